@@ -1,0 +1,206 @@
+// backend.h: the platform layer's private state, shared by its files, and the host window system under it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/winbase.h"
+#include "platform/wingdi.h"
+#include "platform/winuser.h"
+
+// A bitmap: a DIB section (8-bit with its colour table, 16-bit 5-6-5, 32-bit 0x00RRGGBB) or a memory
+// device context's stock 1x1 bitmap.
+struct GdiBitmap {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 32;
+  int stride = 0;  // bytes per row, a multiple of 4
+  bool topDown = true;
+  std::vector<std::uint8_t> bits;
+  RGBQUAD colors[256] = {};
+  int colorCount = 0;
+  HDC selectedInto = nullptr;
+  HDC stockOf = nullptr;  // the memory device context this default bitmap belongs to
+};
+
+namespace platform::detail {
+
+// The window system the platform runs on. This base is the headless one: it owns no screen and
+// every hook does nothing. The sdl backend overrides it (sdl.cpp). All calls come from the main thread
+// except Wake.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Backend Kind() const { return Backend::Headless; }
+  virtual std::uint32_t Ticks() { return 0; }
+  virtual void Delay(DWORD ms) {}
+  // Turns pending host events into messages.
+  virtual void Pump() {}
+  // Blocks until a host event arrives or Wake is called, at most timeoutMs.
+  virtual void Wait(int timeoutMs) {}
+  // Any thread: makes a Wait in progress return.
+  virtual void Wake() {}
+  // Shows the main window's picture.
+  virtual void Present() {}
+  virtual void MainWindowShown(bool visible) {}
+  virtual void TitleChanged(const std::string& title) {}
+  // False when the host could not show the box; *answer is the button id otherwise.
+  virtual bool MessageBox(const char* text, const char* caption, UINT type, int* answer) { return false; }
+  virtual void CursorChanged() {}
+  virtual void ScreenSaverChanged(bool allowed) {}
+};
+std::unique_ptr<Host> MakeSdlHost(std::string* error);
+
+struct WindowClass {
+  std::string name;
+  std::string menuName;
+  WNDCLASSA wc;  // lpszClassName points at name
+  ATOM atom;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::string className;
+  WNDPROC proc = nullptr;
+  std::string text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG id = 0;
+  LONG userData = 0;
+  HWND parent = nullptr;
+  HMENU menu = nullptr;
+  RECT rect{};  // top-level: screen coordinates; child: the parent's client coordinates
+  bool visible = false;
+  bool shownOnce = false;
+  bool invalid = false;
+  bool erase = false;
+  bool destroying = false;
+  HDC dc = nullptr;  // the window's own device context
+  // Top-level windows only: what the client area shows, 0x00RRGGBB rows.
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+  std::vector<std::uint32_t> picture;
+};
+
+struct State {
+  // Windows, classes and GDI objects: the splash timer's thread draws too. Never held while a
+  // window procedure runs.
+  std::recursive_mutex mutex;
+  std::unique_ptr<Host> host = std::make_unique<Host>();
+  std::thread::id mainThread;
+  HeadlessOptions options;
+  std::string commandLine;
+
+  // Classes and the single-instance marker.
+  std::list<WindowClass> classes;  // stable: GetClassInfoA hands out pointers into it
+  ATOM nextAtom = 0xC000;
+  int markerFd = -1;
+
+  // Windows.
+  std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+  HWND mainWindow = nullptr;
+  bool active = false;  // the last WM_ACTIVATEAPP sent to the main window said TRUE
+  bool inactiveByScript = false;  // a scripted focus loss, not the player's, made it inactive
+  std::atomic<bool> pictureDirty{false};
+
+  // The queue.
+  std::mutex queueMutex;
+  std::deque<MSG> posted;
+  bool quitPending = false;
+  int quitCode = 0;
+
+  // Frames and the clock.
+  int frameCount = 0;
+  bool frameOpen = false;
+  int modalDepth = 0;
+  std::atomic<std::uint32_t> clock{0};
+  bool shotFailed = false;
+
+  // Input.
+  std::vector<ScriptEvent> script;
+  std::size_t nextEvent = 0;
+  bool scriptKeyDown[256] = {};
+  WPARAM scriptButtons = 0;
+  bool keyDown[256] = {};
+  bool capsLock = false;
+  POINT cursorPos{};
+  JoystickState joysticks[kJoystickCount];
+
+  DisplayMode mode = kDesktopMode;
+  CursorState cursors{};
+  HCURSOR cursor = nullptr;
+  PriorityState priorities{NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL};
+  std::vector<RecordedBox> boxes;
+};
+
+State& S();
+inline std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(S().mutex); }
+bool OnMainThread();
+
+// Handles that are plain numbers: never reused within a process.
+std::uintptr_t NextHandle();
+
+// state.cpp
+void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script);
+bool CreateFolders(const std::string& dir, std::string* error);
+
+// script.cpp
+bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
+void QueueDueScriptEvents();
+bool DeliverNextScriptEvent();  // false when none is left
+
+// queue.cpp
+void EndFrameIfOpen();
+void SetActive(bool active);
+bool QueueEmpty();
+void PostToMain(UINT msg, WPARAM wParam, LPARAM lParam);
+
+// window.cpp (callers hold the lock)
+Window* FindWindow(HWND hwnd);
+Window* TopLevelOf(Window* w);
+POINT ClientOrigin(const Window* w);  // screen position of the client area's corner
+bool CoversScreen(const Window* w);
+LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+HWND FindInvalidWindow(HWND filter);
+bool IsSelfOrDescendant(HWND hwnd, HWND ancestor);
+
+// classes.cpp
+void ReleaseMarker();
+
+// gdi.cpp (callers hold the lock)
+HDC CreateWindowDc(HWND hwnd);
+void DeleteWindowDc(HDC dc);
+void ResizePicture(Window* w, int width, int height);
+void PictureChanged(Window* topLevel);
+void ResetGdi();
+// What the window shows (see WindowPixels), without a copy.
+struct PictureView {
+  const std::uint32_t* pixels = nullptr;
+  int pitch = 0;  // pixels from one row to the next
+  int width = 0;
+  int height = 0;
+  int left = 0;  // where the view starts in the window's client area
+  int top = 0;
+};
+bool PictureOf(HWND hwnd, PictureView* view);  // caller holds the lock while using the view
+
+// msgbox.cpp: a box type's buttons left to right (at most 3) and its default answer.
+int BoxButtons(UINT type, int* ids);
+int BoxDefault(UINT type);
+
+// shots.cpp
+void WriteShot(int frame);
+
+// kernel.cpp
+DWORD Now();
+
+}  // namespace platform::detail

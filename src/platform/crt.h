@@ -1,0 +1,47 @@
+// crt.h: the C run time's low-level file handles and the game's own random generator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace crt {
+
+// _open flags and permission bits (values are ours; nothing stores them).
+constexpr int _O_RDONLY = 0x0000;
+constexpr int _O_WRONLY = 0x0001;
+constexpr int _O_RDWR = 0x0002;
+constexpr int _O_APPEND = 0x0008;
+constexpr int _O_CREAT = 0x0100;
+constexpr int _O_TRUNC = 0x0200;
+constexpr int _O_EXCL = 0x0400;
+constexpr int _O_BINARY = 0x8000;
+constexpr int _O_TEXT = 0x4000;
+constexpr int _S_IREAD = 0x0100;
+constexpr int _S_IWRITE = 0x0080;
+
+constexpr int SEEK_SET_ = 0;
+constexpr int SEEK_CUR_ = 1;
+constexpr int SEEK_END_ = 2;
+
+// Paths may use '\' or '/'; each component is matched without case when no exact match exists.
+// Handles are non-negative; -1 means failure (errno-style details are not kept).
+int _open(const char* path, int flags, int mode = 0);
+int _read(int fd, void* buffer, unsigned count);   // bytes read, 0 at the end, -1 on error
+int _write(int fd, const void* data, unsigned count);  // bytes written, -1 on error
+long _lseek(int fd, long offset, int origin);     // new position, -1 on error
+int _close(int fd);                               // 0, or -1 on error
+int _unlink(const char* path);
+
+// The game's 15-bit generator: next = next * 1103515245 + 12345, result (next / 65536) % 32768.
+constexpr int RAND_MAX_ = 32767;
+int rand();
+void srand(unsigned seed);
+
+}  // namespace crt
+
+namespace platform {
+// The host path for a game path: '\' becomes '/', and each component that does not exist as
+// written is matched case-insensitively against the folder's entries. A path that matches
+// nothing comes back with its separators mapped and the rest as written.
+std::size_t MapPath(const char* gamePath, char* out, std::size_t size);
+}  // namespace platform

@@ -1,0 +1,117 @@
+// platform.h: starting the platform layer, and the controls that tests and tools use on it.
+// Game code never includes this; main.cpp, tests, tools and benchmarks do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace platform {
+
+enum class Backend { Sdl, Headless };
+
+// Reads the ZENTRIK_* settings, starts the chosen backend and builds the command line that
+// GetCommandLineA returns (the program path as typed, then the arguments joined by blanks).
+// Returns 0 on success; on a bad setting or a failed sdl start it prints the reason on
+// standard error and returns 2 (the process exit status).
+int Start(int argc, char** argv);
+
+// Starts the headless backend for a test or a tool, with no settings read from the environment
+// except those given here. Safe to call again: it resets all platform state (windows, classes,
+// queue, clock, recorded boxes, cursors) and drops the single-instance lock. A bad input script is
+// reported on standard error and left out.
+struct HeadlessOptions {
+  std::string commandLine = "zentrik";
+  std::string modulePath;         // GetModuleFileNameA's answer; empty: /proc/self/exe
+  int framesToRun = 0;            // ZENTRIK_FRAMES: 0 means no limit
+  std::string shotsDir;           // ZENTRIK_SHOTS: empty means none
+  int shotEvery = 1;
+  std::string inputScript;        // ZENTRIK_INPUT file: empty means none
+  unsigned seed = 1;              // ZENTRIK_SEED
+};
+void StartHeadless(const HeadlessOptions& options = {});
+
+// Ends the platform (closes the window backend, releases the lock); run at process exit too.
+void Stop();
+
+Backend CurrentBackend();
+
+// The instance handle handed to WinMain.
+HINSTANCE ProgramInstance();
+
+// Headless clock.
+void AdvanceClock(std::uint32_t ms);
+void SetClock(std::uint32_t ms);
+constexpr std::uint32_t kHeadlessFrameMs = 55;
+
+// What the headless backend recorded.
+struct RecordedBox {
+  std::string caption;
+  std::string text;
+  unsigned type;
+  int answer;
+};
+const std::vector<RecordedBox>& MessageBoxes();
+void ClearMessageBoxes();
+
+struct PriorityState {
+  DWORD processClass;
+  int threadPriority;
+};
+PriorityState Priorities();
+
+struct CursorState {
+  int showCount;
+  bool clipped;
+  RECT clip;
+  bool screenSaverAllowed;
+  const char* cursorName;  // IDC_ARROW / IDC_WAIT resource, or null
+};
+CursorState Cursors();
+
+// Frames counted so far (idle steps run while active) and the window pixels as 0x00RRGGBB rows.
+int FrameCount();
+bool WindowPixels(HWND hwnd, int* width, int* height, std::vector<std::uint32_t>* pixels);
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
+
+// Parses one scripted-input line; false with a reason for a bad line. Used by the script reader.
+// A blank or comment-only line is good and gives an empty kind. The fields by kind:
+// key-down/key-up a = VK; char a = code; mouse-move a = x, b = y; mouse-down/mouse-up a = 0 (L) or
+// 1 (R), b = x, c = y; joy-move a = stick, b = x, c = y; joy-down/joy-up a = stick, b = button;
+// focus a = 0 or 1.
+struct ScriptEvent {
+  int frame;
+  std::string kind;
+  int a = 0, b = 0, c = 0;
+};
+bool ParseInputLine(const std::string& line, ScriptEvent* out, std::string* error);
+
+// Nested modal loops (dialogs, menus) bracket themselves with these: frames are counted only on
+// the top-level loop.
+void EnterModalLoop();
+void LeaveModalLoop();
+int ModalDepth();
+
+// What scripted input did to the joysticks (ids 0..15, buttons 1..32 as bits 0..31); the joystick
+// service reads it.
+constexpr int kJoystickCount = 16;
+struct JoystickState {
+  bool touched = false;  // some scripted event named this stick
+  int x = 32767;
+  int y = 32767;
+  DWORD buttons = 0;
+};
+JoystickState ScriptedJoystick(int stick);
+
+// The display mode: the desktop's is fixed; ChangeDisplaySettingsA records a new one.
+struct DisplayMode {
+  int width;
+  int height;
+  int bitsPerPixel;
+};
+constexpr DisplayMode kDesktopMode{1024, 768, 32};
+DisplayMode CurrentDisplayMode();
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+// win32.h: everything the game calls in place of the Windows services, in one include.
+#pragma once
+
+#include "platform/crt.h"
+#include "platform/winbase.h"
+#include "platform/wingdi.h"
+#include "platform/wintypes.h"
+#include "platform/winuser.h"

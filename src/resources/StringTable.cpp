@@ -1,0 +1,47 @@
+// StringTable.cpp: the program's string table, the texts LoadStringA hands out by id.
+#include <cstddef>
+
+#include "resources/resources.h"
+
+namespace {
+
+struct StringEntry {
+  unsigned id;
+  const char* text;
+};
+
+// Kept in ascending id order (checked below) so the lookup can stop early.
+constexpr StringEntry kStrings[] = {
+    {35, "Alert"},
+    {67, "Zentrik"},
+    {100,
+     "Unexpected DiskFull error when loading files from CD.  Please check to make sure you have enough free "
+     "space on your Harddrive."},
+    {101, "Error: Disk Full"},
+    {171,
+     "An error has occurred. Zentrik could not open a file from the CD. Please check your CD drive to make sure "
+     "your Zentrik CD is inserted and that it is free of dust or scratches."},
+    {172, "An error has occurred. Zentrik could not write a file onto your hard disk."},
+    {173, "Error"},
+};
+
+constexpr bool IdsAscending() {
+  for (std::size_t i = 1; i < sizeof kStrings / sizeof kStrings[0]; ++i)
+    if (kStrings[i - 1].id >= kStrings[i].id) return false;
+  return true;
+}
+static_assert(IdsAscending(), "string table ids must be unique and ascending");
+
+}  // namespace
+
+namespace resources {
+
+const char* FindString(unsigned id) {
+  for (const StringEntry& entry : kStrings) {
+    if (entry.id == id) return entry.text;
+    if (entry.id > id) break;
+  }
+  return nullptr;
+}
+
+}  // namespace resources
