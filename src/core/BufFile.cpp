@@ -1,0 +1,145 @@
+// BufFile.cpp: CBufFile over the run time's low-level file handles.
+#include "core/BufFile.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/GameApp.h"
+#include "core/RefString.h"
+#include "platform/win32.h"
+
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+CBufFile::~CBufFile() {
+  if (hFile != -1) Close();
+}
+
+bool CBufFile::OpenOnce(const char* path, int mode) {
+  if (std::strlen(path) > static_cast<std::size_t>(kMaxPath)) return false;
+  switch (mode) {
+    case 1:
+      hFile = crt::_open(path, crt::_O_BINARY | crt::_O_RDONLY);
+      break;
+    case 2:
+      hFile = crt::_open(path, crt::_O_BINARY | crt::_O_RDWR | crt::_O_CREAT | crt::_O_TRUNC, crt::_S_IWRITE);
+      break;
+    case 3:
+      hFile = crt::_open(path, crt::_O_BINARY | crt::_O_WRONLY | crt::_O_CREAT, crt::_S_IWRITE);
+      if (hFile != -1) crt::_lseek(hFile, 0, crt::SEEK_END_);
+      break;
+    default:
+      hFile = -1;
+      break;
+  }
+  return hFile != -1;
+}
+
+bool CBufFile::Open(const char* path, int mode) {
+  if (hFile != -1) Close();
+  if (!path) return false;
+  if (OpenOnce(path, mode)) return true;
+  // Only reads fall back to the installation source: a create there would write over its data.
+  if (mode != 1) return false;
+  CRefString source;
+  LookupDataSource(path, source);
+  if (std::strcmp(source, path) == 0) return false;
+  return OpenOnce(source, mode);
+}
+
+long CBufFile::Seek(long offset, int origin) {
+  if (hFile == -1) return -1;
+  switch (origin) {
+    case 1: origin = crt::SEEK_SET_; break;
+    case 2: origin = crt::SEEK_CUR_; break;
+    case 3: origin = crt::SEEK_END_; break;
+    default: break;
+  }
+  return crt::_lseek(hFile, offset, origin);
+}
+
+int CBufFile::Read(void* buffer, int n) {
+  if (hFile == -1 || n < 0) return -1;
+  return crt::_read(hFile, buffer, static_cast<unsigned>(n));
+}
+
+int CBufFile::Write(const void* data, int n) {
+  if (hFile == -1 || n < 0) return -1;
+  return crt::_write(hFile, data, static_cast<unsigned>(n));
+}
+
+int CBufFile::ReadLine(CRefString& out) {
+  std::memset(szLine, 0, sizeof szLine);
+  out.Reset();
+  if (hFile == -1) return 0;
+
+  char c = 0;
+  // Line ends before the line: a file that starts with one, or the end of a line cut at kLineChars.
+  // Returning 0 here would read as the end of the file.
+  do {
+    if (crt::_read(hFile, &c, 1) != 1) return 0;
+  } while (IsLineEnd(c));
+
+  int count = 0;
+  for (;;) {
+    szLine[count++] = c;
+    if (count == kLineChars) break;
+    if (crt::_read(hFile, &c, 1) != 1) break;
+    if (IsLineEnd(c)) {
+      // Drop the whole run of line ends; the first other character is given back for the next line.
+      while (crt::_read(hFile, &c, 1) == 1) {
+        if (!IsLineEnd(c)) {
+          crt::_lseek(hFile, -1, crt::SEEK_CUR_);
+          break;
+        }
+      }
+      break;
+    }
+  }
+  szLine[count] = '\0';
+  out.Assign(count, szLine);
+  return count;
+}
+
+int CBufFile::Printf(const char* format, ...) {
+  char text[kLineChars];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (n < 0) return -1;
+  if (n > kLineChars - 1) n = kLineChars - 1;
+
+  char expanded[2 * kLineChars];
+  int length = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == '\n') expanded[length++] = '\r';
+    expanded[length++] = text[i];
+  }
+  return Write(expanded, length);
+}
+
+bool CBufFile::Close() {
+  if (hFile == -1) return false;
+  int result = crt::_close(hFile);
+  hFile = -1;
+  return result == 0;
+}
+
+long CBufFile::GetFileLength() {
+  if (hFile == -1) return 0;
+  long position = crt::_lseek(hFile, 0, crt::SEEK_CUR_);
+  long length = crt::_lseek(hFile, 0, crt::SEEK_END_);
+  if (position >= 0) crt::_lseek(hFile, position, crt::SEEK_SET_);
+  return length < 0 ? 0 : length;
+}
+
+long GetFileLength(const char* path) {
+  CBufFile file;
+  if (!file.Open(path, 1)) return 0;
+  return file.GetFileLength();
+}

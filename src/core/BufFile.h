@@ -1,0 +1,46 @@
+// BufFile.h: the file object through which every data file is read and written, with a line reader.
+#pragma once
+
+#include <cstdint>
+
+class CRefString;
+
+class CBufFile {
+ public:
+  static constexpr int kLineChars = 256;
+  static constexpr int kMaxPath = 259;
+
+  CBufFile() = default;
+  ~CBufFile();
+  CBufFile(const CBufFile&) = delete;
+  CBufFile& operator=(const CBufFile&) = delete;
+
+  // Mode 1: read. Mode 2: create (or truncate) for reading and writing. Mode 3: create (keeping what is
+  // there) for writing at the end. A read that fails is tried once more on the installation source.
+  // A file still open is closed first. Paths longer than kMaxPath are refused.
+  bool Open(const char* path, int mode);
+  // Origin 1: the beginning, 2: the current position, 3: the end; any other is passed on unchanged.
+  long Seek(long offset, int origin);
+  int Read(void* buffer, int n);         // bytes read, 0 at the end, -1 on error or with no file open
+  int Write(const void* data, int n);    // bytes written, -1 on error or with no file open
+  // The next line, without its line end, into out (and the line buffer); lines longer than
+  // kLineChars come back in pieces. Line ends (CR, LF, any run of them) are skipped before and
+  // after a line, so blank lines never come back and 0 means the end of the file.
+  int ReadLine(CRefString& out);
+  // Formats into kLineChars characters (at most kLineChars - 1 of them used) and writes with LF as CR LF.
+  int Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool Close();
+  long GetFileLength();  // of the open file (0 when none is open); the position is kept
+
+  bool IsOpen() const { return hFile != -1; }
+  const char* GetLine() const { return szLine; }
+
+ private:
+  bool OpenOnce(const char* path, int mode);
+
+  std::int32_t hFile = -1;  // -1: no file (0 is a valid handle when standard input is closed)
+  char szLine[kLineChars + 1] = {};
+};
+
+// The length in bytes of the file at path, 0 when it cannot be opened.
+long GetFileLength(const char* path);

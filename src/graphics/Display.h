@@ -1,0 +1,54 @@
+// Display.h: the display device layer: output-path switches, frame buffer, per-frame hooks.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+// Output-path switches (set by the command line and by display set-up).
+extern int bGDIDisplay;
+extern int bFullScreen;
+extern int b3DDisabled;
+extern int bD3DEmulation;
+extern int bAllowTripleBuffer;
+extern int bDirect3D;
+extern std::uint8_t bTextureMapping;
+extern int bGameOwnsScreen;
+
+// The frame buffer the renderer draws into (8 bits per pixel).
+extern std::uint8_t* FrameBuffer;
+extern int FrameBufferPitch;
+extern int FrameBufferWidth;
+extern int FrameBufferHeight;
+extern int ViewWidth;
+extern int ViewHeight;
+
+extern HDC hFrameDC;
+extern HBITMAP hFrameDIB;
+
+int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette);
+void CloseDisplay();
+bool AllocFrameBuffer(int* width, int* height);
+
+bool BeginScene();
+bool EndScene();
+int PresentFrame();
+int SetSystemUIMode(int on);
+int SetDisplayResolution(int which);
+void MakePopupWindow(HWND hwnd);
+int RefreshWindowFrame(HWND hwnd);
+
+// DirectDraw presentation switches (set by DirectDraw set-up).
+extern int bSysMemBackBuffer;
+extern int bFlipPages;
+
+// The drawing surface for software drawing outside the scene pass (the HUD) on the DirectDraw paths:
+// lock it (its size comes back), unlock it, and take and give back its device context (none without one).
+struct PaintSurfaceSize {
+  int width;
+  int height;
+};
+PaintSurfaceSize PaintSurface();
+long UnlockPaintSurface();
+HDC GetPaintSurfaceDC();
+void ReleasePaintSurfaceDC(HDC dc);
