@@ -159,30 +159,26 @@ int SetSystemUIMode(int on) {
 int SetDisplayResolution(int which) {
   if (!bGDIDisplay) return 0;
 
-  if (which == 0) {
-    HDC dc = hDisplayWindowDC ? hDisplayWindowDC : GetDC(nullptr);
-    DWORD bits = static_cast<DWORD>(GetDeviceCaps(dc, BITSPIXEL));
-    DWORD width = static_cast<DWORD>(GetDeviceCaps(dc, HORZRES));
-    DWORD height = static_cast<DWORD>(GetDeviceCaps(dc, VERTRES));
-    if (!hDisplayWindowDC) ReleaseDC(nullptr, dc);
-    if (bits == kGameBits && width == kGameWidth && height == kGameHeight) return 0;
-    DesktopBits = bits;
-    DesktopWidth = width;
-    DesktopHeight = height;
+  auto changeTo = [](DWORD bits, DWORD width, DWORD height) {
     DEVMODEA mode{};
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    mode.dmBitsPerPel = kGameBits;
-    mode.dmPelsWidth = kGameWidth;
-    mode.dmPelsHeight = kGameHeight;
-    return ChangeDisplaySettingsA(&mode, 0);
-  }
+    mode.dmBitsPerPel = bits;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    return static_cast<int>(ChangeDisplaySettingsA(&mode, 0));
+  };
+  if (which != 0) return changeTo(DesktopBits, DesktopWidth, DesktopHeight);
 
-  DEVMODEA mode{};
-  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-  mode.dmBitsPerPel = DesktopBits;
-  mode.dmPelsWidth = DesktopWidth;
-  mode.dmPelsHeight = DesktopHeight;
-  return ChangeDisplaySettingsA(&mode, 0);
+  HDC dc = hDisplayWindowDC ? hDisplayWindowDC : GetDC(nullptr);
+  DWORD bits = static_cast<DWORD>(GetDeviceCaps(dc, BITSPIXEL));
+  DWORD width = static_cast<DWORD>(GetDeviceCaps(dc, HORZRES));
+  DWORD height = static_cast<DWORD>(GetDeviceCaps(dc, VERTRES));
+  if (!hDisplayWindowDC) ReleaseDC(nullptr, dc);
+  if (bits == kGameBits && width == kGameWidth && height == kGameHeight) return 0;
+  DesktopBits = bits;
+  DesktopWidth = width;
+  DesktopHeight = height;
+  return changeTo(kGameBits, kGameWidth, kGameHeight);
 }
 
 void MakePopupWindow(HWND hwnd) {

@@ -291,7 +291,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-BOOL GetClientRect(HWND hwnd, RECT* out) {
+namespace {
+
+// A window's rectangle by rule; the desktop's is the screen in both.
+template <typename Rule>
+BOOL WindowRectBy(HWND hwnd, RECT* out, Rule rule) {
   if (!out) return FALSE;
   if (hwnd == DesktopHandle()) {
     *out = ScreenRect();
@@ -303,24 +307,20 @@ BOOL GetClientRect(HWND hwnd, RECT* out) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *out = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  *out = rule(w);
   return TRUE;
 }
 
+}  // namespace
+
+BOOL GetClientRect(HWND hwnd, RECT* out) {
+  return WindowRectBy(hwnd, out, [](Window* w) {
+    return RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  });
+}
+
 BOOL GetWindowRect(HWND hwnd, RECT* out) {
-  if (!out) return FALSE;
-  if (hwnd == DesktopHandle()) {
-    *out = ScreenRect();
-    return TRUE;
-  }
-  auto lock = Lock();
-  Window* w = FindWindow(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  *out = ScreenRectOf(w);
-  return TRUE;
+  return WindowRectBy(hwnd, out, [](Window* w) { return ScreenRectOf(w); });
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
