@@ -32,6 +32,27 @@ long _lseek(int fd, long offset, int origin);     // new position, -1 on error
 int _close(int fd);                               // 0, or -1 on error
 int _unlink(const char* path);
 
+// Buffered streams over those handles, in the run time's stdio shape. FILE_ is our own type, not the
+// C library's. Modes "rb", "wb", "r", "w" ("r"/"w" are the same as the binary ones: there is no text
+// translation); a "w" stream creates or truncates. A short read is seen in the count fread returns,
+// and feof/ferror tell whether the end of the file or an error cut it short.
+struct FILE_;
+using FILE = FILE_;
+constexpr int EOF_ = -1;
+FILE* fopen(const char* path, const char* mode);  // null when the file cannot be opened or the mode is unknown
+std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* stream);  // whole items read
+std::size_t fwrite(const void* data, std::size_t size, std::size_t count, FILE* stream);
+int fgetc(FILE* stream);  // the byte as unsigned char, or EOF_
+int getc(FILE* stream);
+int ungetc(int c, FILE* stream);  // one byte of push-back; EOF_ when c is EOF_ or the slot is taken
+int fseek(FILE* stream, long offset, int origin);  // 0 or -1; clears the end flag and the push-back
+long ftell(FILE* stream);
+int feof(FILE* stream);
+int ferror(FILE* stream);
+void clearerr(FILE* stream);
+int fflush(FILE* stream);
+int fclose(FILE* stream);  // 0, or EOF_ when a flush or the close failed; the stream is gone either way
+
 // The game's 15-bit generator: next = next * 1103515245 + 12345, result (next / 65536) % 32768.
 constexpr int RAND_MAX_ = 32767;
 int rand();

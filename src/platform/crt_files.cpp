@@ -1,5 +1,6 @@
 // crt_files.cpp: the run time's low-level file handles over POSIX, game path mapping, and the game's rand.
 #include "platform/crt.h"
+#include "platform/winbase.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -92,6 +93,18 @@ mode_t HostMode(int mode) { return (mode & crt::_S_IWRITE) ? 0666 : 0444; }
 
 std::atomic<unsigned> randNext{1};
 
+// A failed open says why through the last error, as the system's own would (ReportSystemError shows it).
+void SetLastErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
+    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+    case EACCES:
+    case EPERM:
+    case EROFS: SetLastError(ERROR_ACCESS_DENIED); break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); break;
+  }
+}
+
 }  // namespace
 
 namespace crt {
@@ -103,7 +116,11 @@ int _open(const char* path, int flags, int mode) {
   do {
     fd = ::open(host.c_str(), HostFlags(flags), HostMode(mode));
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? -1 : fd;
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return -1;
+  }
+  return fd;
 }
 
 int _read(int fd, void* buffer, unsigned count) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/crt.h"
+#include "platform/winbase.h"
 
 namespace fs = std::filesystem;
 
@@ -127,7 +128,9 @@ TEST_F(crt_FilesTest, OpenFlagsCreateTruncateAppendAndRefuse) {
 
   // Exclusive creation of an existing file fails; a missing file does not open for reading.
   EXPECT_EQ(_open(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY, _S_IWRITE), -1);
+  SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(_open(At("missing.bin").c_str(), _O_RDONLY), -1);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << "a failed open says why";
 
   // Append writes at the end wherever the position was put.
   fd = _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);

@@ -1,0 +1,106 @@
+// gif_fuzz.cpp: the GIF block readers over arbitrary files: the header, then blocks as the bytes
+// introduce them, the way a full reader would walk a file.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "core/Gif.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string path;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "gif_fuzz: %s\n", what);
+  std::abort();
+}
+
+// Walks a sub-block buffer by its length bytes to the terminator.
+void WalkChain(const std::uint8_t* chain) {
+  if (!chain) return;
+  std::size_t at = 0;
+  while (chain[at] != 0) at += 1u + chain[at];
+  std::free(const_cast<std::uint8_t*>(chain));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::StartHeadless();
+  std::random_device random;
+  path = (std::filesystem::temp_directory_path() /
+          ("zk-gif-fuzz-" + std::to_string(random()) + std::to_string(random()) + ".gif"))
+             .string();
+  std::atexit([] { std::remove(path.c_str()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  crt::FILE* stream = crt::fopen(path.c_str(), "rb");
+  Check(stream != nullptr, "fopen");
+  GifHeader header;
+  int colors = ReadGifHeader(&header, stream);
+  Check(colors == -1 || colors == 0 || (colors >= 2 && colors <= 256), "colour count");
+  if (size >= 13) {
+    const int entries = (data[10] & 0x80) ? 2 << (data[10] & 7) : 0;
+    Check(colors == (size >= 13u + 3u * entries ? entries : -1), "header taken exactly when it is whole");
+  } else {
+    Check(colors == -1, "a cut header refused");
+  }
+
+  for (int blocks = 0; colors >= 0 && blocks < 64; ++blocks) {
+    int c = crt::getc(stream);
+    if (c == crt::EOF_ || c == 0x3B) break;
+    int result = 0;
+    if (c == 0x2C) {
+      GifImageDescriptor image;
+      result = ReadGifImageDescriptor(&image, stream);
+      if (result == 0) WalkChain(ReadGifSubBlocks(stream));  // past the LZW code size: the image data
+    } else if (c == 0x21) {
+      switch (crt::getc(stream)) {
+        case 0xF9: {
+          GifGraphicControl control;
+          result = ReadGifGraphicControl(&control, stream);
+          break;
+        }
+        case 0x01: {
+          GifPlainText text;
+          result = ReadGifPlainText(&text, stream);
+          if (result == 0) WalkChain(text.pText);
+          break;
+        }
+        case 0xFF: {
+          GifApplication application;
+          result = ReadGifApplication(&application, stream);
+          if (result == 0) WalkChain(application.pData);
+          break;
+        }
+        case 0xFE: {
+          GifComment comment;
+          result = ReadGifComment(&comment, stream);
+          if (result == 0) WalkChain(comment.pData);
+          break;
+        }
+        default:
+          WalkChain(ReadGifSubBlocks(stream));
+          break;
+      }
+    } else {
+      break;
+    }
+    Check(result == 0 || result == -1, "block result");
+    if (result != 0) break;
+  }
+  crt::fclose(stream);
+  return 0;
+}

@@ -1,0 +1,10 @@
+// NetGlobals.h: the network switches that the scene manager reads from the options file.
+#pragma once
+
+#include <cstdint>
+
+// Non-zero: host and client skip the comparison of their data files. "Options" "NetNoVerify", default 0.
+extern std::int32_t NetNoVerify;
+// Non-zero: modem connections are offered and movement packets are spaced for a modem.
+// "Options" "ModemPlay", default 0.
+extern std::int32_t ModemPlay;

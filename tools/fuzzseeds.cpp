@@ -1,0 +1,96 @@
+// fuzzseeds.cpp: writes the small seed files of the reader fuzz targets (fuzz/corpus/<name>/).
+// Usage: fuzzseeds <corpus folder>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assetlib/assetlib.h"
+
+namespace {
+
+using assetlib::Bytes;
+using assetlib::Rgb;
+
+std::vector<Rgb> Ramp(int n) {
+  std::vector<Rgb> colors;
+  for (int i = 0; i < n; ++i) {
+    auto v = static_cast<std::uint8_t>(i * 255 / (n > 1 ? n - 1 : 1));
+    colors.push_back({v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2)});
+  }
+  return colors;
+}
+
+Bytes Pixels(int n, int colors) {
+  Bytes pixels;
+  for (int i = 0; i < n; ++i) pixels.push_back(static_cast<std::uint8_t>((i * 5 + i / 3) % colors));
+  return pixels;
+}
+
+bool Put(const std::filesystem::path& folder, const char* name, const Bytes& bytes) {
+  std::filesystem::create_directories(folder);
+  bool ok = assetlib::WriteFile((folder / name).string(), bytes);
+  if (!ok) std::fprintf(stderr, "fuzzseeds: cannot write %s\n", (folder / name).string().c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzzseeds <corpus folder>\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  bool ok = true;
+
+  const std::filesystem::path bitmap = root / "bitmap";
+  using assetlib::BmpForm;
+  const auto small = assetlib::MakeDib8(4, 2, Ramp(16), Pixels(8, 16));
+  ok &= Put(bitmap, "file8.bmp", assetlib::BmpFile(small, BmpForm::File));
+  ok &= Put(bitmap, "bare8.bmp", assetlib::BmpFile(assetlib::MakeDib8(3, 2, Ramp(4), Pixels(6, 4)), BmpForm::Bare));
+  ok &= Put(bitmap, "core8.bmp", assetlib::BmpFile(assetlib::MakeDib8(2, 2, Ramp(256), Pixels(4, 256)), BmpForm::Core));
+  assetlib::Dib mono;
+  mono.info.width = 9;
+  mono.info.height = 2;
+  mono.info.bitCount = 1;
+  mono.palette = Ramp(2);
+  mono.bits = {0xA5, 0x80, 0, 0, 0x5A, 0x00, 0, 0};
+  ok &= Put(bitmap, "core1.bmp", assetlib::BmpFile(mono, BmpForm::CoreBare));
+  auto rgb = assetlib::MakeDib24(3, 2, Ramp(6));
+  rgb.info.imageSize = 0;
+  ok &= Put(bitmap, "rgb24.bmp", assetlib::BmpFile(rgb, BmpForm::File));
+  auto later = small;
+  later.info.size = 124;
+  ok &= Put(bitmap, "v5.bmp", assetlib::BmpFile(later, BmpForm::File, 4));
+  ok &= Put(bitmap, "small.qvx", assetlib::Qvx1File(assetlib::DibBlock(assetlib::MakeDib8(8, 4, Ramp(8), Pixels(32, 8)))));
+  assetlib::LzssOptions noOps;
+  noOps.noOpEvery = 4;
+  ok &= Put(bitmap, "runs.qvx", assetlib::Qvx1File(assetlib::DibBlock(assetlib::MakeDib8(16, 16, Ramp(4), Bytes(256, 3))), noOps));
+
+  const std::filesystem::path gif = root / "gif";
+  ok &= Put(gif, "palette256.gif", assetlib::GifFile(320, 200, Ramp(256)));
+  ok &= Put(gif, "palette2.gif", assetlib::GifFile(1, 1, Ramp(2), 1, "87a"));
+  ok &= Put(gif, "notable.gif", assetlib::GifFile(8, 8, {}));
+  Bytes blocks = assetlib::GifFile(16, 8, Ramp(4));
+  blocks.pop_back();
+  blocks.insert(blocks.end(), {0x21, 0xF9, 4, 0x05, 0x02, 0x01, 7, 0});
+  blocks.insert(blocks.end(), {0x21, 0xFE});
+  Bytes comment = assetlib::GifSubBlocks({{'h', 'i', '!'}, {'o', 'k'}});
+  blocks.insert(blocks.end(), comment.begin(), comment.end());
+  blocks.insert(blocks.end(), {0x21, 0x01, 12, 1, 0, 2, 0, 3, 0, 4, 0, 8, 9, 10, 11, 2, 'h', 'i', 0});
+  blocks.insert(blocks.end(), {0x21, 0xFF, 11, 'Z', 'E', 'N', 'T', 'R', 'I', 'K', '!', '1', '.', '0', 1, 42, 0});
+  blocks.insert(blocks.end(), {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0x80, 9, 8, 7, 6, 5, 4, 2, 2, 0x44, 0x01, 0, 0x3B});
+  ok &= Put(gif, "blocks.gif", blocks);
+
+  const std::filesystem::path db = root / "dbfile";
+  ok &= Put(db, "anim.qma", assetlib::DBFileHeaderBytes(4, "WalkCycle", {1, 1, 0, 0}));
+  ok &= Put(db, "model.qmm", assetlib::DBFileHeaderBytes(2, "Dromer", {1, 7, 0, 0}));
+  Bytes list;
+  assetlib::PutText(list, "Hit01\r\nHit02 0 12\r\n\r\nHit03\n");
+  list.push_back(0xFF);
+  assetlib::PutText(list, "after");
+  ok &= Put(db, "hitanims.lst", list);
+
+  return ok ? 0 : 1;
+}
