@@ -260,6 +260,13 @@ int PausedMessageBox(HWND owner, const char* text, const char* caption, UINT typ
   return result;
 }
 
+INT_PTR PausedDialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure, LPARAM parameter) {
+  int previousMode = SetSystemUIMode(1);
+  INT_PTR result = DialogBoxParamA(instance, templateName, owner, procedure, parameter);
+  SetSystemUIMode(previousMode);
+  return result;
+}
+
 void LookupDataSource(const char* path, CRefString& out) {
   if (dataSourceLookup) {
     dataSourceLookup(path, out);

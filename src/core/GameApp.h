@@ -91,6 +91,8 @@ char LastChar(const char* text);   // the last character, multi-byte characters 
 void ClipCursorToClient(HWND hwnd);  // null releases the cursor
 int GetWindowTextCopy(HWND hwnd, char** out);  // length + 1, *out from new[]; or the length when 0 or less
 int PausedMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// A modal dialog in the system UI mode (cursor free and shown); its EndDialog value, -1 without the template.
+INT_PTR PausedDialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure, LPARAM parameter);
 
 // Where a data file lies on the installation source. There is none on Linux: out is the path itself.
 void LookupDataSource(const char* path, CRefString& out);

@@ -188,33 +188,3 @@ void OnFatalExit() {
   // A fatal report is a failure: the process says so in its exit status.
   ExitProcess(1);
 }
-
-LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_CREATE:
-      MainWndCreate(hwnd);
-      return 0;
-    case WM_DESTROY:
-      AppShutdown(hwnd);
-      bDestroyed = 1;
-      return 0;
-    case WM_PAINT:
-      MainWndPaint(hwnd);
-      return 0;
-    case WM_ACTIVATEAPP:
-      MainWndActivateApp(hwnd, static_cast<int>(wParam));
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-}
-
-int MainWndCreate(HWND hwnd) {
-  GameApp.hWindowDC = GetDC(hwnd);
-  return 1;
-}
-
-void MainWndPaint(HWND hwnd) {
-  ValidateRgn(hwnd, nullptr);
-  if (bStarted && GameApp.FrontEndState == 15 && bGameOwnsScreen) GameFrame();
-}

@@ -2,6 +2,7 @@
 // the command line and the exit paths.
 #pragma once
 
+#include "core/WndProc.h"
 #include "platform/win32.h"
 
 // Command-line option flags (the display switches live with the display layer).
@@ -18,7 +19,3 @@ void ParseCommandLine(const char* commandLine);
 int InitApp();
 void AppShutdown(HWND hwnd);
 void OnFatalExit();
-
-LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-int MainWndCreate(HWND hwnd);
-void MainWndPaint(HWND hwnd);

@@ -24,6 +24,10 @@ int FrameBufferHeight = 0;
 int ViewWidth = 0;
 int ViewHeight = 0;
 
+RECT ScreenRect = {0, 0, 0, 0};
+
+void SetScreenRect(int left, int top, int right, int bottom) { ScreenRect = RECT{left, top, right, bottom}; }
+
 HDC hFrameDC = nullptr;
 HBITMAP hFrameDIB = nullptr;
 

@@ -26,6 +26,11 @@ extern int ViewHeight;
 extern HDC hFrameDC;
 extern HBITMAP hFrameDIB;
 
+// Where the game picture lies on the desktop: the whole screen in full screen, else the window's client
+// area in screen coordinates; the window procedure sets it on every WM_SIZE.
+extern RECT ScreenRect;
+void SetScreenRect(int left, int top, int right, int bottom);
+
 int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette);
 void CloseDisplay();
 bool AllocFrameBuffer(int* width, int* height);

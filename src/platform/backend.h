@@ -203,4 +203,14 @@ void WriteShot(int frame);
 // kernel.cpp
 DWORD Now();
 
+// timer.cpp: the headless clock moved (every mover calls this): due timers run before it returns.
+void ClockMoved();
+void StopAllTimers();
+
+// dialog_sdl.cpp: the sdl backend draws the open dialogs over the picture (shown at x, y, w, h of the
+// SDL window) and gives them its input while they are open.
+bool DialogSdlEvent(const void* sdlEvent);  // true when a dialog took the event
+void DialogSdlDraw(void* sdlWindow, void* sdlRenderer, int x, int y, int w, int h, const PictureView& view);
+void DialogSdlShutdown();
+
 }  // namespace platform::detail

@@ -21,9 +21,15 @@ DWORD Now() {
 
 namespace platform {
 
-void AdvanceClock(std::uint32_t ms) { S().clock += ms; }
+void AdvanceClock(std::uint32_t ms) {
+  S().clock += ms;
+  ClockMoved();
+}
 
-void SetClock(std::uint32_t ms) { S().clock = ms; }
+void SetClock(std::uint32_t ms) {
+  S().clock = ms;
+  ClockMoved();
+}
 
 }  // namespace platform
 
@@ -85,9 +91,10 @@ void ExitProcess(UINT exitCode) {
 
 void Sleep(DWORD ms) {
   State& s = S();
-  if (s.host->Kind() == platform::Backend::Headless)
+  if (s.host->Kind() == platform::Backend::Headless) {
     s.clock += ms;
-  else
+    ClockMoved();
+  } else
     s.host->Delay(ms);
 }
 
@@ -196,4 +203,16 @@ int LoadStringA(HINSTANCE instance, UINT id, char* buffer, int size) {
 char* CharNextA(const char* p) {
   if (!p) return nullptr;
   return const_cast<char*>(*p ? p + 1 : p);
+}
+
+char* lstrcpynA(char* dest, const char* source, int size) {
+  if (!dest || !source) return nullptr;
+  if (size <= 0) return dest;
+  int n = 0;
+  while (n < size - 1 && source[n]) {
+    dest[n] = source[n];
+    ++n;
+  }
+  dest[n] = '\0';
+  return dest;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ struct CursorState {
 };
 CursorState Cursors();
 
+// WinHelpA calls as the headless backend recorded them: the file asked for, the command, and the
+// page that would be opened (empty when none exists).
+struct HelpCall {
+  std::string file;
+  UINT command;
+  std::string page;
+};
+const std::vector<HelpCall>& HelpCalls();
+void ClearHelpCalls();
+
 // Frames counted so far (idle steps run while active) and the window pixels as 0x00RRGGBB rows.
 int FrameCount();
 bool WindowPixels(HWND hwnd, int* width, int* height, std::vector<std::uint32_t>* pixels);
@@ -113,5 +124,26 @@ struct DisplayMode {
 };
 constexpr DisplayMode kDesktopMode{1024, 768, 32};
 DisplayMode CurrentDisplayMode();
+
+// Dialogs in tests. Each DialogBoxParamA takes the next queued script and runs its steps inside its
+// modal loop, one whenever the dialog's queue is empty (the first after WM_INITDIALOG), as a person
+// would act. A dialog still open after its last step gets the scripted input (ZENTRIK_INPUT) that is
+// left, at once; headless, with nothing left, it is closed (WM_CLOSE, which means Cancel).
+struct DialogScript {
+  DialogScript& SetText(int id, const std::string& text);  // an edit typed over: the text, then EN_CHANGE
+  DialogScript& Click(int id);          // check and radio buttons change first, then BN_CLICKED
+  DialogScript& Select(int id, int index);  // a list or combo box selection, then its SELCHANGE
+  DialogScript& Slide(int id, int pos);     // a track bar moved there: WM_HSCROLL
+  DialogScript& Key(int vk);            // pressed and released: to the focused control; Enter, Esc, Tab
+  DialogScript& Do(std::function<void(HWND dialog)> step);  // anything else
+  std::vector<std::function<void(HWND dialog)>> steps;
+};
+void QueueDialogScript(DialogScript script);
+void ClearDialogScripts();
+int OpenDialogCount();
+
+// sdl: what the window shows, dialogs over the picture, as 0x00RRGGBB rows; false on headless or
+// before the main window shows.
+bool ScreenPixels(int* width, int* height, std::vector<std::uint32_t>* pixels);
 
 }  // namespace platform

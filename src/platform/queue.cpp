@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/mmsystem.h"
 
 using namespace platform::detail;
 
@@ -167,7 +168,10 @@ void EndFrameIfOpen() {
   if (!s.frameOpen) return;
   s.frameOpen = false;
   ++s.frameCount;
-  if (s.host->Kind() == Backend::Headless) s.clock += kHeadlessFrameMs;
+  if (s.host->Kind() == Backend::Headless) {
+    s.clock += kHeadlessFrameMs;
+    ClockMoved();
+  }
   if (!s.options.shotsDir.empty() && s.frameCount % s.options.shotEvery == 0) WriteShot(s.frameCount);
   if (s.options.framesToRun > 0 && s.frameCount == s.options.framesToRun && s.mainWindow)
     PostMessageA(s.mainWindow, WM_CLOSE, 0, 0);
@@ -247,6 +251,10 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
+  if (msg && msg->message == WM_TIMER && msg->lParam) {
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+    return 0;
+  }
   if (!msg || !msg->hwnd) return 0;
   return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

@@ -107,6 +107,7 @@ class SdlHost : public Host {
   }
 
   ~SdlHost() override {
+    DialogSdlShutdown();  // before the renderer its textures belong to
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -171,6 +172,7 @@ class SdlHost : public Host {
         shownView_ = v;
       }
     }
+    DialogSdlDraw(window_, renderer_, shownRect_.x, shownRect_.y, shownRect_.w, shownRect_.h, shownView_);
     SDL_RenderPresent(renderer_);
   }
 
@@ -325,6 +327,7 @@ class SdlHost : public Host {
   }
 
   void Handle(const SDL_Event& e) {
+    if (DialogSdlEvent(&e)) return;  // an open dialog's own input
     switch (e.type) {
       case SDL_QUIT: PostToMain(WM_CLOSE, 0, 0); break;
       case SDL_WINDOWEVENT:

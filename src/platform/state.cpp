@@ -55,6 +55,7 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
   }
 
   State& s = S();
+  StopAllTimers();
   s.host.reset();
   s.host = std::make_unique<Host>();
   ReleaseMarker();
@@ -96,6 +97,7 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
   s.cursor = nullptr;
   s.priorities = PriorityState{NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL};
   s.boxes.clear();
+  ClearDialogScripts();
   SetLastError(0);
   crt::srand(options.seed);
 }
@@ -118,6 +120,7 @@ void StartHeadless(const HeadlessOptions& options) {
 
 void Stop() {
   State& s = S();
+  StopAllTimers();
   s.host.reset();
   s.host = std::make_unique<Host>();
   ReleaseMarker();

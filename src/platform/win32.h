@@ -2,7 +2,10 @@
 #pragma once
 
 #include "platform/crt.h"
+#include "platform/mmsystem.h"
+#include "platform/profile.h"
 #include "platform/winbase.h"
 #include "platform/wingdi.h"
+#include "platform/windlg.h"
 #include "platform/wintypes.h"
 #include "platform/winuser.h"

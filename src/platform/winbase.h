@@ -26,6 +26,9 @@ void Sleep(DWORD ms);
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 const char* GetCommandLineA();
 
+// Copies at most size - 1 characters of source and a NUL; returns dest (null for a null argument).
+char* lstrcpynA(char* dest, const char* source, int size);
+
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
@@ -70,3 +73,33 @@ struct TIMECAPS {
 UINT timeGetDevCaps(TIMECAPS* caps, UINT size);
 UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);
+
+// Finding and deleting files. Patterns take '*' and '?' in the last component, matched without case;
+// the folder goes through the path mapping. "." and ".." are never reported.
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  char cFileName[MAX_PATH];
+  char cAlternateFileName[14];
+};
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+// INVALID_HANDLE_VALUE when nothing matches (ERROR_FILE_NOT_FOUND) or the folder is missing
+// (ERROR_PATH_NOT_FOUND). Matches come in name order.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* out);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* out);  // FALSE with ERROR_NO_MORE_FILES at the end
+BOOL FindClose(HANDLE find);
+BOOL DeleteFileA(const char* path);

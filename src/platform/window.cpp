@@ -183,8 +183,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     w->parent = FindWindow(parent) ? parent : nullptr;
     if (style & WS_CHILD)
       w->id = static_cast<LONG>(reinterpret_cast<std::intptr_t>(menu));
-    else
+    else if (menu)
       w->menu = menu;
+    else if (!c->menuName.empty())
+      w->menu = LoadMenuA(instance, c->menuName.c_str());  // the class's menu, the window's own copy
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
       width = kDefaultWidth;
@@ -245,6 +247,7 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* w = FindWindow(hwnd);
     if (!w) return TRUE;
     DeleteWindowDc(w->dc);
+    if (w->menu) DestroyMenu(w->menu);
     wasMain = hwnd == s.mainWindow;
     s.windows.erase(Key(hwnd));
     if (wasMain) {

@@ -239,9 +239,42 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
 
-// Menus (the menu bar is never drawn; the state lives on).
+// Menus: a state model (items, checks, greys); the menu bar is never drawn. A window of a class that
+// names a menu gets its own copy of that menu, destroyed with the window.
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_SEPARATOR = 0x0800;
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+// With MF_POPUP, item is the popup's HMENU (which the menu then owns); else the command id.
+BOOL AppendMenuA(HMENU menu, UINT flags, std::uintptr_t item, const char* text);
+HMENU LoadMenuA(HINSTANCE instance, const char* name);  // from the menu tables of src/resources
+BOOL DestroyMenu(HMENU menu);  // its popups too
+// MF_BYCOMMAND searches the popups as well. Both return the previous state, or (DWORD)-1 / -1 when
+// there is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // MF_* flags, or (UINT)-1
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);  // (UINT)-1 for a popup or a missing position
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuStringA(HMENU menu, UINT item, char* buffer, int size, UINT flags);
+
+// Help. With HELP_FORCEFILE and a ".HLP" path, the file of the same name with ".html" in the same
+// folder is opened with the desktop's opener (headless: the call is only recorded); TRUE when that
+// file exists. HELP_QUIT: TRUE.
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_FORCEFILE = 0x0009;
+BOOL WinHelpA(HWND hwnd, const char* helpFile, UINT command, std::uintptr_t data);
 
 // Message boxes and sounds.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

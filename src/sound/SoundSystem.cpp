@@ -7,6 +7,9 @@ CSoundSystem::CSoundSystem() = default;
 
 CSoundSystem::~CSoundSystem() { StopCd(); }
 
+// The CD music (Data/Music/trackNN.wav) is not built yet: the CD device never opens, so no track plays.
+void CSoundSystem::PlayCdTrack(int track) {}
+
 void CSoundSystem::StopCd() {
   if (!bCdOpen) return;
   bCdOpen = false;

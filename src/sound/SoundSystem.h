@@ -1,11 +1,17 @@
-// SoundSystem.h: the one sound system (so far only what the shell calls: stopping the CD music).
+// SoundSystem.h: the one sound system (so far what the shell and the window procedure call on it).
 #pragma once
+
+#include <cstdint>
 
 class CSoundSystem {
  public:
   CSoundSystem();
   virtual ~CSoundSystem();
+  // Plays a CD track up to the next one, with MM_MCINOTIFY to the main window at its end; -1 picks one at random.
+  virtual void PlayCdTrack(int track);
   virtual void StopCd();
+
+  std::int16_t nSoundOff = 0;  // 1: sound effects off
 
  protected:
   bool bCdOpen = false;  // the CD device is open

@@ -12,6 +12,7 @@
 #include "graphics/Display.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "resources/dialogs.h"
 #include "resources/resources.h"
 #include "sound/SoundSystem.h"
 
@@ -355,6 +356,38 @@ TEST_F(core_GameApp, PageManagerStubsSaySo) {
     EXPECT_EQ(LastBox()->text, c.text);
   }
   EXPECT_EQ(exits, 0);
+}
+
+// A dialog of its own for PausedDialogBox: one Cancel button.
+constexpr resources::DialogControl kPausedControls[] = {
+    {IDCANCEL, resources::ControlKind::PushButton, {10, 10, 50, 14}, "Cancel", 0},
+};
+constexpr resources::DialogTemplate kPausedDialog{950, nullptr, "Paused", {0, 0, 70, 34}, {8, "MS Sans Serif"},
+                                                  kPausedControls, 1, 0};
+int ownsScreenInside = -1;
+
+INT_PTR PausedProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) ownsScreenInside = bGameOwnsScreen;
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 5);
+  return msg == WM_INITDIALOG || msg == WM_COMMAND;
+}
+
+TEST_F(core_GameApp, PausedDialogBoxRunsTheDialogInTheSystemModeAndPutsTheModeBack) {
+  resources::AddDialogTemplate(&kPausedDialog);
+  for (int owned : {0, 1}) {
+    SCOPED_TRACE(owned);
+    bGameOwnsScreen = owned;
+    ownsScreenInside = -1;
+    platform::QueueDialogScript(platform::DialogScript().Key(VK_ESCAPE));
+    EXPECT_EQ(PausedDialogBox(platform::ProgramInstance(), MAKEINTRESOURCEA(950), nullptr, PausedProc, 0), 5);
+    EXPECT_EQ(ownsScreenInside, 0) << "the cursor is the player's while the dialog is open";
+    EXPECT_EQ(bGameOwnsScreen, owned);
+    EXPECT_EQ(PausedDialogBox(platform::ProgramInstance(), MAKEINTRESOURCEA(951), nullptr, PausedProc, 0), -1);
+    EXPECT_EQ(bGameOwnsScreen, owned) << "also when there is no such dialog";
+  }
+  resources::RemoveDialogTemplate(&kPausedDialog);
+  platform::ClearDialogScripts();
+  bGameOwnsScreen = 0;
 }
 
 }  // namespace

@@ -217,7 +217,9 @@ TEST_F(ShellTest, ActivationPausesAndResumesByTheRules) {
     EXPECT_EQ(GameApp.savedRunState, c.savedAfter);
     EXPECT_EQ(FrameRate.nFrames - frames, c.framesRun);
     EXPECT_EQ(platform::Priorities().processClass, c.priority);
-    if (!c.active) EXPECT_EQ(bGameOwnsScreen, 0) << "the desktop gets the screen back";
+    if (!c.active) {
+      EXPECT_EQ(bGameOwnsScreen, 0) << "the desktop gets the screen back";
+    }
     TearDown();
   }
 }

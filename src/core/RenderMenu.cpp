@@ -1,0 +1,47 @@
+// RenderMenu.cpp: the texture popup's commands, the About box and the Plans dialog launcher.
+#include "core/RenderMenu.h"
+
+#include "core/Shell.h"
+#include "graphics/FrameRate.h"
+#include "ui/FrontEnd.h"
+
+namespace {
+
+constexpr int kAboutDialog = 314;
+constexpr int kAboutOk = 1031;
+constexpr int kAboutSetup = 1032;
+
+}  // namespace
+
+// Texture mapping needs Direct3D or the texture-drawing library, neither of which exists yet: it is
+// never available, so every texture command changes nothing.
+int TextureMenuCommand(HMENU menu, int id) { return 0; }
+
+void ShowAboutBox(HINSTANCE instance, HWND owner) {
+  INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(kAboutDialog), owner, AboutDlgProc, 0);
+  if (result == 0) {
+    // "Setup": the lobby, seen as a change at the next idle step.
+    SetFrontEndState(3);
+    LastFrontEndState = 15;
+  } else if (result == 1 && FrameRate.bEnabled) {
+    ++FrameRate.nStartReads;
+    FrameRate.uStartTime = timeGetTime();
+  }
+  TogglePause(owner, 1);
+}
+
+// The version texts and the font of the box join here with its template and the version block.
+INT_PTR AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: return 1;
+    case WM_COMMAND: {
+      int id = LOWORD(wParam);
+      if (id == IDCANCEL || id == kAboutOk || id == kAboutSetup) EndDialog(dialog, id == kAboutSetup ? 0 : 1);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+// The plan compiler that dialog 319 works on comes with the plans; until then there is nothing to show.
+void ShowPlansDialog(HINSTANCE instance, HWND owner) {}

@@ -1,0 +1,11 @@
+// RenderMenu.h: the texture popup's commands, the About box and the Plans dialog launcher.
+#pragma once
+
+#include "platform/win32.h"
+#include "platform/windlg.h"
+
+// Menu commands 142, 156 and 157; the new state of the option switched, 0 when nothing changed.
+int TextureMenuCommand(HMENU menu, int id);
+void ShowAboutBox(HINSTANCE instance, HWND owner);
+INT_PTR AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+void ShowPlansDialog(HINSTANCE instance, HWND owner);

@@ -1,0 +1,39 @@
+// KeyboardController.cpp: the keyboard controller's key slots.
+#include "input/KeyboardController.h"
+
+CKeyboardController* ActiveKeyboardController = nullptr;
+
+int CKeyboardController::FindSlot(int key) const {
+  for (int i = 0; i < nKeyCount && i < kMaxKeys; ++i)
+    if (anKeyCodes[i] == key) return i;
+  return -1;
+}
+
+// The commands a bound key sends to its target model join here with the controls file and the models.
+int CKeyboardController::OnKeyDown(int key) {
+  int slot = FindSlot(key);
+  if (slot < 0) return -1;
+  nHeldKeys = static_cast<std::uint16_t>(nHeldKeys | (1u << slot));
+  return 0;
+}
+
+int CKeyboardController::OnKeyUp(int key) {
+  int slot = FindSlot(key);
+  if (slot < 0) return -1;
+  nHeldKeys = static_cast<std::uint16_t>(nHeldKeys & ~(1u << slot));
+  return 0;
+}
+
+// The key-binding controls join here with the dialog's template; OK and Cancel close it.
+INT_PTR ConfigureKeyboardDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}

@@ -1,0 +1,29 @@
+// KeyboardController.h: the local player's keyboard controller: bound keys in, commands out.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+#include "platform/windlg.h"
+
+class CKeyboardController {
+ public:
+  static constexpr int kMaxKeys = 16;
+
+  // -1 when no key slot has that code, 0 when it is bound but no command was sent, 1 when one was.
+  int OnKeyDown(int key);
+  int OnKeyUp(int key);
+
+  int nKeyCount = 0;                 // key slots in use, filled from the controls file
+  int anKeyCodes[kMaxKeys] = {};     // the virtual-key code of each slot
+  std::uint16_t nHeldKeys = 0;       // bit n: slot n is down
+
+ private:
+  int FindSlot(int key) const;
+};
+
+// The keyboard controller of the local player while a match runs, else none; every user tests it.
+extern CKeyboardController* ActiveKeyboardController;
+
+// Dialog 317 "Configure Keyboard".
+INT_PTR ConfigureKeyboardDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,114 @@
+// Tests of find-first/next, DeleteFileA and WinHelpA.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/temp_folder.h"
+#include "platform/test_window.h"
+
+namespace {
+
+using platform_FindFile = testwin::PlatformTest;
+
+std::string GamePath(const std::string& host) {
+  std::string out = host;
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+std::vector<std::string> FindAll(const std::string& pattern, DWORD* error = nullptr) {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) {
+    if (error) *error = GetLastError();
+    return out;
+  }
+  do out.push_back(data.cFileName);
+  while (FindNextFileA(find, &data));
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  EXPECT_TRUE(FindClose(find));
+  return out;
+}
+
+TEST_F(platform_FindFile, PatternsMatchWithoutCaseInNameOrder) {
+  TempFolder dir;
+  for (const char* name : {"satun1.wav", "SATUN2.WAV", "other.wav", "satun.txt", "readme", "a.b.c"})
+    dir.Write(std::string("Sounds/") + name, "x");
+  std::filesystem::create_directories(dir.Root() / "Sounds" / "satunDir.wav");
+  std::string sounds = GamePath(dir.At("SOUNDS"));  // the folder is found without case too
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"satun*.wav", {"SATUN2.WAV", "satun1.wav", "satunDir.wav"}},
+      {"SATUN?.WAV", {"SATUN2.WAV", "satun1.wav"}},
+      {"*", {"SATUN2.WAV", "a.b.c", "other.wav", "readme", "satun.txt", "satun1.wav", "satunDir.wav"}},
+      {"*.*", {"SATUN2.WAV", "a.b.c", "other.wav", "readme", "satun.txt", "satun1.wav", "satunDir.wav"}},
+      {"*.c", {"a.b.c"}},
+      {"readme", {"readme"}},
+      {"satun*", {"SATUN2.WAV", "satun.txt", "satun1.wav", "satunDir.wav"}},
+      {"?", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindAll(sounds + "\\" + c.pattern), c.expected) << c.pattern;
+
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((sounds + "\\satunD*").c_str(), &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  FindClose(find);
+  find = FindFirstFileA((sounds + "\\other.wav").c_str(), &data);
+  EXPECT_EQ(data.nFileSizeLow, 1u);
+  EXPECT_FALSE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  FindClose(find);
+}
+
+TEST_F(platform_FindFile, FailuresSayWhy) {
+  TempFolder dir;
+  dir.Write("a.txt", "x");
+  DWORD error = 0;
+  EXPECT_TRUE(FindAll(GamePath(dir.At("*.wav")), &error).empty());
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(FindAll(GamePath(dir.At("missing\\*.wav")), &error).empty());
+  EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
+  WIN32_FIND_DATAA data;
+  EXPECT_FALSE(FindNextFileA(INVALID_HANDLE_VALUE, &data));
+  EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+  int local;
+  EXPECT_FALSE(FindClose(&local)) << "only handles it gave out";
+}
+
+TEST_F(platform_FindFile, DeleteFile) {
+  TempFolder dir;
+  dir.Write("Sounds/SATUN2.WAV", "x");
+  std::filesystem::create_directories(dir.Root() / "Sounds" / "folder");
+  EXPECT_TRUE(DeleteFileA(GamePath(dir.At("sounds\\satun2.wav")).c_str()));
+  EXPECT_FALSE(dir.Exists("Sounds/SATUN2.WAV"));
+  EXPECT_FALSE(DeleteFileA(GamePath(dir.At("Sounds\\SATUN2.WAV")).c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileA(GamePath(dir.At("Sounds\\folder")).c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(dir.Exists("Sounds/folder"));
+}
+
+TEST_F(platform_FindFile, HelpOpensThePageBesideTheHlpFile) {
+  TempFolder dir;
+  dir.Write("Data/HELP.html", "<html></html>");
+  platform::ClearHelpCalls();
+  std::string hlp = GamePath(dir.At("Data\\HELP.HLP"));
+  EXPECT_TRUE(WinHelpA(nullptr, hlp.c_str(), HELP_FORCEFILE, 0));
+  EXPECT_FALSE(WinHelpA(nullptr, GamePath(dir.At("Other\\HELP.HLP")).c_str(), HELP_FORCEFILE, 0));
+  EXPECT_FALSE(WinHelpA(nullptr, GamePath(dir.At("Data\\HELP.txt")).c_str(), HELP_FORCEFILE, 0))
+      << "only help files";
+  EXPECT_TRUE(WinHelpA(nullptr, hlp.c_str(), HELP_QUIT, 0));
+  const auto& calls = platform::HelpCalls();
+  ASSERT_EQ(calls.size(), 3u) << "the headless backend records, and opens nothing";
+  EXPECT_EQ(calls[0].page, dir.At("Data/HELP.html"));
+  EXPECT_EQ(calls[1].page, "");
+  EXPECT_EQ(calls[2].command, HELP_QUIT);
+}
+
+}  // namespace

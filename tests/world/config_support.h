@@ -1,0 +1,51 @@
+// config_support.h: a scene manager with fresh ids over a temporary data root, and fatal reports turned
+// into exceptions, for the configuration-file tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GameApp.h"
+#include "core/temp_folder.h"
+#include "platform/platform.h"
+#include "world/Sceneman.h"
+
+struct FatalReport {};
+
+inline void ThrowOnFatal() { throw FatalReport{}; }
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ClearMessageBoxes();
+    savedWindow_ = GameApp.hMainWnd;
+    savedExit_ = GameApp.pExitCallback;
+    savedRoot_ = GameApp.DataRoot;
+    savedAppName_ = GameApp.AppName;
+    GameApp.Start(nullptr, nullptr, ThrowOnFatal);
+    GameApp.DataRoot = (folder.Root().string() + "/").c_str();
+    scene.ResetNextFreeIds();
+  }
+  void TearDown() override {
+    GameApp.hMainWnd = savedWindow_;
+    GameApp.pExitCallback = savedExit_;
+    GameApp.DataRoot = savedRoot_;
+    GameApp.AppName = savedAppName_;
+  }
+
+  // The text of the last message box, "" when none was shown.
+  static std::string LastBox() {
+    const auto& boxes = platform::MessageBoxes();
+    return boxes.empty() ? std::string() : boxes.back().text;
+  }
+
+  Sceneman scene;
+  TempFolder folder;
+
+ private:
+  HWND savedWindow_ = nullptr;
+  void (*savedExit_)() = nullptr;
+  CRefString savedRoot_;
+  CRefString savedAppName_;
+};
