@@ -3,3 +3,5 @@
 
 std::int32_t NetNoVerify = 0;
 std::int32_t ModemPlay = 0;
+std::int32_t NetworkGameOn = 0;
+std::int32_t NetRole = -1;

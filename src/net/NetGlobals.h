@@ -8,3 +8,7 @@ extern std::int32_t NetNoVerify;
 // Non-zero: modem connections are offered and movement packets are spaced for a modem.
 // "Options" "ModemPlay", default 0.
 extern std::int32_t ModemPlay;
+// Non-zero while a network game is on.
+extern std::int32_t NetworkGameOn;
+// The network role: -1 none, 1 host, 0 client.
+extern std::int32_t NetRole;

@@ -8,6 +8,8 @@ class CSoundSystem {
   CSoundSystem();
   virtual ~CSoundSystem();
   // Plays a CD track up to the next one, with MM_MCINOTIFY to the main window at its end; -1 picks one at random.
+  // Plays sound n on a free channel unless it is playing already; nothing while sound is off.
+  virtual void PlaySound(int index);
   virtual void PlayCdTrack(int track);
   virtual void StopCd();
 

@@ -1,14 +1,63 @@
-// Model.h: the model base class (so far the one operation others call on a model).
+// Model.h: the model base class: what the scene manager needs of every object in the arena.
 #pragma once
 
 #include <cstdint>
 
+#include "core/RefString.h"
+
+class CObjectDef;
+class CRatings;
+
+// The per-frame motion values of a model, rescaled each frame to the frame time.
+class CSurfaceMotion {
+ public:
+  // Turns last frame's per-frame velocity and acceleration into this frame's.
+  void Update(float frameTime, float prevFrameRate, float frameTimeSq, float prevFrameRateSq);
+
+  float vVelocity[3] = {0.0f, 0.0f, 0.0f};      // distance per frame
+  float vAcceleration[3] = {0.0f, 0.0f, 0.0f};  // distance per frame squared
+  float fGravityStep = 0.0f;
+};
+
 class CModel {
  public:
-  virtual ~CModel() = default;
+  static constexpr int kMessageKinds = 142;   // 0..141; 142 means no message
+  static constexpr std::uint32_t kTransformsBuilt = 0x20;
 
-  // Queues a message to this model, with no sender; false when it could not be queued.
-  virtual bool PostMessage2(int kind, int value);
+  CModel(int id, const CObjectDef* def);
+  virtual ~CModel();
+  CModel(const CModel&) = delete;
+  CModel& operator=(const CModel&) = delete;
+
+  // Messages to this model, queued for the scene manager's delivery; only kinds that the model answers
+  // are queued. False only when the queue is full (after the fatal report).
+  bool PostMessage(int kind, int value, int sender, int flag);
+  virtual bool PostMessage2(int kind, int value);      // no sender
+  bool PostMessage3(int kind, int value, int sender);  // a broadcast's
+  // Delivery of one message; kinds outside 0..141 (from a plan or a peer) are dropped here.
+  void HandleEvent(int kind, int value, int third, int sender, int flag);
+  bool AnswersMessage(int kind) const { return kind >= 0 && kind < kMessageKinds && abAnswers[kind]; }
+  void SetAnswersMessage(int kind, bool on) {
+    if (kind >= 0 && kind < kMessageKinds) abAnswers[kind] = on ? 1 : 0;
+  }
+
+  virtual int GetComponentCount() const { return 0; }
+  CSurfaceMotion* GetMotion() { return &Motion; }
+  int GetControlMode() const { return nControlMode; }
+  CRatings* GetRatings() const { return pRatings; }
 
   std::int16_t nObjectId = 0;
+  std::int16_t nType = 0;
+  std::uint32_t nStateFlags = 0;
+  std::int32_t nControlMode = 1;  // 1 local
+  CRefString Name;
+  CSurfaceMotion Motion;
+  CRatings* pRatings = nullptr;  // dromers only; owned
+
+ protected:
+  // The reaction to a delivered message; the plans' message interactors take it over.
+  virtual void OnMessage(int kind, int value, int third, int sender, int flag) {}
+
+ private:
+  std::uint8_t abAnswers[kMessageKinds] = {};
 };

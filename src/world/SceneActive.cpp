@@ -1,24 +1,46 @@
-// SceneActive.cpp: the scene manager's object table lookups, active list and restart of play.
+// SceneActive.cpp: the scene manager's object table and active list.
+#include "world/Model.h"
 #include "world/Sceneman.h"
 
 CModel* Sceneman::GetModel(int id) const { return id >= 0 && id < kObjectSlots ? apObjects[id] : nullptr; }
+
+void Sceneman::RegisterModel(int id, CModel* model) {
+  if (id < 0 || id >= kObjectSlots || !model || apObjects[id]) return;
+  ++nRegistered;
+  apObjects[id] = model;
+  nComponentTotal += model->GetComponentCount();
+}
+
+void Sceneman::RemoveModel(int id) {
+  CModel* model = GetModel(id);
+  if (!model) return;
+  --nRegistered;
+  apObjects[id] = nullptr;
+  nComponentTotal -= model->GetComponentCount();
+}
 
 bool Sceneman::Activate(int id) {
   CModel* model = GetModel(id);
   if (!model) return false;
   for (int i = 0; i < nActive; ++i)
-    if (apActive[i] == model) return false;
+    if (apActive[i]->nObjectId == model->nObjectId) return false;
   if (nActive >= kObjectSlots) return false;
-  // The placement by kind (controllers first, dromers by id) comes with the model kinds.
-  apActive[nActive++] = model;
+  int at = nActive;
+  if (model->nType >= 20 && model->nType <= 23) {
+    at = 0;  // input controllers step first
+  } else if (model->nType == 1 && nActive > 5) {
+    at = model->nObjectId + 1;  // a dromer joins next to its team mates
+    if (at > nActive) at = nActive;
+  }
+  for (int i = nActive; i > at; --i) apActive[i] = apActive[i - 1];
+  apActive[at] = model;
+  ++nActive;
   return true;
 }
 
 bool Sceneman::Deactivate(int id) {
-  CModel* model = GetModel(id);
-  if (!model) return false;
   for (int i = 0; i < nActive; ++i) {
-    if (apActive[i] != model) continue;
+    if (apActive[i]->nObjectId != id) continue;
     for (int j = i + 1; j < nActive; ++j) apActive[j - 1] = apActive[j];
     apActive[--nActive] = nullptr;
     return true;
@@ -26,7 +48,9 @@ bool Sceneman::Deactivate(int id) {
   return false;
 }
 
-void Sceneman::RestartPlay() {
-  // Clearing the message queue, the models' start plans and the first period's scores join here as
-  // the queue, the models and the scores are built.
+bool Sceneman::UpdateDrawList() {
+  if (nComponentTotal == nComponentTotalGiven) return false;
+  // The cameras' shared draw list is resized to the new total here once cameras draw.
+  nComponentTotalGiven = nComponentTotal;
+  return true;
 }

@@ -1,12 +1,15 @@
-// SceneLoad.cpp: the object factory and the arena and team loaders, in the form they have so far: they
-// read the files' object blocks and count what reaches the factory.
+// SceneLoad.cpp: the object factory and the arena and team loaders (the team record keeps its file's
+// definitions; the arena list comes with arena loading).
 #include <memory>
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "world/Model.h"
 #include "world/ObjectDef.h"
 #include "world/ObjectIds.h"
+#include "world/Ratings.h"
 #include "world/Sceneman.h"
+#include "world/Team.h"
 
 namespace {
 
@@ -27,6 +30,16 @@ class ScopedValue {
   T previous_;
 };
 
+// Takes a model out of a slot array, closing the gap.
+void Unslot(CModel** slots, int& count, const CModel* model) {
+  for (int i = 0; i < count; ++i) {
+    if (slots[i] != model) continue;
+    for (int j = i + 1; j < count; ++j) slots[j - 1] = slots[j];
+    slots[--count] = nullptr;
+    return;
+  }
+}
+
 bool LoadTeamFile(Sceneman& scene, const char* name, int side) {
   CBufFile file;
   if (!file.Open(GameApp.DataRoot + (name ? name : ""), 1)) {
@@ -37,6 +50,8 @@ bool LoadTeamFile(Sceneman& scene, const char* name, int side) {
   CRefString fileName(name);
   ScopedValue<CRefString> parsing(scene.ParseFileName, fileName);
   scene.anTeamBlocks[side] = 0;
+  auto team = std::make_unique<CTeam>();
+  team->FileName = fileName;
   int dromers = 0;
   std::int16_t nextDromer = static_cast<std::int16_t>(side);  // home 0, 2, 4; away 1, 3, 5
   const std::int16_t firstPart = side ? 98 : 94;
@@ -66,20 +81,66 @@ bool LoadTeamFile(Sceneman& scene, const char* name, int side) {
     } else if (i >= 5 && i <= 8) {
       scene.CreateModel(def.get(), id);
     }
-    // The team record keeps the definitions of its roster and its Rok once it exists.
+    team->apDefs[i] = std::move(def);
     ++scene.anTeamBlocks[side];
   }
+  const int set = scene.GetDifficulty();
+  for (int r = 0; r < CTeam::kRoster; ++r) team->aRoster[r].CopyFrom(team->RosterDef(r), set, false);
+  (side ? scene.pAwayTeam : scene.pHomeTeam) = std::move(team);
   return true;
 }
 
 }  // namespace
 
 CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
-  if (!def) return nullptr;
-  if (def->nType >= 0 && def->nType < kTypeNumbers) ++anModelsByType[def->nType];
-  // An id of kNoObjectId (a Null definition) names no slot and is never registered.
-  if (id >= 0 && id < kObjectSlots && anModelsById[id] < 255) ++anModelsById[id];
-  return nullptr;
+  // A Null definition (id 102) or one whose id names no slot is never built: nothing would own it.
+  if (!def || id < 0 || id >= kObjectSlots) return nullptr;
+  if (CModel* old = GetModel(id)) {
+    // A second definition for a taken slot replaces the model in it instead of losing it.
+    Deactivate(id);
+    RemoveModel(id);
+    Unslot(apCameras, nCameras, old);
+    Unslot(apInputDevices, nInputDevices, old);
+    for (CModel*& c : apHumanDromers)
+      if (c == old) c = nullptr;
+    delete old;
+  }
+  const int type = def->nType;
+  if (type == 6 && nCameras >= kCameraSlots) {
+    ReportError(&GameApp, "Too many cameras!");
+    return nullptr;
+  }
+  if (type >= 20 && type <= 23 && nInputDevices >= kInputSlots) {
+    ReportError(&GameApp, "Too many input devices!");
+    return nullptr;
+  }
+  // Every kind is a plain model until its own class exists (dromer, Rok, drome, camera, controllers ...).
+  auto* model = new CModel(id, def);
+  if (type == 1) {
+    model->pRatings = new CRatings;
+    model->pRatings->CopyFrom(def, GetDifficulty(), false);
+  }
+  if (type == 6) apCameras[nCameras++] = model;
+  if (type >= 20 && type <= 23) apInputDevices[nInputDevices++] = model;
+  RegisterModel(id, model);
+  if (id != 10) Activate(id);  // the drome is registered but never stepped
+  return model;
+}
+
+CObjectDef* Sceneman::GetTeamRokDef(int side) const {
+  if (side < 0 || side > 3) return nullptr;
+  const CTeam* team = (side & 1) ? pAwayTeam.get() : pHomeTeam.get();
+  return team ? team->apDefs[CTeam::kDefinitions - 1].get() : nullptr;
+}
+
+void Sceneman::ForceNetBehavior(int modelId, int plan, int behavior) {
+  if (nForcedNetChange != -1) {
+    PrintMessage(&GameApp, "Too many forced net Behavior changes in this frame!");
+    return;
+  }
+  nForcedNetChange = static_cast<std::int32_t>((static_cast<std::uint32_t>(modelId) << 16) |
+                                               ((static_cast<std::uint32_t>(plan) & 255u) << 8) |
+                                               (static_cast<std::uint32_t>(behavior) & 255u));
 }
 
 bool Sceneman::LoadEnvFile(const char* name) {

@@ -1,21 +1,99 @@
-// Sceneman.cpp: the scene manager's frame step and pause switch.
+// Sceneman.cpp: the scene manager's construction, match set-up and tear-down, frame step, pause switch
+// and message queue.
 #include "world/Sceneman.h"
 
+#include "core/GameApp.h"
+#include "core/Settings.h"
+#include "core/WndProc.h"
+#include "net/NetGlobals.h"
 #include "platform/win32.h"
+#include "world/Model.h"
+#include "world/Team.h"
 
 Sceneman* pSceneman = nullptr;
+std::int16_t LastScorer = -1;
+std::int32_t GauntletFlag = 0;
 
-Sceneman::Sceneman() = default;
+Sceneman::Sceneman() {
+  // The team catalogue and the gauntlet ladder join here with their files.
+  if (pSettings) {
+    nDifficulty = pSettings->GetDifficulty();
+    nBrutality = pSettings->GetBrutality();
+    nPeriodLength = pSettings->GetPeriodLength();
+  }
+  nAttackMode = ReadSettingInt("Options", "AttackMode", 0);
+  nTeammateMode = ReadSettingInt("Options", "TeammateMode", 0);
+  NetNoVerify = ReadSettingInt("Options", "NetNoVerify", 0);
+  ModemPlay = ReadSettingInt("Options", "ModemPlay", 0);
+  ClearEndFlags();
+  abEndFlags[7] = 0;
+}
+
+Sceneman::~Sceneman() { FreeModels(); }
+
+void Sceneman::FreeModels() {
+  for (int id = 0; id < kObjectSlots; ++id) {
+    CModel* model = apObjects[id];
+    if (!model) continue;
+    RemoveModel(id);
+    delete model;
+  }
+  for (CModel*& m : apActive) m = nullptr;
+  for (CModel*& m : apCameras) m = nullptr;
+  for (CModel*& m : apInputDevices) m = nullptr;
+  apHumanDromers[0] = apHumanDromers[1] = nullptr;
+  nActive = nCameras = nInputDevices = 0;
+}
+
+bool Sceneman::LoadGameConfig(const char* name) {
+  // A second set-up starts from an empty table rather than losing the models already in it.
+  FreeModels();
+  nControlledId = 0;
+  ResetNextFreeIds();
+  SetTimingDefaults();
+  Timing.fGravityStep = 32.0f * Timing.fFrameTimeSq;
+  // The plan system's pools join here with the plans.
+  NetRole = -1;
+  nForcedNetChange = -1;
+  nRegistered = nComponentTotal = 0;
+  bool read = ReadConfigFile(name);
+  read = ReadObjectFile("common.cfg") && read;
+  UpdateDrawList();
+  apHumanDromers[0] = apHumanDromers[1] = GetModel(0);
+  return read;
+}
+
+void Sceneman::StartMatch() {
+  nRunState = 1;
+  if (!pHomeTeam || !pAwayTeam) {
+    ReportError(&GameApp, "Home team or Away Team not Assigned!");
+    return;
+  }
+  UpdateClock();
+  // Each active model compiles its plans and chooses its start plan here once plans exist.
+}
+
+void Sceneman::Destroy() {
+  FreeModels();
+  pHomeTeam.reset();
+  pAwayTeam.reset();
+}
 
 void Sceneman::Frame() {
-  switch (nRunState) {
-    case 1:  // running: the models' step comes with the object table
-      break;
-    case 2:  // paused: only the main camera redraws, once cameras exist
-      break;
-    default:
-      break;
+  for (int i = 0; i < nActive; ++i) apActive[i]->nStateFlags &= ~CModel::kTransformsBuilt;
+  if (nRunState == 1) {
+    UpdateClock();
+    Timing.fGravityStep = 32.0f * Timing.fFrameTimeSq;
+    // The list can change while models step (a plan may deactivate one): re-read the count each time.
+    for (int i = 0; i < nActive; ++i) {
+      CSurfaceMotion* motion = apActive[i]->GetMotion();
+      motion->fGravityStep = Timing.fGravityStep;
+      motion->Update(Timing.fFrameTime, Timing.fPrevFrameRate, Timing.fFrameTimeSq, Timing.fPrevFrameRateSq);
+    }
+    DeliverMessages();
+    ClearMessages();
   }
+  // Paused (run state 2): only the main camera redraws, which comes with the camera model.
 }
 
 void Sceneman::SetPaused(int mode) {
@@ -29,11 +107,78 @@ void Sceneman::SetPaused(int mode) {
     nRunState = 2;
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    if (Timing.nRunning == 1) Timing.nRunning = -1;
     SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
   } else if (mode == 1) {
+    if (Timing.nRunning == -1) {
+      Timing.nRunning = 1;
+      Timing.uFrozenTime = now;
+      Timing.uPeriodStart += now - uPauseMark;  // the paused time does not count
+    }
     nRunState = 1;
     SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
   }
+}
+
+// Messages.
+
+void Sceneman::BroadcastMessage(int kind, int value, int sender) {
+  const std::uint32_t now = timeGetTime();
+  if (!bBroadcastMarkSet) {
+    uBroadcastMark = now;
+    bBroadcastMarkSet = true;
+  }
+  if (!(kind == 91 && bDragOff)) {
+    for (int i = 0; i < nActive; ++i)
+      if (apActive[i]->nObjectId != sender) apActive[i]->PostMessage3(kind, value, sender);
+  }
+  switch (kind) {
+    case 7:
+      uBroadcastMark = now;
+      Timing.nRunning = 0;
+      break;
+    case 91:
+      uBroadcastMark = now;
+      Timing.uPeriodStart = now;
+      Timing.nRunning = 0;
+      Timing.uFrozenTime = now;
+      break;
+    case 0:
+      if (Timing.nRunning == 0) {
+        Timing.uFrozenTime = now;
+        Timing.uPeriodStart += now - uBroadcastMark;  // the stopped time does not count
+      }
+      Timing.nRunning = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Sceneman::PostMessage(int target, int kind, int value, int sender, int flag) {
+  if (nMessages >= kMaxMessages) return false;
+  anMsgKind[nMessages] = kind;
+  anMsgTarget[nMessages] = target;
+  anMsgValue[nMessages] = value;
+  anMsgSender[nMessages] = sender;
+  anMsgFlag[nMessages] = flag;
+  ++nMessages;
+  if (nMessages < kMaxMessages) anMsgKind[nMessages] = kNoMessage;
+  return true;
+}
+
+void Sceneman::DeliverMessages() {
+  // The network rings of remote positions are drained first here once network play exists.
+  // Handlers may post while we deliver: the count is read again before every message.
+  for (int i = 0; i < nMessages; ++i) {
+    if (CModel* model = GetModel(anMsgTarget[i]))
+      model->HandleEvent(anMsgKind[i], anMsgValue[i], -1, anMsgSender[i], anMsgFlag[i]);
+  }
+}
+
+void Sceneman::ClearMessages() {
+  nMessages = 0;
+  anMsgKind[0] = kNoMessage;
 }

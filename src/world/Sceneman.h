@@ -1,17 +1,46 @@
-// Sceneman.h: the scene manager: run state, frame step and pause (the object machinery grows here).
+// Sceneman.h: the scene manager: object table, factory, frame step and messages, the period clock and
+// frame timing, the match settings, scores and end flags.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/RefString.h"
+#include "platform/win32.h"
 
 class CBufFile;
+class CColObj;
 class CModel;
 class CObjectDef;
+class CTeam;
+
+// The frame timing and the period clock.
+struct SceneTiming {
+  float fFrameRate = 0.0f, fPrevFrameRate = 0.0f;
+  float fFrameRateSq = 0.0f, fPrevFrameRateSq = 0.0f;
+  float fFrameTime = 0.0f, fPrevFrameTime = 0.0f;
+  float fFrameTimeSq = 0.0f, fPrevFrameTimeSq = 0.0f;
+  float afSamples[5] = {};  // the last five frame times, each already x 0.2
+  std::uint32_t uNow = 0, uPrevNow = 0;
+  std::int16_t nSampleIndex = 0;
+  std::int16_t nPeriod = 0;  // 1..3; 4 when the match is over
+  std::uint32_t uPeriodStart = 0;
+  std::uint32_t uFrozenTime = 0;  // elapsed time of the period = frozen time - period start
+  std::int32_t nRunning = 0;      // 1 runs, 0 stopped, -1 running but paused
+  float fGravityStep = 0.0f;
+};
 
 class Sceneman {
  public:
   Sceneman();
+  ~Sceneman();
+  Sceneman(const Sceneman&) = delete;
+  Sceneman& operator=(const Sceneman&) = delete;
+
+  bool LoadGameConfig(const char* name);  // match set-up; false when a file could not be read
+  void StartMatch();
+  void Destroy();
+  void EmptyHook() {}
 
   void Frame();
   void SetPaused(int mode);  // 0 pauses, 1 runs; any other value does nothing
@@ -25,9 +54,18 @@ class Sceneman {
   static constexpr int kCollisionSlots = 117;  // the collision-object table, by collision slot
   static constexpr int kKeywordIds = 31;       // next-free-id bytes, one per parsed type keyword
   static constexpr int kTypeNumbers = 32;
+  static constexpr int kCameraSlots = 4;
+  static constexpr int kInputSlots = 2;
+  static constexpr int kMaxMessages = 1024;
+  static constexpr int kNoMessage = 142;
+  static constexpr int kReferee = 23;  // God, the sender of the match-wide messages
+  static constexpr int kMainCamera = 9;
 
   void ResetNextFreeIds();  // every keyword's next id back to its first
   int GetTypeCount(int keyword) const;  // ids handed out for a keyword index; 0 outside 0..30
+  int GetArmoryCount() const { return GetTypeCount(21); }
+  int GetMineCount() const { return GetTypeCount(27); }
+  int GetSwarfCount() const { return GetTypeCount(28); }
 
   bool ReadConfigFile(const char* name);  // game.cfg, or any object-definition file
   bool ReadGameCfg(const char* name);
@@ -40,10 +78,12 @@ class Sceneman {
   bool ParseCollisionObject(const char* text, CObjectDef* def, std::int16_t id);
   bool ParsePlans(const char* text, CObjectDef* def);
 
-  // The object factory. It builds no model yet: it counts what it is given (the model classes grow here).
+  // The object factory: builds the model of a definition, stores it in slot id and activates it (the
+  // drome excepted). Null for an id that names no slot (a Null definition) or after a fatal report.
   CModel* CreateModel(CObjectDef* def, int id);
-  // Arena and team loading: so far they read the files' object blocks, hand them to the factory and count
-  // them (the arena list and the team records grow here).
+  CObjectDef* GetTeamRokDef(int side) const;  // the away team's for an odd side, the home team's for an even
+  // Records one forced behaviour change for the network step; a second in one frame is refused.
+  void ForceNetBehavior(int modelId, int plan, int behavior);
   bool LoadEnvFile(const char* name);
   bool LoadHomeTeam(const char* name);
   bool LoadAwayTeam(const char* name);
@@ -51,24 +91,106 @@ class Sceneman {
   std::uint8_t aNextFreeId[kKeywordIds] = {};
   std::uint8_t bRokSwitch = 0;  // on while a team file's Rok block is read: that Rok takes no id
   CRefString ParseFileName;     // the file being parsed, for the messages that name it
-  int anModelsByType[kTypeNumbers] = {};  // definitions given to the factory, by type number
-  std::uint8_t anModelsById[kObjectSlots] = {};  // the same by object id, for ids that name a slot
   int nEnvObjects = 0;  // object blocks of the arena file
   int anTeamBlocks[2] = {};  // object blocks read from the home and the away team file
 
-  // The object table and the active list: filled once the factory builds models.
+  // The object table and the active list.
   CModel* GetModel(int id) const;  // none for an id outside the table or an empty slot
+  void RegisterModel(int id, CModel* model);
+  void RemoveModel(int id);
   bool Activate(int id);    // false when there is no such model or it is active already
   bool Deactivate(int id);  // false when it is not active
-  void RestartPlay();
+  bool UpdateDrawList();
   CModel* apObjects[kObjectSlots] = {};
   CModel* apActive[kObjectSlots] = {};
   int nActive = 0;
+  int nRegistered = 0;
+  int nComponentTotal = 0;
+  int nComponentTotalGiven = 0;
+  CModel* apCameras[kCameraSlots] = {};
+  int nCameras = 0;
+  CModel* apInputDevices[kInputSlots] = {};
+  int nInputDevices = 0;
+  std::int16_t nControlledId = 0;
+  CColObj* apCollisionObjects[kCollisionSlots] = {};  // by collision slot; filled once collision objects exist
+  CModel* apHumanDromers[2] = {};
+  std::int32_t nForcedNetChange = 0;
+
+  // Messages.
+  void BroadcastMessage(int kind, int value, int sender);
+  bool PostMessage(int target, int kind, int value, int sender, int flag);
+  void DeliverMessages();
+  void ClearMessages();
+  int nMessages = 0;
+  std::int32_t anMsgKind[kMaxMessages] = {kNoMessage};
+  std::int32_t anMsgTarget[kMaxMessages] = {};
+  std::int32_t anMsgValue[kMaxMessages] = {};
+  std::int32_t anMsgSender[kMaxMessages] = {};
+  std::int32_t anMsgFlag[kMaxMessages] = {};
+
+  // Frame timing and the period clock.
+  void SetTimingDefaults();
+  void UpdateClock();
+  bool AllDromersDown() const;
+  bool TeamADown() const;
+  bool TeamBDown() const;
+  bool TeamAKnockedOut() const;
+  bool TeamBKnockedOut() const;
+  void PrepareNextPeriod();
+  void RestartPlay();
+  void ResetPeriodNumber() { Timing.nPeriod = 1; }
+  bool EndMatchNow();
+  float GetDownThreshold() const;
+  SceneTiming Timing;
+  bool bCountdownStarted = false;
+  int nLastSecond = 0;
+  std::int32_t bReloadTeams = 0;
+
+  // Teams (the home side is blue, the away side red).
+  std::unique_ptr<CTeam> pHomeTeam, pAwayTeam;
+  std::int16_t nHomeIndex = 5, nAwayIndex = 10, nArenaIndex = 1;
+
+  // Settings, scores and end flags.
+  int GetDifficulty() const { return nDifficulty; }
+  bool SetDifficulty(int n);
+  int GetBrutality() const { return nBrutality; }
+  void SetBrutality(int n);
+  int GetPeriodLength() const { return nPeriodLength; }
+  void SetPeriodLength(int ms);
+  int GetAttackMode() const { return nAttackMode; }
+  void SetAttackMode(int flag);
+  int GetTeammateMode() const { return nTeammateMode; }
+  void SetTeammateMode(int flag);
+  int GetScreenSize() const { return nScreenSize; }
+  void SetScreenSize(int n);
+  int GetBlueScore() const { return nBlueScore; }
+  int GetRedScore() const { return nRedScore; }
+  void SetBlueScore(int n);
+  void SetRedScore(int n);
+  int AddBlueScore() { return ++nBlueScore; }
+  int AddRedScore() { return ++nRedScore; }
+  void ResetScores();
+  void SetEndFlag(int index, std::uint8_t value);
+  std::uint8_t GetEndFlag(int index) const;
+  void ClearEndFlags();
+
+  std::int32_t nBlueScore = -1, nRedScore = -1;
+  std::int32_t nDifficulty = 0, nBrutality = 0, nScreenSize = -1, nPeriodLength = 300000;
+  std::int32_t nAttackMode = 0, nTeammateMode = 0;
+  std::uint8_t abEndFlags[12] = {};
+  RECT rcMainView = {0, 0, 0, 0};  // the main camera's view rectangle in the frame buffer, by ScreenSize
 
  private:
+  void FreeModels();
   bool bPauseMarkSet = false;
   std::uint32_t uPauseMark = 0;
+  bool bBroadcastMarkSet = false;
+  std::uint32_t uBroadcastMark = 0;
 };
 
 // The one scene manager; null until the game data are loaded.
 extern Sceneman* pSceneman;
+// The side that scored last or won the last period: 0 blue, 1 red, -1 none.
+extern std::int16_t LastScorer;
+// 1 while the current game is a gauntlet game.
+extern std::int32_t GauntletFlag;

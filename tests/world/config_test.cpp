@@ -408,6 +408,6 @@ TEST_F(world_ObjectGrammar, AFatalReportThatReturnsStopsTheFile) {
                "DefineObject type = SoundMan modfile = null name = S\nEndObjectDefinition\n");
   EXPECT_TRUE(scene.ReadObjectFile("stop.cfg"));
   EXPECT_EQ(LastBox(), "Game Config file error: accel param quick!");
-  EXPECT_EQ(scene.anModelsById[23], 0);
-  EXPECT_EQ(scene.anModelsById[24], 0);
+  EXPECT_EQ(scene.GetModel(23), nullptr);
+  EXPECT_EQ(scene.GetModel(24), nullptr);
 }

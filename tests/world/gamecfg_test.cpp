@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "core/BufFile.h"
 #include "world/Config.h"
 #include "world/ObjectDef.h"
+#include "world/Model.h"
 #include "world/ObjectIds.h"
 #include "world/config_support.h"
 
@@ -48,10 +50,12 @@ TEST_F(world_GameConfig, ReadsTheArenaAndBothTeams) {
   EXPECT_EQ(scene.anTeamBlocks[1], 10);
   // Striker, defender and goalie of each side and their body parts reach the factory; the substitutes
   // and the teams' Roks do not, and the teams' Roks take no id from the arena's.
-  for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 94, 95, 96, 97, 98, 99, 100, 101}) EXPECT_EQ(scene.anModelsById[id], 1) << id;
-  EXPECT_EQ(scene.anModelsByType[1], 6);
-  EXPECT_EQ(scene.anModelsByType[29], 8);
-  EXPECT_EQ(scene.anModelsByType[2], 1);
+  const std::set<int> built = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 94, 95, 96, 97, 98, 99, 100, 101};
+  for (int id = 0; id < Sceneman::kObjectSlots; ++id) EXPECT_EQ(scene.GetModel(id) != nullptr, built.count(id) == 1) << id;
+  EXPECT_EQ(scene.nRegistered, 18);
+  EXPECT_EQ(scene.GetModel(0)->nType, 1);
+  EXPECT_EQ(scene.GetModel(94)->nType, 29);
+  EXPECT_EQ(scene.GetModel(6)->nType, 2);
   EXPECT_EQ(scene.GetTypeCount(kwRok), 1);
   EXPECT_EQ(scene.GetTypeCount(kwDromer), 0);  // dromer ids come from the team loader
 }
@@ -128,7 +132,7 @@ TEST_F(world_GameConfig, AnArenaHoldsAtMostAHundredObjects) {
   folder.Write("Over.ENV", hundred + Block("Dromer", "D"));
   EXPECT_TRUE(scene.LoadEnvFile("Full.ENV"));
   EXPECT_EQ(scene.nEnvObjects, 100);
-  EXPECT_EQ(scene.anModelsByType[1], 100);
+  EXPECT_EQ(scene.nRegistered, 0);  // dromers of an arena file have no id, so no slot
   EXPECT_TRUE(platform::MessageBoxes().empty());
   EXPECT_THROW(scene.LoadEnvFile("Over.ENV"), FatalReport);
   EXPECT_EQ(LastBox(), "Too many objects in .ENV file");
@@ -145,7 +149,7 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
   EXPECT_EQ(scene.anTeamBlocks[1], 10);
   for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 23, 24, 25, 26, 27, 33, 54, 55, 60, 61, 62, 63, 72, 80, 86, 91,
                  92, 93, 94, 95, 96, 97, 98, 99, 100, 101})
-    EXPECT_EQ(scene.anModelsById[id], 1) << id;
+    EXPECT_NE(scene.GetModel(id), nullptr) << id;
   EXPECT_EQ(scene.GetTypeCount(kwRok), 1);
   EXPECT_EQ(scene.GetTypeCount(kwExplosion), 4);
 
