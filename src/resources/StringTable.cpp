@@ -12,12 +12,20 @@ struct StringEntry {
 
 // Kept in ascending id order (checked below) so the lookup can stop early.
 constexpr StringEntry kStrings[] = {
+    {32, "AA_"},
     {35, "Alert"},
+    {60, "\\StringFileInfo\\040904e4\\"},
+    {61, "Arial"},
+    {66, "id_MSG"},
     {67, "Zentrik"},
     {100,
      "Unexpected DiskFull error when loading files from CD.  Please check to make sure you have enough free "
      "space on your Harddrive."},
     {101, "Error: Disk Full"},
+    {161, "VERSUS"},
+    {170,
+     "An error has occured. Zentrik cannot load a texture file.  Please make sure you have the latest drivers for "
+     "your 3D video card or check the Help file for more information. Press OK to quit."},
     {171,
      "An error has occurred. Zentrik could not open a file from the CD. Please check your CD drive to make sure "
      "your Zentrik CD is inserted and that it is free of dust or scratches."},
