@@ -64,6 +64,9 @@ class CGameApp {
   void Quit();
 
   void ReportSystemError();  // the system's text for the last error, shown as it is
+  // A picture of the pictures folder as a device-dependent bitmap for the window's device context;
+  // none (after a message) when it cannot be read or made.
+  HBITMAP LoadBitmapHandle(const char* name);
   void CopyDataFile(const char* path);
 };
 

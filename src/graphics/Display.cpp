@@ -71,6 +71,21 @@ int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette) {
   return result;
 }
 
+int* LeftEdgeTable = nullptr;
+int* RightEdgeTable = nullptr;
+int nEdgeTableRows = 0;
+
+void SetupCameraViewports() {}
+
+void ResetRenderEngine(int resize) {
+  if (LeftEdgeTable && RightEdgeTable && !resize) return;
+  delete[] LeftEdgeTable;
+  delete[] RightEdgeTable;
+  nEdgeTableRows = FrameBufferHeight > 0 ? FrameBufferHeight : kGameHeight;
+  LeftEdgeTable = new int[static_cast<std::size_t>(nEdgeTableRows)]();
+  RightEdgeTable = new int[static_cast<std::size_t>(nEdgeTableRows)]();
+}
+
 void CloseDisplay() {
   if (hFrameDC) {
     if (hOldFrameBitmap) SelectObject(hFrameDC, hOldFrameBitmap);

@@ -32,6 +32,14 @@ extern RECT ScreenRect;
 void SetScreenRect(int left, int top, int right, int bottom);
 
 int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette);
+// Fits the cameras' viewports to the frame buffer (there are no cameras yet: nothing to fit).
+void SetupCameraViewports();
+// The software renderer's left and right edge tables, one entry per frame-buffer row; made again
+// when resize is non-zero or none exist. AppShutdown frees them.
+void ResetRenderEngine(int resize);
+extern int* LeftEdgeTable;
+extern int* RightEdgeTable;
+extern int nEdgeTableRows;
 void CloseDisplay();
 bool AllocFrameBuffer(int* width, int* height);
 

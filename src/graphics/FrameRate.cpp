@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Shell.h"
 #include "graphics/Display.h"
 
 CFrameRateCounter FrameRate;
@@ -50,4 +51,58 @@ double CFrameRateCounter::Tick() {
   ClearCounts();
   uStartTime = now;
   return fps;
+}
+
+double CFrameRateCounter::CalibrateTimer() {
+  TIMECAPS caps{};
+  UINT period = 0;
+  if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) {
+    period = caps.wPeriodMin < 1 ? 1 : caps.wPeriodMin;
+    if (period > caps.wPeriodMax) period = caps.wPeriodMax;
+    timeBeginPeriod(period);
+  }
+  std::uint32_t t0 = timeGetTime();
+  for (int i = 0; i < 10000; ++i) {
+    ++nStartReads;
+    timeGetTime();
+  }
+  std::uint32_t t1 = timeGetTime();
+  double cost = static_cast<double>(t1 - t0) / nStartReads;
+  if (period) timeEndPeriod(period);
+  ClearCounts();
+  return cost;
+}
+
+double CFrameRateCounter::CalibrateLoop() {
+  std::uint32_t t0 = timeGetTime();
+  for (int i = 0; i < 10000; ++i) {
+    ++nOtherReads;
+    timeGetTime();
+  }
+  std::uint32_t t1 = timeGetTime();
+  double cost = static_cast<double>(t1 - t0) / nOtherReads;
+  ClearCounts();
+  return cost;
+}
+
+// The text output of the platform has no cost worth measuring yet: no text is drawn.
+double CFrameRateCounter::CalibrateText(HDC) {
+  ClearCounts();
+  return 0.0;
+}
+
+void CFrameRateCounter::Start(HWND hwnd, HDC dc) {
+  if (!bEnabled) return;
+  dStartReadCost = CalibrateTimer();
+  dReadCost = CalibrateLoop();
+  dTextCost = CalibrateText(dc);
+  ++nStartReads;
+  uStartTime = timeGetTime();
+  for (int i = 0; i < 2; ++i) {
+    ValidateRgn(hwnd, nullptr);
+    GameFrame();
+  }
+  Tick();
+  bFirstTime = 0;
+  bEnabled = 0;
 }

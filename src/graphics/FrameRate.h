@@ -11,6 +11,11 @@ class CFrameRateCounter {
 
   void Reset();
   double Tick();  // the new frames-per-second figure when a period ended, else 0
+  // The start-up calibration (two match frames), after which the record is off; only while enabled.
+  void Start(HWND hwnd, HDC dc);
+  double CalibrateTimer();
+  double CalibrateLoop();
+  double CalibrateText(HDC dc);
 
   int nFrames;
   int nStartReads;

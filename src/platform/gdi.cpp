@@ -7,6 +7,12 @@
 
 using namespace platform::detail;
 
+// A logical palette.
+struct GdiPalette {
+  std::vector<PALETTEENTRY> entries;
+  bool stock = false;  // the default palette: never deleted
+};
+
 namespace {
 
 constexpr int kMaxBitmapSize = 16384;
@@ -15,11 +21,16 @@ struct Dc {
   enum class Kind { Window, Screen, Memory } kind;
   HWND hwnd = nullptr;
   GdiBitmap* bitmap = nullptr;  // memory: the one selected
+  GdiPalette* palette = nullptr;  // the one selected; none: the default palette
+  bool background = false;       // it was selected for background realisation
 };
 
 struct Gdi {
   std::unordered_map<std::uintptr_t, std::unique_ptr<Dc>> dcs;
   std::unordered_map<GdiBitmap*, std::unique_ptr<GdiBitmap>> bitmaps;
+  std::unordered_map<GdiPalette*, std::unique_ptr<GdiPalette>> palettes;
+  GdiPalette* defaultPalette = nullptr;
+  PALETTEENTRY system[256] = {};  // the system palette that foreground realisations fill
   HDC screen = nullptr;
 };
 
@@ -45,6 +56,28 @@ Dc* FindDc(HDC dc) {
 GdiBitmap* FindBitmap(HGDIOBJ object) {
   auto it = G().bitmaps.find(static_cast<GdiBitmap*>(object));
   return it == G().bitmaps.end() ? nullptr : it->second.get();
+}
+
+GdiPalette* FindPalette(HGDIOBJ object) {
+  auto it = G().palettes.find(static_cast<GdiPalette*>(object));
+  return it == G().palettes.end() ? nullptr : it->second.get();
+}
+
+// The 20 static colours: the first ten and the last ten entries of an 8-bit display.
+GdiPalette* DefaultPalette() {
+  Gdi& g = G();
+  if (g.defaultPalette) return g.defaultPalette;
+  static const BYTE kStatic[20][3] = {
+      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  auto p = std::make_unique<GdiPalette>();
+  p->stock = true;
+  for (const auto& c : kStatic) p->entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+  g.defaultPalette = p.get();
+  g.palettes.emplace(p.get(), std::move(p));
+  return g.defaultPalette;
 }
 
 // Pixels a device context draws on, in its own coordinates.
@@ -296,6 +329,9 @@ void PictureChanged(Window* topLevel) {
 void ResetGdi() {
   G().dcs.clear();
   G().bitmaps.clear();
+  G().palettes.clear();
+  G().defaultPalette = nullptr;
+  std::memset(G().system, 0, sizeof G().system);
   G().screen = nullptr;
 }
 
@@ -414,6 +450,14 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto lock = Lock();
+  if (GdiPalette* p = FindPalette(object)) {
+    if (p->stock) return TRUE;
+    // Device contexts that still hold it go back to the default palette rather than to a dead one.
+    for (auto& [handle, dc] : G().dcs)
+      if (dc->palette == p) dc->palette = nullptr;
+    G().palettes.erase(p);
+    return TRUE;
+  }
   GdiBitmap* b = FindBitmap(object);
   if (!b) return FALSE;
   if (b->stockOf) return TRUE;  // a device context's default: harmless, and kept
@@ -503,4 +547,164 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   Target t;
   if (TargetOf(dc, &t)) Fill(t, x, y, width, height, rop == WHITENESS);
   return TRUE;
+}
+
+int GetObjectA(HGDIOBJ object, int size, void* out) {
+  auto lock = Lock();
+  if (GdiPalette* p = FindPalette(object)) {
+    if (!out) return static_cast<int>(sizeof(WORD));
+    if (size < static_cast<int>(sizeof(WORD))) return 0;
+    WORD count = static_cast<WORD>(p->entries.size());
+    std::memcpy(out, &count, sizeof count);
+    return static_cast<int>(sizeof(WORD));
+  }
+  GdiBitmap* b = FindBitmap(object);
+  if (!b) return 0;
+  if (!out) return static_cast<int>(sizeof(BITMAP));
+  if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+  BITMAP bm{};
+  bm.bmWidth = b->width;
+  bm.bmHeight = b->height;
+  bm.bmWidthBytes = b->stride;
+  bm.bmPlanes = 1;
+  bm.bmBitsPixel = static_cast<WORD>(b->bitsPerPixel);
+  bm.bmBits = nullptr;
+  std::memcpy(out, &bm, sizeof bm);
+  return static_cast<int>(sizeof(BITMAP));
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palNumEntries == 0 || palette->palNumEntries > 256) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto p = std::make_unique<GdiPalette>();
+  p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+  GdiPalette* handle = p.get();
+  auto lock = Lock();
+  G().palettes.emplace(handle, std::move(p));
+  return handle;
+}
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
+  auto lock = Lock();
+  Dc* d = FindDc(dc);
+  GdiPalette* p = FindPalette(palette);
+  if (!d || !p) return nullptr;
+  GdiPalette* previous = d->palette ? d->palette : DefaultPalette();
+  d->palette = p->stock ? nullptr : p;
+  d->background = forceBackground != FALSE;
+  return previous;
+}
+
+UINT RealizePalette(HDC dc) {
+  auto lock = Lock();
+  Dc* d = FindDc(dc);
+  if (!d) return GDI_ERROR;
+  if (d->background) return 0;
+  GdiPalette* p = d->palette ? d->palette : DefaultPalette();
+  UINT changed = 0;
+  for (std::size_t i = 0; i < p->entries.size() && i < 256; ++i) {
+    PALETTEENTRY& s = G().system[i];
+    const PALETTEENTRY& e = p->entries[i];
+    if (s.peRed != e.peRed || s.peGreen != e.peGreen || s.peBlue != e.peBlue) {
+      s = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+      ++changed;
+    }
+  }
+  return changed;
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out) {
+  auto lock = Lock();
+  GdiPalette* p = FindPalette(palette);
+  if (!p) return 0;
+  if (!out) return static_cast<UINT>(p->entries.size());
+  UINT n = 0;
+  for (; n < count && start + n < p->entries.size(); ++n) out[n] = p->entries[start + n];
+  return n;
+}
+
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out) {
+  auto lock = Lock();
+  if (!out) return 256;
+  UINT n = 0;
+  for (; n < count && start + n < 256; ++n) out[n] = G().system[start + n];
+  return n;
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
+  auto fail = [] {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  };
+  {
+    auto lock = Lock();
+    if (!FindDc(dc)) return fail();
+  }
+  if (!header || header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth < 1 ||
+      header->biWidth > kMaxBitmapSize || header->biHeight == 0 || header->biHeight > kMaxBitmapSize ||
+      header->biHeight < -kMaxBitmapSize)
+    return fail();
+  const bool fill = (init & CBM_INIT) != 0;
+  if (fill) {
+    if (!bits || !info || usage != DIB_RGB_COLORS || info->bmiHeader.biCompression != BI_RGB) return fail();
+    // The pixels are read at the info's size: it must be the bitmap's, or rows would be read past them.
+    if (info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biWidth != header->biWidth ||
+        info->bmiHeader.biHeight != header->biHeight)
+      return fail();
+    switch (info->bmiHeader.biBitCount) {
+      case 1: case 4: case 8: case 16: case 24: case 32: break;
+      default: return fail();
+    }
+  }
+
+  const int width = header->biWidth;
+  const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  auto b = std::make_unique<GdiBitmap>();
+  b->width = width;
+  b->height = height;
+  b->bitsPerPixel = 32;
+  b->topDown = true;
+  b->stride = width * 4;
+  b->bits.assign(static_cast<std::size_t>(b->stride) * height, 0);
+
+  if (fill) {
+    // The DIB's own rows: the pixels as the info describes them, of the header's size.
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int depth = h.biBitCount;
+    const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + h.biSize);
+    DWORD tableSize = depth <= 8 ? (h.biClrUsed && h.biClrUsed <= (1u << depth) ? h.biClrUsed : 1u << depth) : 0;
+    std::uint32_t lut[256] = {};
+    for (DWORD i = 0; i < tableSize; ++i) lut[i] = FromQuad(table[i]);
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * depth + 31) / 32 * 4;
+    const bool bottomUp = h.biHeight > 0;
+    const auto* src = static_cast<const std::uint8_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = src + rowBytes * static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
+      std::uint8_t* to = b->bits.data() + static_cast<std::size_t>(y) * b->stride;
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t rgb;
+        switch (depth) {
+          case 1: rgb = lut[(row[x >> 3] >> (7 - (x & 7))) & 1]; break;
+          case 4: rgb = lut[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
+          case 8: rgb = lut[row[x]]; break;
+          case 16: {  // 5-5-5
+            unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+            unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, bl = v & 31;
+            rgb = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((bl << 3) | (bl >> 2));
+            break;
+          }
+          case 24: rgb = (std::uint32_t{row[3 * x + 2]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x]; break;
+          default: rgb = (std::uint32_t{row[4 * x + 2]} << 16) | (std::uint32_t{row[4 * x + 1]} << 8) | row[4 * x]; break;
+        }
+        std::memcpy(to + 4 * x, &rgb, 4);
+      }
+    }
+  }
+  GdiBitmap* handle = b.get();
+  auto lock = Lock();
+  G().bitmaps.emplace(handle, std::move(b));
+  return handle;
 }

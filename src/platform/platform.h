@@ -9,6 +9,9 @@
 
 #include "platform/wintypes.h"
 
+class IDirectDrawSurface;
+struct DDCAPS;
+
 namespace platform {
 
 enum class Backend { Sdl, Headless };
@@ -124,6 +127,14 @@ struct DisplayMode {
 };
 constexpr DisplayMode kDesktopMode{1024, 768, 32};
 DisplayMode CurrentDisplayMode();
+
+// DirectDraw in tests and tools. LoseSurfaces loses one surface (with its flip chain) or, given null,
+// every surface: Lock, Blt, BltFast, Flip and GetDC then answer DDERR_SURFACELOST until Restore, and
+// the pixels are gone. While RefuseRestores is on, Restore fails with DDERR_WRONGMODE.
+// SetDirectDrawCaps replaces the capabilities the driver reports (null: the fixed ones).
+void LoseSurfaces(IDirectDrawSurface* one = nullptr);
+void RefuseRestores(bool refuse);
+void SetDirectDrawCaps(const DDCAPS* driver, const DDCAPS* emulation);
 
 // Dialogs in tests. Each DialogBoxParamA takes the next queued script and runs its steps inside its
 // modal loop, one whenever the dialog's queue is empty (the first after WM_INITDIALOG), as a person

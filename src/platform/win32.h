@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/crt.h"
+#include "platform/ddraw.h"
 #include "platform/mmsystem.h"
 #include "platform/profile.h"
 #include "platform/winbase.h"
@@ -9,3 +10,4 @@
 #include "platform/windlg.h"
 #include "platform/wintypes.h"
 #include "platform/winuser.h"
+#include "platform/winver.h"

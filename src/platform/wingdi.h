@@ -10,6 +10,14 @@ struct RGBQUAD {
   BYTE rgbReserved;
 };
 
+// One colour of a logical or DirectDraw palette.
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+
 struct BITMAPINFOHEADER {
   DWORD biSize;
   LONG biWidth;
@@ -62,3 +70,40 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+
+// What GetObjectA reports of a bitmap (a palette reports its entry count as a WORD).
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;  // DIB sections only
+};
+int GetObjectA(HGDIOBJ object, int size, void* out);  // bytes written, 0 for an unknown object
+
+// Logical palettes. A device context starts with the default palette (the 20 static colours).
+// Realising in the foreground copies the selected palette into the system palette from entry 0;
+// in the background it changes nothing. The default palette cannot be deleted.
+struct LOGPALETTE {
+  WORD palVersion;     // 0x300
+  WORD palNumEntries;  // 1..256
+  PALETTEENTRY palPalEntry[1];  // followed by the rest
+};
+constexpr BYTE PC_RESERVED = 0x01;
+constexpr BYTE PC_EXPLICIT = 0x02;
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
+constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);  // the previous one, or null
+UINT RealizePalette(HDC dc);  // system palette entries that changed, or GDI_ERROR
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
+
+// A device-dependent bitmap from a DIB (1, 4, 8, 16, 24 or 32 bits, BI_RGB, DIB_RGB_COLORS) in the
+// display's form, 32 bits. With CBM_INIT the pixels are converted, else the bitmap is black. Null for
+// an unknown device context or a header it cannot take.
+constexpr DWORD CBM_INIT = 0x04;
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);

@@ -3,10 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/win32.h"
+
 class CSoundSystem {
  public:
   CSoundSystem();
   virtual ~CSoundSystem();
+  // Builds the sound list and starts the output for the window; a failure switches sound off.
+  virtual void Init(HWND window);
   // Plays a CD track up to the next one, with MM_MCINOTIFY to the main window at its end; -1 picks one at random.
   // Plays sound n on a free channel unless it is playing already; nothing while sound is off.
   virtual void PlaySound(int index);

@@ -1,0 +1,13 @@
+// NetGame.cpp: the network game's checks at start-up and its end.
+#include "net/NetGame.h"
+
+#include "net/NetGlobals.h"
+
+// The static-object table comes with the network sessions; with no table there is nothing to
+// disagree with the object ids.
+void CheckGodsInventory() {}
+
+void EndNetworkGame() {
+  NetworkGameOn = 0;
+  NetRole = -1;
+}

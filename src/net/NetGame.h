@@ -1,0 +1,7 @@
+// NetGame.h: the network game's checks at start-up and its end.
+#pragma once
+
+// Checks the network table of static objects against the object ids 0 to 102; a mismatch is fatal.
+void CheckGodsInventory();
+// Clears the network-game flags and destroys the network object.
+void EndNetworkGame();

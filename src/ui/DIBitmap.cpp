@@ -1,0 +1,77 @@
+// DIBitmap.cpp: pictures as device-dependent bitmaps, and the blackened window.
+#include "ui/DIBitmap.h"
+
+#include <vector>
+
+#include "core/Bitmap.h"
+#include "core/GameApp.h"
+
+namespace {
+
+// A logical palette of the picture's colour table; none for a picture without one.
+HPALETTE PaletteOf(BITMAPINFOHEADER* block) {
+  std::uint32_t count = BitmapColorCount(*block);
+  if (count == 0) return nullptr;
+  if (count > 256) count = 256;
+  std::vector<std::uint8_t> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * count);
+  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = static_cast<WORD>(count);
+  const RGBQUAD* table = BitmapColorTable(block);
+  for (std::uint32_t i = 0; i < count; ++i)
+    logical->palPalEntry[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+  return CreatePalette(logical);
+}
+
+HBITMAP MakeBitmap(HDC dc, BITMAPINFOHEADER* block) {
+  return CreateDIBitmap(dc, block, CBM_INIT, BitmapPixels(block), reinterpret_cast<const BITMAPINFO*>(block),
+                        DIB_RGB_COLORS);
+}
+
+}  // namespace
+
+HBITMAP LoadDIBitmap(const char* name, HPALETTE* palette) {
+  if (palette) *palette = nullptr;
+  CRefString path;
+  path.FormatPath(GameApp.PicturesFolder, name, "bmp");
+  BitmapBlock block = LoadBitmapFile(path);
+  if (!block) {
+    PrintMessage(&GameApp, "Cannot open %s!", name);
+    return nullptr;
+  }
+  HPALETTE picturePalette = PaletteOf(block.get());
+  HWND window = GameApp.hMainWnd;
+  HDC dc = GetDC(window);
+  if (picturePalette) {
+    SelectPalette(dc, picturePalette, FALSE);
+    RealizePalette(dc);
+  }
+  HBITMAP bitmap = MakeBitmap(dc, block.get());
+  ReleaseDC(window, dc);
+  if (!bitmap) PrintMessage(&GameApp, "Problem Creating DIBitmap %s, check palette!", name);
+  if (palette)
+    *palette = picturePalette;
+  else if (picturePalette)
+    DeleteObject(picturePalette);
+  return bitmap;
+}
+
+HBITMAP CGameApp::LoadBitmapHandle(const char* name) {
+  CRefString path;
+  path.FormatPath(PicturesFolder, name, "bmp");
+  BitmapBlock block = LoadBitmapFile(path);
+  if (!block) {
+    PrintMessage(this, "Cannot open %s!", name);
+    return nullptr;
+  }
+  HBITMAP bitmap = MakeBitmap(hWindowDC, block.get());
+  if (!bitmap) PrintMessage(this, "Problem Creating DIBitmap %s, check palette!", name);
+  return bitmap;
+}
+
+void BlackenWindow(HWND) {
+  HWND window = GameApp.hMainWnd;
+  HDC dc = GetDC(window);
+  PatBlt(dc, 0, 0, 640, 480, BLACKNESS);
+  ReleaseDC(window, dc);
+}

@@ -1,0 +1,159 @@
+// Tests of GDI palettes (create, select, realise, delete), GetObjectA and device-dependent bitmaps.
+#include <cstring>
+#include <vector>
+
+#include "platform/test_window.h"
+
+namespace {
+
+using platform_GdiPalette = testwin::PlatformTest;
+
+HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
+  std::vector<std::uint8_t> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
+  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = static_cast<WORD>(entries.size());
+  std::memcpy(logical->palPalEntry, entries.data(), sizeof(PALETTEENTRY) * entries.size());
+  return CreatePalette(logical);
+}
+
+TEST_F(platform_GdiPalette, SelectRealiseAndDelete) {
+  HWND hwnd = testwin::Make();
+  HDC dc = GetDC(hwnd);
+  HPALETTE palette = MakePalette({{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}});
+  ASSERT_NE(palette, nullptr);
+  WORD count = 0;
+  EXPECT_EQ(GetObjectA(palette, sizeof count, &count), 2);
+  EXPECT_EQ(count, 3);
+
+  HPALETTE original = SelectPalette(dc, palette, FALSE);
+  ASSERT_NE(original, nullptr);  // the default palette
+  EXPECT_EQ(RealizePalette(dc), 3u);
+  PALETTEENTRY system[3];
+  ASSERT_EQ(GetSystemPaletteEntries(dc, 0, 3, system), 3u);
+  EXPECT_EQ(system[1].peRed, 40);
+  EXPECT_EQ(system[2].peBlue, 90);
+  EXPECT_EQ(RealizePalette(dc), 0u);  // nothing changed the second time
+
+  // A background selection changes no system colour.
+  HPALETTE other = MakePalette({{1, 1, 1, 0}});
+  EXPECT_EQ(SelectPalette(dc, other, TRUE), palette);
+  EXPECT_EQ(RealizePalette(dc), 0u);
+
+  // Deleting a selected palette leaves the device context with the default one, never a dead one.
+  EXPECT_TRUE(DeleteObject(other));
+  EXPECT_EQ(GetObjectA(other, sizeof count, &count), 0);
+  EXPECT_EQ(SelectPalette(dc, palette, FALSE), original);
+  EXPECT_TRUE(DeleteObject(palette));
+  EXPECT_TRUE(DeleteObject(original));  // the default palette stays
+  EXPECT_EQ(GetObjectA(original, sizeof count, &count), 2);
+  EXPECT_EQ(count, 20);
+
+  EXPECT_EQ(RealizePalette(reinterpret_cast<HDC>(0x1234)), GDI_ERROR);
+  LOGPALETTE empty{0x300, 0, {}};
+  EXPECT_EQ(CreatePalette(&empty), nullptr);
+  DestroyWindow(hwnd);
+}
+
+// A DIB block as the picture readers hand it over: header, colour table, rows.
+struct DibBlock {
+  std::vector<std::uint8_t> bytes;
+  BITMAPINFOHEADER* Header() { return reinterpret_cast<BITMAPINFOHEADER*>(bytes.data()); }
+  const BITMAPINFO* Info() { return reinterpret_cast<const BITMAPINFO*>(bytes.data()); }
+  std::uint8_t* Pixels() { return bytes.data() + sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD); }
+  int colors = 0;
+};
+
+DibBlock MakeBlock(int width, int height, int bits, const std::vector<RGBQUAD>& colors, const std::vector<std::uint8_t>& rows) {
+  DibBlock b;
+  b.colors = static_cast<int>(colors.size());
+  b.bytes.resize(sizeof(BITMAPINFOHEADER) + colors.size() * sizeof(RGBQUAD) + rows.size());
+  BITMAPINFOHEADER* h = b.Header();
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biWidth = width;
+  h->biHeight = height;
+  h->biPlanes = 1;
+  h->biBitCount = static_cast<WORD>(bits);
+  h->biCompression = BI_RGB;
+  h->biClrUsed = static_cast<DWORD>(colors.size());
+  std::memcpy(b.bytes.data() + sizeof(BITMAPINFOHEADER), colors.data(), colors.size() * sizeof(RGBQUAD));
+  std::memcpy(b.Pixels(), rows.data(), rows.size());
+  return b;
+}
+
+// The window's pixels after the bitmap is blitted to its corner.
+std::vector<std::uint32_t> Shown(HWND hwnd, HBITMAP bitmap, int width, int height) {
+  HDC dc = GetDC(hwnd);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  EXPECT_TRUE(BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY));
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> pixels;
+  platform::WindowPixels(hwnd, &w, &h, &pixels);
+  std::vector<std::uint32_t> corner;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) corner.push_back(pixels[static_cast<std::size_t>(y) * w + x]);
+  return corner;
+}
+
+TEST_F(platform_GdiPalette, DeviceDependentBitmapsFromEveryDepth) {
+  HWND hwnd = testwin::Make();
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  HDC dc = GetDC(hwnd);
+  const std::vector<RGBQUAD> two = {{0, 0, 255, 0}, {255, 0, 0, 0}};  // red, blue
+  struct Case {
+    const char* name;
+    DibBlock block;
+    std::vector<std::uint32_t> expected;  // 3 x 2, top row first
+  } cases[] = {
+      // Bottom-up rows, each padded to four bytes.
+      {"8 bits", MakeBlock(3, 2, 8, two, {1, 1, 0, 0, /**/ 0, 1, 0, 0}),
+       {0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000}},
+      {"1 bit", MakeBlock(3, 2, 1, two, {0xA0, 0, 0, 0, /**/ 0x40, 0, 0, 0}),
+       {0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF}},
+      {"4 bits", MakeBlock(3, 2, 4, two, {0x01, 0x00, 0, 0, /**/ 0x10, 0x10, 0, 0}),
+       {0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000}},
+      // Top-down 24 bits: blue, green, red bytes.
+      {"24 bits top-down", MakeBlock(3, -2, 24, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 9, 9, 9, 0, 0, 0, 255, 255, 255, 0, 0, 0}),
+       {0x030201, 0x060504, 0x090807, 0x090909, 0x000000, 0xFFFFFF}},
+      {"16 bits 5-5-5", MakeBlock(3, 1, 16, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0}),
+       {0xFF0000, 0x00FF00, 0x0000FF}},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    HBITMAP bitmap = CreateDIBitmap(dc, k.block.Header(), CBM_INIT, k.block.Pixels(), k.block.Info(), DIB_RGB_COLORS);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    int rows = static_cast<int>(info.bmHeight);
+    EXPECT_EQ(Shown(hwnd, bitmap, 3, rows), k.expected);
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
+
+  // What cannot be made: an info of another size than the header (its rows would be read past
+  // their end), another compression, a colour-index table, an unknown device context.
+  DibBlock good = MakeBlock(3, 2, 8, two, std::vector<std::uint8_t>(8, 0));
+  BITMAPINFOHEADER bigger = *good.Header();
+  bigger.biHeight = 200;
+  EXPECT_EQ(CreateDIBitmap(dc, &bigger, CBM_INIT, good.Pixels(), good.Info(), DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBitmap(dc, good.Header(), CBM_INIT, good.Pixels(), good.Info(), DIB_PAL_COLORS), nullptr);
+  good.Header()->biCompression = 1;
+  EXPECT_EQ(CreateDIBitmap(dc, good.Header(), CBM_INIT, good.Pixels(), good.Info(), DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBitmap(reinterpret_cast<HDC>(0x1234), &bigger, 0, nullptr, nullptr, 0), nullptr);
+  // Without CBM_INIT the bitmap is black, of the header's size.
+  HBITMAP blank = CreateDIBitmap(dc, &bigger, 0, nullptr, nullptr, 0);
+  ASSERT_NE(blank, nullptr);
+  BITMAP info{};
+  GetObjectA(blank, sizeof info, &info);
+  EXPECT_EQ(info.bmHeight, 200);
+  EXPECT_EQ(Shown(hwnd, blank, 2, 1), (std::vector<std::uint32_t>{0, 0}));
+  DeleteObject(blank);
+  EXPECT_EQ(GetObjectA(blank, sizeof info, &info), 0);
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
