@@ -3,23 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "core/Gif.h"
-#include "platform/platform.h"
+#include "fuzz_support.h"
 
 namespace {
-
-std::string path;
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "gif_fuzz: %s\n", what);
-  std::abort();
-}
 
 // Walks a sub-block buffer by its length bytes to the terminator.
 void WalkChain(const std::uint8_t* chain) {
@@ -32,30 +21,22 @@ void WalkChain(const std::uint8_t* chain) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::StartHeadless();
-  std::random_device random;
-  path = (std::filesystem::temp_directory_path() /
-          ("zk-gif-fuzz-" + std::to_string(random()) + std::to_string(random()) + ".gif"))
-             .string();
-  std::atexit([] { std::remove(path.c_str()); });
+  fuzz::Start("gif_fuzz", ".gif");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  crt::FILE* stream = crt::fopen(path.c_str(), "rb");
-  Check(stream != nullptr, "fopen");
+  const char* path = fuzz::WriteInput(data, size);
+  crt::FILE* stream = crt::fopen(path, "rb");
+  fuzz::Check(stream != nullptr, "fopen");
   GifHeader header;
   int colors = ReadGifHeader(&header, stream);
-  Check(colors == -1 || colors == 0 || (colors >= 2 && colors <= 256), "colour count");
+  fuzz::Check(colors == -1 || colors == 0 || (colors >= 2 && colors <= 256), "colour count");
   if (size >= 13) {
     const int entries = (data[10] & 0x80) ? 2 << (data[10] & 7) : 0;
-    Check(colors == (size >= 13u + 3u * entries ? entries : -1), "header taken exactly when it is whole");
+    fuzz::Check(colors == (size >= 13u + 3u * entries ? entries : -1), "header taken exactly when it is whole");
   } else {
-    Check(colors == -1, "a cut header refused");
+    fuzz::Check(colors == -1, "a cut header refused");
   }
 
   for (int blocks = 0; colors >= 0 && blocks < 64; ++blocks) {
@@ -98,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       break;
     }
-    Check(result == 0 || result == -1, "block result");
+    fuzz::Check(result == 0 || result == -1, "block result");
     if (result != 0) break;
   }
   crt::fclose(stream);

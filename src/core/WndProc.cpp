@@ -81,9 +81,12 @@ LRESULT OnRelease(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // WM_QUERYNEWPALETTE (foreground) and another application's WM_PALETTECHANGED (background).
 LRESULT RealizePalettes(HWND hwnd, bool foreground) {
   if (hPicturePalette) {
-    // The picture's palette would be selected and realised on the window's device context; the
-    // platform has no GDI palettes yet, so there is nothing to realise.
-    return 0;
+    HDC dc = GetDC(hwnd);
+    HPALETTE previous = SelectPalette(dc, hPicturePalette, foreground ? FALSE : TRUE);
+    UINT changed = RealizePalette(dc);
+    SelectPalette(dc, previous, TRUE);
+    ReleaseDC(hwnd, dc);
+    return changed == GDI_ERROR ? 0 : static_cast<LRESULT>(changed);
   }
   return WndCalls.RealizeGamePalette() ? 1 : 0;
 }

@@ -3,8 +3,8 @@
 
 CGPalette* pGPalette = nullptr;
 
-// The platform has no GDI palettes yet (CreatePalette, SelectPalette, RealizePalette): until it does
-// there is no logical palette to build, so the handle stays none and realising changes no colour.
+// The logical palette with its ramps is built by the palette manager proper; until then there is no game
+// palette, so the handle stays none and realising changes no colour.
 HPALETTE CGPalette::CreatePalette(int mode) { return hPalette; }
 
 bool CGPalette::Realize() { return false; }

@@ -1,6 +1,8 @@
 // KeyboardController.cpp: the keyboard controller's key slots.
 #include "input/KeyboardController.h"
 
+#include "ui/ToolDialogs.h"
+
 CKeyboardController* ActiveKeyboardController = nullptr;
 
 int CKeyboardController::FindSlot(int key) const {
@@ -26,14 +28,5 @@ int CKeyboardController::OnKeyUp(int key) {
 
 // The key-binding controls join here with the dialog's template; OK and Cancel close it.
 INT_PTR ConfigureKeyboardDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_INITDIALOG: return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-      }
-      return FALSE;
-    default: return FALSE;
-  }
+  return CloseOnOkOrCancel(dialog, msg, wParam);
 }

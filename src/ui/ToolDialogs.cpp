@@ -1,8 +1,6 @@
 // ToolDialogs.cpp: the tuning dialogs. Their controls join here with their templates; OK and Cancel close them.
 #include "ui/ToolDialogs.h"
 
-namespace {
-
 INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam) {
   switch (msg) {
     case WM_INITDIALOG: return TRUE;
@@ -15,8 +13,6 @@ INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam) {
     default: return FALSE;
   }
 }
-
-}  // namespace
 
 INT_PTR ConfigurePhysicsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CloseOnOkOrCancel(dialog, msg, wParam);

@@ -404,9 +404,17 @@ TEST_F(WndProcTest, PaletteMessages) {
   gPaletteChanges = false;
   EXPECT_EQ(Send(WM_QUERYNEWPALETTE, 0, 0, &result), V{"palette"});
   EXPECT_EQ(result, 0);
-  int picture;
-  hPicturePalette = reinterpret_cast<HPALETTE>(&picture);
-  EXPECT_EQ(Send(WM_QUERYNEWPALETTE, 0), V{}) << "a picture's palette comes before the game's";
+  // A picture's palette comes before the game's: realised in the foreground it changes the system
+  // palette; in the background (another application's change) it changes nothing.
+  LOGPALETTE picture{0x300, 1, {{200, 10, 20, 0}}};
+  hPicturePalette = CreatePalette(&picture);
+  ASSERT_NE(hPicturePalette, nullptr);
+  EXPECT_EQ(Send(WM_QUERYNEWPALETTE, 0, 0, &result), V{});
+  EXPECT_GT(result, 0);
+  EXPECT_EQ(Send(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other), 0, &result), V{});
+  EXPECT_EQ(result, 0);
+  DeleteObject(hPicturePalette);
+  hPicturePalette = nullptr;
 }
 
 TEST_F(WndProcTest, PaintAndSize) {
