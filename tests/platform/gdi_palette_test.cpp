@@ -76,8 +76,9 @@ DibBlock MakeBlock(int width, int height, int bits, const std::vector<RGBQUAD>& 
   h->biBitCount = static_cast<WORD>(bits);
   h->biCompression = BI_RGB;
   h->biClrUsed = static_cast<DWORD>(colors.size());
-  std::memcpy(b.bytes.data() + sizeof(BITMAPINFOHEADER), colors.data(), colors.size() * sizeof(RGBQUAD));
-  std::memcpy(b.Pixels(), rows.data(), rows.size());
+  if (!colors.empty())
+    std::memcpy(b.bytes.data() + sizeof(BITMAPINFOHEADER), colors.data(), colors.size() * sizeof(RGBQUAD));
+  if (!rows.empty()) std::memcpy(b.Pixels(), rows.data(), rows.size());
   return b;
 }
 
