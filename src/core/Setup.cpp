@@ -12,6 +12,7 @@
 #include "core/Shell.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "graphics/Lights.h"
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
 #include "input/Controls.h"
@@ -331,6 +332,7 @@ int InitApp() {
     ReportError(&GameApp, "InitApp - Null window handle.");
     return 0;
   }
+  InitLightDirections();
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // NetGame.cpp: the network game's checks at start-up and its end.
 #include "net/NetGame.h"
 
+#include "net/DirectPlay.h"
 #include "net/NetGlobals.h"
 
 // The static-object table comes with the network sessions; with no table there is nothing to
@@ -10,4 +11,6 @@ void CheckGodsInventory() {}
 void EndNetworkGame() {
   NetworkGameOn = 0;
   NetRole = -1;
+  delete pDirectPlay;
+  pDirectPlay = nullptr;
 }

@@ -62,6 +62,15 @@ constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
 HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
 HLOCAL LocalFree(HLOCAL mem);
 
+// Critical sections: a recursive lock, as the network code and the frame share a position's input.
+struct CRITICAL_SECTION {
+  void* LockImpl;
+};
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+
 // Multimedia clock: milliseconds since the platform started, wrapping.
 DWORD timeGetTime();
 constexpr UINT TIMERR_NOERROR = 0;

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/RefString.h"
 
 class CObjectDef;
+class CPlanInstance;
+class CPlayer;
 class CRatings;
+struct CRITICAL_SECTION;
 
 // The per-frame motion values of a model, rescaled each frame to the frame time.
 class CSurfaceMotion {
@@ -17,6 +21,7 @@ class CSurfaceMotion {
   float vVelocity[3] = {0.0f, 0.0f, 0.0f};      // distance per frame
   float vAcceleration[3] = {0.0f, 0.0f, 0.0f};  // distance per frame squared
   float fGravityStep = 0.0f;
+  CPlayer* pNetPlayer = nullptr;  // the network position that feeds the model; null outside network play
 };
 
 class CModel {
@@ -46,6 +51,18 @@ class CModel {
   int GetControlMode() const { return nControlMode; }
   CRatings* GetRatings() const { return pRatings; }
 
+  // Plans: the instances the model runs, by plan number (not owned here), and the current one.
+  CPlanInstance* GetCurrentPlan() const { return pCurrentPlan; }
+  // Makes plan n current; false (nothing changes) for a number the model does not have.
+  bool SetPlan(int n);
+
+  // Network play: the ring of (code, data) events the network code fills for this model.
+  static constexpr int kNetRing = 64;
+  bool PushNetEvent(std::int32_t code, std::int32_t data);  // false when the ring is full
+  bool PopNetEvent(std::int32_t* code, std::int32_t* data);  // the oldest; false when empty
+  CRITICAL_SECTION* GetNetInputLock() const;  // the feeding position's input lock, or null
+  virtual void NetSync() {}  // brings the model in line with its position's last record
+
   std::int16_t nObjectId = 0;
   std::int16_t nType = 0;
   std::uint32_t nStateFlags = 0;
@@ -53,6 +70,9 @@ class CModel {
   CRefString Name;
   CSurfaceMotion Motion;
   CRatings* pRatings = nullptr;  // dromers only; owned
+  std::vector<CPlanInstance*> apPlans;
+  CPlanInstance* pCurrentPlan = nullptr;
+  std::int16_t nNetPlan = 255, nNetBehavior = 255;  // sent by the network step; 255 none
 
  protected:
   // The reaction to a delivered message; the plans' message interactors take it over.
@@ -60,4 +80,10 @@ class CModel {
 
  private:
   std::uint8_t abAnswers[kMessageKinds] = {};
+  std::int32_t anNetCodes[kNetRing] = {};
+  std::int32_t anNetData[kNetRing] = {};
+  int nNetHead = 0, nNetCount = 0;
 };
+
+// Rebuilds a model object in place from another definition.
+void ReInitModel(CModel* model, int id, const CObjectDef* def);

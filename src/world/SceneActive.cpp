@@ -1,4 +1,6 @@
 // SceneActive.cpp: the scene manager's object table and active list.
+#include "world/BoundBubble.h"
+#include "world/Camera.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
 
@@ -50,7 +52,21 @@ bool Sceneman::Deactivate(int id) {
 
 bool Sceneman::UpdateDrawList() {
   if (nComponentTotal == nComponentTotalGiven) return false;
-  // The cameras' shared draw list is resized to the new total here once cameras draw.
+  for (CModel* model : apCameras)
+    if (auto* camera = dynamic_cast<Camera*>(model)) camera->ResizeDrawList(nComponentTotal);
   nComponentTotalGiven = nComponentTotal;
   return true;
+}
+
+void Sceneman::ReInitObject(int id, const CObjectDef* def) {
+  CModel* model = GetModel(id);
+  if (!model || !def) return;
+  RemoveModel(id);
+  ReInitModel(model, model->nObjectId, def);
+  RegisterModel(id, model);
+  UpdateDrawList();
+}
+
+CColObj* Sceneman::GetColObj(int slot) const {
+  return slot >= 0 && slot < kCollisionSlots ? apCollisionObjects[slot] : nullptr;
 }

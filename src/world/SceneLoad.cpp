@@ -4,6 +4,8 @@
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "world/Camera.h"
+#include "world/Explosion.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
 #include "world/ObjectIds.h"
@@ -114,8 +116,11 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
     ReportError(&GameApp, "Too many input devices!");
     return nullptr;
   }
-  // Every kind is a plain model until its own class exists (dromer, Rok, drome, camera, controllers ...).
-  auto* model = new CModel(id, def);
+  // Kinds without a class of their own yet are plain models (dromer, Rok, drome, controllers ...).
+  CModel* model = nullptr;
+  if (type == 6) model = new Camera(id, def);
+  else if (type == 18) model = new CExplosion(id, def);
+  else model = new CModel(id, def);
   if (type == 1) {
     model->pRatings = new CRatings;
     model->pRatings->CopyFrom(def, GetDifficulty(), false);

@@ -5,8 +5,13 @@
 #include "core/GameApp.h"
 #include "core/Settings.h"
 #include "core/WndProc.h"
+#include "ai/Plan.h"
+#include "net/DirectPlay.h"
+#include "net/NetGame.h"
 #include "net/NetGlobals.h"
+#include "processes/ProcessPools.h"
 #include "platform/win32.h"
+#include "world/Camera.h"
 #include "world/Model.h"
 #include "world/Team.h"
 
@@ -52,7 +57,7 @@ bool Sceneman::LoadGameConfig(const char* name) {
   ResetNextFreeIds();
   SetTimingDefaults();
   Timing.fGravityStep = 32.0f * Timing.fFrameTimeSq;
-  // The plan system's pools join here with the plans.
+  InitPlanSystem();
   NetRole = -1;
   nForcedNetChange = -1;
   nRegistered = nComponentTotal = 0;
@@ -77,6 +82,19 @@ void Sceneman::Destroy() {
   FreeModels();
   pHomeTeam.reset();
   pAwayTeam.reset();
+  DestroyBehaviorPools();
+  DestroyProcessPools();
+  DestroyInteractorPools();
+}
+
+void Sceneman::InitPlanSystem() {
+  CreateBehaviorPools();
+  CreateProcessPools();
+  InitPlanPrimitives();
+  InitPlanResolvers();
+  PrefillBehaviorPools();
+  PrefillProcessPools();
+  PrefillInteractorPools();
 }
 
 void Sceneman::Frame() {
@@ -89,11 +107,20 @@ void Sceneman::Frame() {
       CSurfaceMotion* motion = apActive[i]->GetMotion();
       motion->fGravityStep = Timing.fGravityStep;
       motion->Update(Timing.fFrameTime, Timing.fPrevFrameRate, Timing.fFrameTimeSq, Timing.fPrevFrameRateSq);
+      if (NetworkGameOn) apActive[i]->NetSync();
     }
+    RunCollisionInteractors();
     DeliverMessages();
     ClearMessages();
+    if (pDirectPlay) {
+      // A failed session ends the network game; the match goes on locally.
+      if (!pDirectPlay->Update()) EndNetworkGame();
+      if (pDirectPlay) SnapshotPlans();
+    }
+  } else if (nRunState == 2) {
+    // Nothing moves: only the main camera redraws the frozen scene.
+    if (auto* camera = dynamic_cast<Camera*>(GetModel(kMainCamera))) camera->ViewIt();
   }
-  // Paused (run state 2): only the main camera redraws, which comes with the camera model.
 }
 
 void Sceneman::SetPaused(int mode) {
@@ -170,7 +197,21 @@ bool Sceneman::PostMessage(int target, int kind, int value, int sender, int flag
 }
 
 void Sceneman::DeliverMessages() {
-  // The network rings of remote positions are drained first here once network play exists.
+  // First what the network brought: each fed model's ring, drained before the next model. The lock
+  // is held only while taking an entry, never while a handler runs.
+  for (int m = 0; m < nActive; ++m) {
+    CModel* model = apActive[m];
+    CRITICAL_SECTION* lock = model->GetNetInputLock();
+    if (!lock) continue;
+    for (;;) {
+      std::int32_t code = 0, data = 0;
+      EnterCriticalSection(lock);
+      const bool taken = model->PopNetEvent(&code, &data);
+      LeaveCriticalSection(lock);
+      if (!taken) break;
+      ReplayNetEvent(model, code, data);
+    }
+  }
   // Handlers may post while we deliver: the count is read again before every message.
   for (int i = 0; i < nMessages; ++i) {
     if (CModel* model = GetModel(anMsgTarget[i]))

@@ -10,6 +10,8 @@
 
 class CBufFile;
 class CColObj;
+class CExplosion;
+class CollInteractor;
 class CModel;
 class CObjectDef;
 class CTeam;
@@ -101,6 +103,8 @@ class Sceneman {
   bool Activate(int id);    // false when there is no such model or it is active already
   bool Deactivate(int id);  // false when it is not active
   bool UpdateDrawList();
+  void ReInitObject(int id, const CObjectDef* def);
+  CColObj* GetColObj(int slot) const;  // null outside the table or for an empty slot
   CModel* apObjects[kObjectSlots] = {};
   CModel* apActive[kObjectSlots] = {};
   int nActive = 0;
@@ -121,6 +125,17 @@ class Sceneman {
   bool PostMessage(int target, int kind, int value, int sender, int flag);
   void DeliverMessages();
   void ClearMessages();
+  void ReplayNetEvent(CModel* model, std::int32_t code, std::int32_t data);  // one entry of a network ring
+
+  // Collisions, plans and the network step.
+  void RunCollisionInteractors();
+  bool DispatchCollisions(CollInteractor* chain);  // true when one of the chain fired
+  void SnapshotPlans();
+  void InitPlanSystem();
+
+  // Explosions: ids 60 .. 60 + count - 1; 60 itself is never handed out.
+  CExplosion* FindFreeExplosion() const;
+  void ResetExplosions();
   int nMessages = 0;
   std::int32_t anMsgKind[kMaxMessages] = {kNoMessage};
   std::int32_t anMsgTarget[kMaxMessages] = {};

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -111,3 +113,83 @@ TEST_F(ProgramTest, ScriptedFocusLossStopsFramesUntilFocusComesBack) {
 }
 
 }  // namespace
+
+// A copy of the program and its data in a folder of its own, so one data file can be broken per run.
+class BrokenDataTest : public ProgramTest {
+ protected:
+  fs::path Install() {
+    fs::path root = dir / "game";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy_file(fs::path(ZENTRIK_BINARY_DIR) / "zentrik", root / "zentrik");
+    fs::copy(ZENTRIK_DATA_DIR, root / "Data", fs::copy_options::recursive);
+    return root;
+  }
+  static std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Replaces the first occurrence of what in the file (it must be there).
+  static void Replace(const fs::path& path, const std::string& what, const std::string& with) {
+    std::string text = ReadText(path);
+    std::size_t at = text.find(what);
+    ASSERT_NE(at, std::string::npos) << what << " not in " << path;
+    text.replace(at, what.size(), with);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
+  int RunCopy(const fs::path& root) {
+    std::string cmd = "XDG_RUNTIME_DIR='" + (dir / "run").string() +
+                      "' env ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=5 '" + (root / "zentrik").string() +
+                      "' -w 2>'" + (dir / "stderr").string() + "' >/dev/null";
+    int status = std::system(cmd.c_str());
+    err = ReadText(dir / "stderr");
+    return (status >> 8) & 0xFF;
+  }
+};
+
+TEST_F(BrokenDataTest, EachBrokenFileEndsWithItsMessage) {
+  // 101 object blocks in the arena file: Dromer blocks take no id there, so only the object count runs out.
+  std::string tooMany;
+  for (int i = 0; i < 101; ++i)
+    tooMany += "DefineObject type = Dromer modfile = null name = Filler\nEndObjectDefinition\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> breakIt;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unknown type keyword",
+       [](const fs::path& d) { Replace(d / "Basalt.ENV", "type = Rok ", "type = Rokk "); }, 1,
+       "Game Config file error: bad type keyword Rokk!"},
+      {"bad number",
+       [](const fs::path& d) { Replace(d / "Basalt.ENV", "radius = 1.5", "radius = 1.x"); }, 1,
+       "Game Config file error: collision radius"},
+      {"missing common.cfg", [](const fs::path& d) { fs::remove(d / "common.cfg"); }, 1,
+       "The file was not found."},
+      {"ratings of the wrong kind",
+       [](const fs::path& d) {
+         Replace(d / "Tarnwick.HTM", "SetGoalieRatings1 id_GRT_SaveRight",
+                 "SetRatings1 id_RAT_MinSubIn = 50\nSetGoalieRatings1 id_GRT_SaveRight");
+       },
+       1, "ratings of the wrong kind for object"},
+      {"too many arena objects",
+       [&](const fs::path& d) { std::ofstream(d / "Basalt.ENV", std::ios::app) << tooMany; }, 1,
+       "Too many objects in .ENV file"},
+      {"badly formed game.cfg line (not fatal)",
+       [](const fs::path& d) { std::ofstream(d / "game.cfg", std::ios::app) << "HomeTeam Tarnwick.HTM\n"; }, 0,
+       "Badly formed Game Config file HomeTeam declaration Tarnwick.HTM!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path root = Install();
+    c.breakIt(root / "Data");
+    EXPECT_EQ(RunCopy(root), c.status) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  // The wrong-kind report names the file it came from.
+  fs::path root = Install();
+  cases[3].breakIt(root / "Data");
+  RunCopy(root);
+  EXPECT_NE(err.find("Tarnwick.HTM"), std::string::npos) << err;
+}

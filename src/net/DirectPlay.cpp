@@ -1,0 +1,4 @@
+// DirectPlay.cpp: the network session object.
+#include "net/DirectPlay.h"
+
+CDirectPlay* pDirectPlay = nullptr;

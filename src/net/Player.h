@@ -1,0 +1,15 @@
+// Player.h: a network position: what feeds a model from the network.
+#pragma once
+
+#include "platform/win32.h"
+
+class CPlayer {
+ public:
+  CPlayer() { InitializeCriticalSection(&InputLock); }
+  ~CPlayer() { DeleteCriticalSection(&InputLock); }
+  CPlayer(const CPlayer&) = delete;
+  CPlayer& operator=(const CPlayer&) = delete;
+
+  // Held around every access to the rings the network code fills.
+  CRITICAL_SECTION InputLock{};
+};
