@@ -5,6 +5,10 @@
 
 CKeyboardController* ActiveKeyboardController = nullptr;
 
+CKeyboardController::~CKeyboardController() {
+  if (ActiveKeyboardController == this) ActiveKeyboardController = nullptr;
+}
+
 int CKeyboardController::FindSlot(int key) const {
   for (int i = 0; i < nKeyCount && i < kMaxKeys; ++i)
     if (anKeyCodes[i] == key) return i;

@@ -5,10 +5,18 @@
 
 #include "platform/win32.h"
 #include "platform/windlg.h"
+#include "world/Model.h"
 
-class CKeyboardController {
+class CObjectDef;
+
+class CKeyboardController : public CModel {
  public:
   static constexpr int kMaxKeys = 16;
+  static constexpr int kObjectId = 86;
+
+  explicit CKeyboardController(int id = kObjectId, const CObjectDef* def = nullptr) : CModel(id, def) {}
+  // The global keyboard controller never outlives its model.
+  ~CKeyboardController() override;
 
   // -1 when no key slot has that code, 0 when it is bound but no command was sent, 1 when one was.
   int OnKeyDown(int key);
@@ -23,6 +31,7 @@ class CKeyboardController {
 };
 
 // The keyboard controller of the local player while a match runs, else none; every user tests it.
+// The factory sets it; removing or deleting that model clears it.
 extern CKeyboardController* ActiveKeyboardController;
 
 // Dialog 317 "Configure Keyboard".

@@ -1,4 +1,5 @@
 // SceneActive.cpp: the scene manager's object table and active list.
+#include "input/KeyboardController.h"
 #include "world/BoundBubble.h"
 #include "world/Camera.h"
 #include "world/Model.h"
@@ -18,6 +19,7 @@ void Sceneman::RemoveModel(int id) {
   if (!model) return;
   --nRegistered;
   apObjects[id] = nullptr;
+  if (ActiveKeyboardController == model) ActiveKeyboardController = nullptr;  // no key reaches a removed model
   nComponentTotal -= model->GetComponentCount();
 }
 

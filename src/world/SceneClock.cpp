@@ -6,6 +6,7 @@
 #include "platform/win32.h"
 #include "sound/SoundSystem.h"
 #include "ui/FrontEnd.h"
+#include "ui/InfoBar.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr int kCountdownSound = 331;
 constexpr int kEndOfPeriod = 135, kEndOfMatch = 136, kRestart = 91;
 constexpr int kJumbotron = 17, kInMatch = 15;
+// Info-bar messages (infobtxt.lst) and the string-table text of the period-1 announcement.
+constexpr int kMatchText = 88, kGauntletMatchText = 89, kDifficultyText = 90;  // + Difficulty 0..2
+constexpr UINT kVersusString = 161;
 
 // Live Damage of a dromer on the ice; a missing object or one without ratings is never down.
 bool LiveDamageAtOrBelow(const Sceneman& scene, int id, float limit) {
@@ -162,8 +166,20 @@ void Sceneman::PrepareNextPeriod() {
     for (CRatings& r : team->aRoster)
       if (r.Get(id_RAT_Damage) > 0.0f) r.Set(id_RAT_Damage, 100.0f);
   }
-  // Substitutions back to the starting line-up, the boosts, the explosions and the info bar's
-  // announcement join here with the roster and the HUD's info bar.
+  // Substitutions back to the starting line-up and the boosts join here with the roster.
+  ResetExplosions();
+  if (!pInfoBarList) return;
+  pInfoBarList->ClearQueue();
+  if (Timing.nPeriod != 1) return;
+  // The match is announced: the kind of game, "home VERSUS away", the difficulty.
+  constexpr int kShown = 1600;
+  pInfoBarList->QueueMessage(GauntletFlag ? kGauntletMatchText : kMatchText, 1, kShown);
+  char versus[64] = {};
+  LoadStringA(GameApp.hInstance, kVersusString, versus, sizeof versus);
+  if (pHomeTeam) pInfoBarList->QueueText(pHomeTeam->szName, 2, kShown);
+  pInfoBarList->QueueText(versus, 2, kShown);
+  if (pAwayTeam) pInfoBarList->QueueText(pAwayTeam->szName, 2, kShown);
+  if (nDifficulty >= 0 && nDifficulty <= 2) pInfoBarList->QueueMessage(kDifficultyText + nDifficulty, 1, kShown);  // never another message
 }
 
 void Sceneman::RestartPlay() {

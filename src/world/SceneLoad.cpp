@@ -4,6 +4,8 @@
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "input/InputControllers.h"
+#include "input/KeyboardController.h"
 #include "world/Camera.h"
 #include "world/Explosion.h"
 #include "world/Model.h"
@@ -48,11 +50,16 @@ bool LoadTeamFile(Sceneman& scene, const char* name, int side) {
     ReportError(&GameApp, "Can't Open away team file %s!", name ? name : "");  // the same text for either side
     return false;
   }
-  // The team line comes first; the block reader passes over it (the team record will read it).
+  // The team line comes first; the block reader passes over it and the team record takes its texts.
   CRefString fileName(name);
   ScopedValue<CRefString> parsing(scene.ParseFileName, fileName);
   scene.anTeamBlocks[side] = 0;
   auto team = std::make_unique<CTeam>();
+  {
+    CBufFile teamLine;
+    if (teamLine.Open(GameApp.DataRoot + name, 1))
+      if (std::unique_ptr<CTeam> texts = ParseTeamDef(teamLine)) team->CopyTexts(*texts);
+  }
   team->FileName = fileName;
   int dromers = 0;
   std::int16_t nextDromer = static_cast<std::int16_t>(side);  // home 0, 2, 4; away 1, 3, 5
@@ -116,11 +123,22 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
     ReportError(&GameApp, "Too many input devices!");
     return nullptr;
   }
-  // Kinds without a class of their own yet are plain models (dromer, Rok, drome, controllers ...).
+  // Kinds without a class of their own yet are plain models (dromer, Rok, drome ...).
   CModel* model = nullptr;
-  if (type == 6) model = new Camera(id, def);
-  else if (type == 18) model = new CExplosion(id, def);
-  else model = new CModel(id, def);
+  switch (type) {
+    case 6: model = new Camera(id, def); break;
+    case 18: model = new CExplosion(id, def); break;
+    case 20: {
+      auto* keyboard = new CKeyboardController(id, def);
+      ActiveKeyboardController = keyboard;  // the window procedure's and the key handlers'
+      model = keyboard;
+      break;
+    }
+    case 21: model = new CGamepadController(id, def); break;
+    case 22: model = new CJoystickController(id, def); break;
+    case 23: model = new CMouseController(id, def); break;
+    default: model = new CModel(id, def); break;
+  }
   if (type == 1) {
     model->pRatings = new CRatings;
     model->pRatings->CopyFrom(def, GetDifficulty(), false);

@@ -12,6 +12,7 @@
 #include "processes/ProcessPools.h"
 #include "platform/win32.h"
 #include "world/Camera.h"
+#include "world/Gauntlet.h"
 #include "world/Model.h"
 #include "world/Team.h"
 
@@ -20,7 +21,9 @@ std::int16_t LastScorer = -1;
 std::int32_t GauntletFlag = 0;
 
 Sceneman::Sceneman() {
-  // The team catalogue and the gauntlet ladder join here with their files.
+  pTeamCatalog = std::make_unique<CTeamCatalog>();
+  pGauntlet = std::make_unique<CGauntlet>(8, 2);  // the two hidden teams
+  pGauntlet->Read("gauntlet.cfg");
   if (pSettings) {
     nDifficulty = pSettings->GetDifficulty();
     nBrutality = pSettings->GetBrutality();
@@ -85,6 +88,8 @@ void Sceneman::Destroy() {
   DestroyBehaviorPools();
   DestroyProcessPools();
   DestroyInteractorPools();
+  pGauntlet.reset();
+  pTeamCatalog.reset();  // freed with the ladder, not left to the process's end
 }
 
 void Sceneman::InitPlanSystem() {

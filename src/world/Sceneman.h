@@ -11,10 +11,12 @@
 class CBufFile;
 class CColObj;
 class CExplosion;
+class CGauntlet;
 class CollInteractor;
 class CModel;
 class CObjectDef;
 class CTeam;
+class CTeamCatalog;
 
 // The frame timing and the period clock.
 struct SceneTiming {
@@ -164,6 +166,8 @@ class Sceneman {
   // Teams (the home side is blue, the away side red).
   std::unique_ptr<CTeam> pHomeTeam, pAwayTeam;
   std::int16_t nHomeIndex = 5, nAwayIndex = 10, nArenaIndex = 1;
+  std::unique_ptr<CTeamCatalog> pTeamCatalog;  // teams.cat, read at construction
+  std::unique_ptr<CGauntlet> pGauntlet;        // the gauntlet ladder, gauntlet.cfg
 
   // Settings, scores and end flags.
   int GetDifficulty() const { return nDifficulty; }

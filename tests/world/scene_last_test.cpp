@@ -1,0 +1,311 @@
+// Tests of the factory's input controllers, the scene manager's team catalogue and gauntlet ladder, the
+// info-bar message list and the start of a period's info-bar announcement.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "input/InputControllers.h"
+#include "input/KeyboardController.h"
+#include "ui/InfoBar.h"
+#include "world/Gauntlet.h"
+#include "world/ObjectDef.h"
+#include "world/ObjectIds.h"
+#include "world/Sceneman.h"
+#include "world/Team.h"
+#include "world/scene_support.h"
+
+namespace {
+
+std::unique_ptr<CObjectDef> Def(int keyword) {
+  auto def = std::make_unique<CObjectDef>("null");
+  def->nKeywordIndex = keyword;
+  def->nType = ObjectTypes[keyword];
+  def->SetName("Made_In_Code");
+  return def;
+}
+
+std::string TeamFile(const std::string& name, const std::string& arena) {
+  return "# a team\nDefineTeam name = " + name + " idlogo = lg tslogo = sl tstext = st tstitle = tt tsanim = ta environment = " +
+         arena + " dromext = dx\n";
+}
+
+class world_SceneLast : public SceneTest {
+ protected:
+  void TearDown() override {
+    ActiveKeyboardController = nullptr;
+    InfoBarQueue.clear();
+    SceneTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(world_SceneLast, TheFactoryBuildsEachInputController) {
+  struct Case {
+    int keyword, id;
+    bool (*isClass)(const CModel*);
+  } cases[] = {
+      {kwKeyboard, 86, [](const CModel* m) { return dynamic_cast<const CKeyboardController*>(m) != nullptr; }},
+      {kwGamepad, 87, [](const CModel* m) { return dynamic_cast<const CGamepadController*>(m) != nullptr; }},
+      {kwJoystick, 89, [](const CModel* m) { return dynamic_cast<const CJoystickController*>(m) != nullptr; }},
+      {kwMouse, 91, [](const CModel* m) { return dynamic_cast<const CMouseController*>(m) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Sceneman local;
+    ActiveKeyboardController = nullptr;
+    auto def = Def(c.keyword);
+    CModel* model = local.CreateModel(def.get(), c.id);
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(c.isClass(model));
+    EXPECT_EQ(model->nObjectId, c.id);
+    EXPECT_EQ(local.apInputDevices[0], model);
+    EXPECT_EQ(local.apActive[0], model) << "controllers step first";
+    EXPECT_EQ(ActiveKeyboardController, c.keyword == kwKeyboard ? model : nullptr);
+  }
+}
+
+TEST_F(world_SceneLast, TheGlobalKeyboardControllerNeverOutlivesItsModel) {
+  auto def = Def(kwKeyboard);
+  // Removed from its slot (an unload), the model no longer takes keys.
+  CModel* first = scene.CreateModel(def.get(), 86);
+  ASSERT_EQ(ActiveKeyboardController, first);
+  scene.Deactivate(86);
+  scene.RemoveModel(86);
+  EXPECT_EQ(ActiveKeyboardController, nullptr);
+  delete first;
+  // Replaced in its slot: the new one is the global one.
+  scene.CreateModel(def.get(), 86);
+  CModel* replacement = scene.CreateModel(def.get(), 86);
+  EXPECT_EQ(scene.nRegistered, 1);
+  EXPECT_EQ(ActiveKeyboardController, replacement);
+  // Destroyed with the scene.
+  scene.Destroy();
+  EXPECT_EQ(ActiveKeyboardController, nullptr);
+  // Deleted by anyone else.
+  auto* loose = new CKeyboardController(86, def.get());
+  ActiveKeyboardController = loose;
+  delete loose;
+  EXPECT_EQ(ActiveKeyboardController, nullptr);
+}
+
+TEST_F(world_SceneLast, TheShippedCommonFileHasTheControllersThatFit) {
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+  ASSERT_TRUE(scene.ReadObjectFile("common.cfg"));
+  EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
+  EXPECT_EQ(scene.nInputDevices, 2);
+  EXPECT_NE(dynamic_cast<CKeyboardController*>(scene.GetModel(86)), nullptr);
+  EXPECT_NE(dynamic_cast<CMouseController*>(scene.GetModel(91)), nullptr);
+  EXPECT_EQ(ActiveKeyboardController, scene.GetModel(86));
+  scene.Destroy();
+}
+
+TEST_F(world_SceneLast, TheCatalogueListsTheTeamFiles) {
+  folder.Write("teams.cat", "# the catalogue\n\n   \nHawks.HTM  trailing words\n# Skipped.HTM\n\tOwls.htm\n");
+  folder.Write("Hawks.HTM", TeamFile("Tarn_Hawks", "Basalt.ENV"));
+  folder.Write("Owls.htm", TeamFile("Grey_Owls_Of_The_Far_North_Shore_Club", "Ice.ENV"));
+  CTeamCatalog catalogue;
+  EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
+  ASSERT_EQ(catalogue.GetCount(), 2);
+  const CTeam* hawks = catalogue.GetTeam(0);
+  EXPECT_STREQ(hawks->FileName, "Hawks.HTM");
+  EXPECT_STREQ(hawks->szName, "Tarn Hawks");
+  EXPECT_STREQ(hawks->szEnvironment, "Basalt.ENV");
+  EXPECT_STREQ(hawks->szLogo, "lg");
+  EXPECT_STREQ(hawks->szDromeExterior, "dx");
+  EXPECT_STREQ(catalogue.GetTeam(1)->szName, "Grey Owls Of The Far North Shor") << "cut to 31 characters";
+  EXPECT_EQ(catalogue.GetTeam(2), nullptr);
+  EXPECT_EQ(catalogue.GetTeam(-1), nullptr);
+  EXPECT_EQ(catalogue.FindTeam("TARN hawks"), 0);
+  EXPECT_EQ(catalogue.FindTeam("Nobody"), 255);
+}
+
+TEST_F(world_SceneLast, TheCatalogueStopsAtThirtyTeams) {
+  std::string list;
+  for (int i = 0; i < 31; ++i) {
+    const std::string file = "T" + std::to_string(i) + ".HTM";
+    folder.Write(file, TeamFile("Team_" + std::to_string(i), "A.ENV"));
+    list += file + "\n";
+  }
+  folder.Write("teams.cat", list);
+  CTeamCatalog catalogue;
+  EXPECT_EQ(LastBox(), "More than max allowed teams ( 30 ) in catalog!");
+  ASSERT_EQ(catalogue.GetCount(), 30);
+  EXPECT_STREQ(catalogue.GetTeam(29)->szName, "Team 29");
+}
+
+TEST_F(world_SceneLast, ABrokenCatalogueEndsWithItsMessage) {
+  struct Case {
+    const char* list;
+    const char* team;  // written as Bad.HTM when given
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"A_Name_Of_Thirty_Two_Characters.HTM\n", nullptr, {"Team filename to long A_Name_Of_Thirty_Two_Characters.HTM!"}},
+      {"Missing.HTM\n", nullptr, {"team definition file could not be opened while building catalog Missing.HTM!"}},
+      {"Bad.HTM\n", "DefineObject type = Dromer\n", {"Team definition error in file Bad.HTM!"}},
+      {"Bad.HTM\n", "DefineTeam name =\n", {"Team asgn error: Team name: DefineTeam name =!", "Team definition error in file Bad.HTM!"}},
+      {"Bad.HTM\n", "DefineTeam idlogo = x\n", {"Incomplete Team def:\nDefineTeam idlogo = x!", "Team definition error in file Bad.HTM!"}},
+      {"# nothing\n", nullptr, {"Error: empty team catalog!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    platform::ClearMessageBoxes();
+    folder.Write("teams.cat", c.list);
+    if (c.team) folder.Write("Bad.HTM", c.team);
+    EXPECT_THROW(CTeamCatalog{}, FatalReport);
+    std::vector<std::string> boxes;
+    for (const auto& b : platform::MessageBoxes()) boxes.push_back(b.text);
+    EXPECT_EQ(boxes, c.boxes);
+  }
+}
+
+TEST_F(world_SceneLast, TheGauntletLadderIsReadRowByRow) {
+  struct Case {
+    const char* text;
+    bool result;
+    std::vector<std::vector<int>> rows;  // the first entries of the first rows; the rest must be -1
+    const char* box;
+  } cases[] = {
+      {"# ladder\nHawks 3 7 12\nOwls 1\n", true, {{3, 7, 12}, {1}}, ""},
+      {"Hawks 3  7\n", true, {{3, 7, 7}}, ""},       // two blanks: the number after them twice
+      {"Hawks 3 \n", true, {{3, 0}}, ""},            // a blank at the end: opponent 0
+      {"Hawks 4x 5\n", true, {{4, 5}}, ""},          // a number ends at its first non-digit
+      {"Hawks 1 2\nBroken\nOwls 9\n", false, {{1, 2}}, "Gauntlet Error--Opponent Team errors on line: 1!"},
+      {"Hawks 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22\n", true,
+       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::ClearMessageBoxes();
+    folder.Write("gauntlet.cfg", c.text);
+    CGauntlet gauntlet(8, 2);
+    EXPECT_EQ(gauntlet.Read("gauntlet.cfg"), c.result);
+    EXPECT_EQ(LastBox(), c.box);
+    for (int r = 0; r < CGauntlet::kRows; ++r)
+      for (int n = 0; n < CGauntlet::kOpponents; ++n) {
+        const auto& row = r < static_cast<int>(c.rows.size()) ? c.rows[static_cast<std::size_t>(r)] : std::vector<int>{};
+        const int expected = n < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(n)] : -1;
+        ASSERT_EQ(gauntlet.GetOpponent(r, n), expected) << r << "," << n;
+      }
+    EXPECT_EQ(gauntlet.anHiddenTeams[0], 8);
+    EXPECT_EQ(gauntlet.anHiddenTeams[1], 2);
+  }
+  CGauntlet none(8, 2);
+  EXPECT_TRUE(none.Read("absent.cfg")) << "no ladder file is not an error";
+  EXPECT_EQ(none.GetOpponent(0, 0), -1);
+  EXPECT_EQ(none.GetOpponent(20, 0), -1);
+}
+
+TEST_F(world_SceneLast, TheSceneManagerOwnsItsCatalogueAndLadder) {
+  folder.Write("teams.cat", "Hawks.HTM\n");
+  folder.Write("Hawks.HTM", TeamFile("Hawks", "Basalt.ENV"));
+  folder.Write("gauntlet.cfg", "Hawks 0 0\n");
+  Sceneman local;
+  ASSERT_NE(local.pTeamCatalog, nullptr);
+  EXPECT_EQ(local.pTeamCatalog->GetCount(), 1);
+  ASSERT_NE(local.pGauntlet, nullptr);
+  EXPECT_EQ(local.pGauntlet->GetOpponent(0, 1), 0);
+  EXPECT_EQ(local.pGauntlet->anHiddenTeams[0], 8);
+  local.Destroy();
+  EXPECT_EQ(local.pTeamCatalog, nullptr);
+  EXPECT_EQ(local.pGauntlet, nullptr);
+
+  // The shipped catalogue.
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+  Sceneman shipped;
+  EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
+  ASSERT_GE(shipped.pTeamCatalog->GetCount(), 2);
+  for (int i = 0; i < shipped.pTeamCatalog->GetCount(); ++i) {
+    EXPECT_NE(shipped.pTeamCatalog->GetTeam(i)->szName[0], '\0');
+    EXPECT_NE(shipped.pTeamCatalog->GetTeam(i)->szEnvironment[0], '\0');
+  }
+}
+
+TEST_F(world_SceneLast, TheInfoBarListReadsItsFormat) {
+  folder.Write("list.lst", "# comment\nFirst 5 Hello there\nSecond -3\nLonely\nFourth 0 x\n");
+  CInfoBarList list;
+  ASSERT_TRUE(list.Load("list.lst"));
+  ASSERT_EQ(list.GetCount(), 4);
+  const struct {
+    int n;
+    const char* text;
+    int value;
+  } cases[] = {{0, "Hello there", 5},
+               {1, "!EEK no string on line: 1\n", -3},
+               {2, "!EEK empty description on line: 2\n", 0},
+               {3, "x", 0}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(list.GetMessage(c.n), c.text) << c.n;
+    EXPECT_EQ(list.GetValue(c.n), c.value) << c.n;
+  }
+  EXPECT_EQ(list.GetMessage(4), nullptr);
+  InfoBarQueue.clear();
+  list.QueueMessage(4, 0, 100);
+  list.QueueMessage(-1, 0, 100);
+  EXPECT_TRUE(InfoBarQueue.empty()) << "numbers outside the list are ignored";
+  list.QueueMessage(0, 2, 700);
+  list.QueueText("literal", 1, 800);
+  ASSERT_EQ(InfoBarQueue.size(), 2u);
+  EXPECT_STREQ(InfoBarQueue[0].Text, "Hello there");
+  EXPECT_EQ(InfoBarQueue[0].nKind, 2);
+  EXPECT_EQ(InfoBarQueue[1].nDuration, 800);
+  list.uShownUntil = 5;
+  list.ClearQueue();
+  EXPECT_TRUE(InfoBarQueue.empty());
+  EXPECT_EQ(list.uShownUntil, 0u);
+}
+
+TEST_F(world_SceneLast, TheFirstPeriodIsAnnouncedOnTheInfoBar) {
+  CInfoBarList list;
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+  ASSERT_TRUE(list.Load("infobtxt.lst"));
+  CInfoBarList* saved = pInfoBarList;
+  pInfoBarList = &list;
+  scene.pHomeTeam = std::make_unique<CTeam>();
+  scene.pAwayTeam = std::make_unique<CTeam>();
+  std::snprintf(scene.pHomeTeam->szName, sizeof scene.pHomeTeam->szName, "Tarn Hawks");
+  std::snprintf(scene.pAwayTeam->szName, sizeof scene.pAwayTeam->szName, "Grey Owls");
+  using Entry = std::tuple<std::string, int, int>;
+  auto Queue = [] {
+    std::vector<Entry> q;
+    for (const auto& m : InfoBarQueue) q.emplace_back(static_cast<const char*>(m.Text), m.nKind, m.nDuration);
+    return q;
+  };
+  struct Case {
+    int period, gauntlet, difficulty;
+    int intro;  // message number, -1 for no announcement
+  } cases[] = {{1, 0, 0, 88}, {1, 1, 2, 89}, {1, 0, 1, 88}, {1, 0, -1, 88}, {2, 0, 0, -1}, {3, 1, 0, -1}};
+  const std::int32_t savedGauntlet = GauntletFlag;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period * 10 + c.gauntlet);
+    list.QueueText("left over", 0, 1500);
+    scene.Timing.nPeriod = static_cast<std::int16_t>(c.period);
+    scene.nDifficulty = c.difficulty;
+    GauntletFlag = c.gauntlet;
+    scene.PrepareNextPeriod();
+    std::vector<Entry> expected;
+    if (c.intro >= 0)
+      expected = {{list.GetMessage(c.intro), 1, 1600}, {"Tarn Hawks", 2, 1600}, {"VERSUS", 2, 1600}, {"Grey Owls", 2, 1600}};
+    // A difficulty from outside 0..2 (an edited options file) names no other message.
+    if (c.intro >= 0 && c.difficulty >= 0) expected.emplace_back(list.GetMessage(90 + c.difficulty), 1, 1600);
+    EXPECT_EQ(Queue(), expected) << "the queue is emptied first";
+    InfoBarQueue.clear();
+  }
+  // The shipped texts the announcement uses are real messages.
+  for (int n : {88, 89, 90, 91, 92}) EXPECT_STRNE(list.GetMessage(n), "-") << n;
+  GauntletFlag = savedGauntlet;
+  pInfoBarList = saved;
+}
+
+TEST_F(world_SceneLast, ALoadedTeamKeepsItsTeamLine) {
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+  ASSERT_TRUE(scene.LoadHomeTeam("Tarnwick.HTM"));
+  EXPECT_STREQ(scene.pHomeTeam->szName, "Tarnwick Hawks");
+  EXPECT_STREQ(scene.pHomeTeam->szEnvironment, "Basalt.ENV");
+  EXPECT_STREQ(scene.pHomeTeam->FileName, "Tarnwick.HTM");
+  scene.Destroy();
+}
