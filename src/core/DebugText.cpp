@@ -78,6 +78,50 @@ bool PopTextArray(const CTextItem** items, int* count) {
   return true;
 }
 
+namespace {
+
+void DrawRing(HDC dc, const CDebugRing& ring, int x) {
+  for (int n = 1; n <= ring.nCount && n <= kDebugRingLines; ++n)
+    ExtTextOutA(dc, x, 20 * n + 40, 0, nullptr, ring.aszLines[n - 1], static_cast<UINT>(ring.anLengths[n - 1]),
+                nullptr);
+}
+
+// The colour last set, so that runs of one colour set it once.
+struct InkTracker {
+  bool set = false;
+  COLORREF colour = 0;
+};
+
+void DrawItem(HDC dc, const CTextItem& item, InkTracker* ink) {
+  if (!ink->set || item.crColour != ink->colour) {
+    SetTextColor(dc, GetNearestColor(dc, item.crColour));
+    ink->set = true;
+    ink->colour = item.crColour;
+  }
+  ExtTextOutA(dc, item.x, item.y, item.uOptions, &item.rcClip, item.pText,
+              static_cast<UINT>(item.nLength > 0 ? item.nLength : 0), item.pSpacing);
+}
+
+}  // namespace
+
+void DrawDebugLines(HDC dc) {
+  if (bShowDebugLines) DrawRing(dc, DebugLines, 10);
+  if (bShowDebugTexts) DrawRing(dc, DebugTexts, 300);
+}
+
+void DrawTextItems(HDC dc) {
+  InkTracker ink;
+  while (const CTextItem* item = PopTextItem()) DrawItem(dc, *item, &ink);
+}
+
+void DrawTextArrays(HDC dc) {
+  InkTracker ink;
+  const CTextItem* items = nullptr;
+  int count = 0;
+  while (PopTextArray(&items, &count))
+    for (int i = 0; items && i < count; ++i) DrawItem(dc, items[i], &ink);
+}
+
 void ResetDebugText() {
   DebugLines = {};
   DebugTexts = {};

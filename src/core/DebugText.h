@@ -46,5 +46,11 @@ const CTextItem* PopTextItem();            // the last pushed, or null; valid un
 bool PushTextArray(const CTextItem* items, int count);  // the array is kept by address
 bool PopTextArray(const CTextItem** items, int* count);
 
+// Draws the shown rings: numbered lines at x = 10, plain ones at x = 300, line n at y = 20 n + 40.
+void DrawDebugLines(HDC dc);
+// Pop every item (every array) and draw it, setting the text colour only when it changes.
+void DrawTextItems(HDC dc);
+void DrawTextArrays(HDC dc);
+
 // Empties both rings and both stacks and sets the counter back (switches untouched).
 void ResetDebugText();

@@ -193,6 +193,30 @@ struct PictureView {
 };
 bool PictureOf(HWND hwnd, PictureView* view);  // caller holds the lock while using the view
 
+// Where a device context draws, for text: device (x, y) is at row y + offY, column x + offX.
+struct DrawSurface {
+  std::uint8_t* bits = nullptr;
+  int stride = 0;
+  int rows = 0;
+  bool bottomUp = false;
+  int offX = 0, offY = 0;
+  RECT clip{};  // drawable part, device coordinates
+  int bpp = 32;
+  const RGBQUAD* colors = nullptr;
+  int colorCount = 0;
+  Window* window = nullptr;  // the top-level window whose picture it is, if any
+};
+bool IsDc(HDC dc);
+bool DrawSurfaceOf(HDC dc, DrawSurface* out);  // false: nothing to draw on
+bool SelectedPaletteOf(HDC dc, std::vector<PALETTEENTRY>* entries);  // false: the default palette
+
+// gdi_text.cpp (callers hold the lock): fonts as GDI objects, and each device context's text state.
+bool IsFont(HGDIOBJ object);
+HGDIOBJ SelectFont(HDC dc, HGDIOBJ font);  // the previous font, null on failure
+BOOL DeleteFont(HGDIOBJ font);
+void ForgetTextState(HDC dc);
+void ResetText();
+
 // msgbox.cpp: a box type's buttons left to right (at most 3) and its default answer.
 int BoxButtons(UINT type, int* ids);
 int BoxDefault(UINT type);

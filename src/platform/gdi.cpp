@@ -300,7 +300,27 @@ namespace platform::detail {
 
 HDC CreateWindowDc(HWND hwnd) { return NewDc(Dc::Kind::Window, hwnd); }
 
-void DeleteWindowDc(HDC dc) { G().dcs.erase(reinterpret_cast<std::uintptr_t>(dc)); }
+void DeleteWindowDc(HDC dc) {
+  ForgetTextState(dc);
+  G().dcs.erase(reinterpret_cast<std::uintptr_t>(dc));
+}
+
+bool IsDc(HDC dc) { return FindDc(dc) != nullptr; }
+
+bool DrawSurfaceOf(HDC dc, DrawSurface* out) {
+  Target t;
+  if (!TargetOf(dc, &t)) return false;
+  *out = DrawSurface{t.bits, t.stride, t.rows, t.bottomUp, t.offX, t.offY, t.clip, t.bpp, t.colors, t.colorCount,
+                     t.window};
+  return true;
+}
+
+bool SelectedPaletteOf(HDC dc, std::vector<PALETTEENTRY>* entries) {
+  Dc* d = FindDc(dc);
+  if (!d || !d->palette) return false;
+  *entries = d->palette->entries;
+  return true;
+}
 
 void ResizePicture(Window* w, int width, int height) {
   std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * height, 0);
@@ -327,6 +347,7 @@ void PictureChanged(Window* topLevel) {
 }
 
 void ResetGdi() {
+  ResetText();
   G().dcs.clear();
   G().bitmaps.clear();
   G().palettes.clear();
@@ -430,12 +451,14 @@ BOOL DeleteDC(HDC dc) {
     else
       ++it;
   }
+  ForgetTextState(dc);
   G().dcs.erase(reinterpret_cast<std::uintptr_t>(dc));
   return TRUE;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   auto lock = Lock();
+  if (IsFont(object)) return SelectFont(dc, object);
   Dc* d = FindDc(dc);
   GdiBitmap* b = FindBitmap(object);
   if (!d || !b || d->kind != Dc::Kind::Memory) return nullptr;
@@ -450,6 +473,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto lock = Lock();
+  if (IsFont(object)) return DeleteFont(object);
   if (GdiPalette* p = FindPalette(object)) {
     if (p->stock) return TRUE;
     // Device contexts that still hold it go back to the default palette rather than to a dead one.
@@ -475,6 +499,7 @@ int GetDeviceCaps(HDC dc, int index) {
     case PLANES: return 1;
     case RASTERCAPS: return m.bitsPerPixel == 8 ? RC_PALETTE : 0;
     case SIZEPALETTE: return m.bitsPerPixel == 8 ? 256 : 0;
+    case NUMCOLORS: return m.bitsPerPixel == 8 ? 20 : -1;
     default: return 0;
   }
 }
@@ -630,6 +655,72 @@ UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out) 
   if (!out) return 256;
   UINT n = 0;
   for (; n < count && start + n < 256; ++n) out[n] = G().system[start + n];
+  return n;
+}
+
+UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries) {
+  auto lock = Lock();
+  GdiPalette* p = FindPalette(palette);
+  if (!p || p->stock || !entries) return 0;
+  UINT n = 0;
+  for (; n < count && start + n < p->entries.size(); ++n) p->entries[start + n] = entries[n];
+  return n;
+}
+
+BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries) {
+  auto lock = Lock();
+  GdiPalette* p = FindPalette(palette);
+  if (!p || p->stock || !entries || start >= p->entries.size()) return FALSE;
+  bool shown = false;  // realised in the foreground somewhere
+  for (const auto& [handle, dc] : G().dcs)
+    if (dc->palette == p && !dc->background) shown = true;
+  for (UINT n = 0; n < count && start + n < p->entries.size(); ++n) {
+    PALETTEENTRY& e = p->entries[start + n];
+    if (!(e.peFlags & PC_RESERVED)) continue;
+    e = PALETTEENTRY{entries[n].peRed, entries[n].peGreen, entries[n].peBlue, e.peFlags};
+    if (shown && start + n < 256) G().system[start + n] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+  }
+  return TRUE;
+}
+
+namespace {
+UINT systemPaletteUse = SYSPAL_STATIC;
+
+GdiBitmap* SelectedDib8(HDC dc) {
+  Dc* d = FindDc(dc);
+  if (!d || d->kind != Dc::Kind::Memory || !d->bitmap || d->bitmap->bitsPerPixel != 8) return nullptr;
+  return d->bitmap;
+}
+}  // namespace
+
+UINT GetSystemPaletteUse(HDC dc) {
+  auto lock = Lock();
+  return FindDc(dc) ? systemPaletteUse : SYSPAL_ERROR;
+}
+
+UINT SetSystemPaletteUse(HDC dc, UINT usage) {
+  auto lock = Lock();
+  if (!FindDc(dc) || (usage != SYSPAL_STATIC && usage != SYSPAL_NOSTATIC)) return SYSPAL_ERROR;
+  UINT previous = systemPaletteUse;
+  systemPaletteUse = usage;
+  return previous;
+}
+
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
+  auto lock = Lock();
+  GdiBitmap* b = SelectedDib8(dc);
+  if (!b || !colors) return 0;
+  UINT n = 0;
+  for (; n < count && start + n < static_cast<UINT>(b->colorCount); ++n) b->colors[start + n] = colors[n];
+  return n;
+}
+
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
+  auto lock = Lock();
+  GdiBitmap* b = SelectedDib8(dc);
+  if (!b || !colors) return 0;
+  UINT n = 0;
+  for (; n < count && start + n < static_cast<UINT>(b->colorCount); ++n) colors[n] = b->colors[start + n];
   return n;
 }
 

@@ -55,6 +55,7 @@ constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int RASTERCAPS = 38;
 constexpr int SIZEPALETTE = 104;
+constexpr int NUMCOLORS = 24;  // the static colours on an 8-bit display, -1 on a deeper one
 constexpr int RC_PALETTE = 0x0100;
 
 HDC GetDC(HWND hwnd);  // a window's own device context (null: the screen)
@@ -100,6 +101,18 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);  // the 
 UINT RealizePalette(HDC dc);  // system palette entries that changed, or GDI_ERROR
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
+UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);  // entries set
+// Changes only the entries whose flags are PC_RESERVED; where the palette is realised in the foreground
+// the system palette changes at once, without a new realisation.
+BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+constexpr UINT SYSPAL_ERROR = 0;
+constexpr UINT SYSPAL_STATIC = 1;
+constexpr UINT SYSPAL_NOSTATIC = 2;
+UINT GetSystemPaletteUse(HDC dc);               // SYSPAL_STATIC unless changed
+UINT SetSystemPaletteUse(HDC dc, UINT usage);  // the previous use, or SYSPAL_ERROR
+// The colour table of the 8-bit DIB section selected into a memory device context: entries copied.
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
 
 // A device-dependent bitmap from a DIB (1, 4, 8, 16, 24 or 32 bits, BI_RGB, DIB_RGB_COLORS) in the
 // display's form, 32 bits. With CBM_INIT the pixels are converted, else the bitmap is black. Null for
@@ -107,3 +120,100 @@ UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
 constexpr DWORD CBM_INIT = 0x04;
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        UINT usage);
+
+// Fonts and text. Every face is drawn with one sans-serif family found on the system at run time
+// (bold from weight 600); text has no antialiasing, and 8-bit targets take the nearest colour-table
+// index. Without a font file text calls succeed and draw nothing.
+struct GdiFont;
+using HFONT = GdiFont*;
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+
+struct TEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+};
+
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+constexpr DWORD ANSI_CHARSET = 0;
+constexpr DWORD DEFAULT_CHARSET = 1;
+constexpr DWORD OUT_DEFAULT_PRECIS = 0;
+constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
+constexpr DWORD DEFAULT_QUALITY = 0;
+constexpr DWORD NONANTIALIASED_QUALITY = 3;
+constexpr DWORD DEFAULT_PITCH = 0;
+constexpr DWORD VARIABLE_PITCH = 2;
+constexpr DWORD FF_DONTCARE = 0x00;
+constexpr DWORD FF_SWISS = 0x20;
+
+// height < 0: the characters' em height in pixels; > 0: the cell height (ascent + descent); 0: 16.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, const char* faceName);
+
+// Stock objects (fonts only so far). Deleting a stock font does nothing.
+constexpr int OEM_FIXED_FONT = 10;
+constexpr int ANSI_FIXED_FONT = 11;
+constexpr int ANSI_VAR_FONT = 12;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEVICE_DEFAULT_FONT = 14;
+constexpr int SYSTEM_FIXED_FONT = 16;
+constexpr int DEFAULT_GUI_FONT = 17;
+HGDIOBJ GetStockObject(int index);
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+COLORREF SetTextColor(HDC dc, COLORREF colour);  // the previous colour, CLR_INVALID for a bad dc
+COLORREF GetTextColor(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+COLORREF GetBkColor(HDC dc);
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+int SetBkMode(HDC dc, int mode);  // the previous mode, 0 on failure
+int GetBkMode(HDC dc);
+
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+UINT SetTextAlign(HDC dc, UINT align);  // the previous alignment, GDI_ERROR on failure
+UINT GetTextAlign(HDC dc);
+
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
+// rect: filled with the background colour under ETO_OPAQUE, the clip under ETO_CLIPPED. spacing: the
+// advance after each character, count entries.
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                 const int* spacing);
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The colour the device shows for colour: an 8-bit target's nearest colour-table entry (or the selected
+// palette's on an 8-bit display), 5-6-5 precision on a 16-bit one, else the colour itself.
+COLORREF GetNearestColor(HDC dc, COLORREF colour);

@@ -282,7 +282,7 @@ TEST_F(core_Setup, ShutdownUndoesSetUpInReverseAndSkipsWhatIsAbsent) {
     }
     pInfoBarList = k.all ? new CInfoBarList : nullptr;
     pJoystickManager = k.all ? new CJoystickManager(nullptr, 1) : nullptr;
-    pGPalette = k.all ? new CGPalette : nullptr;
+    pGPalette = k.all ? new CGPalette(CGPalette::NoDefinition{}) : nullptr;
     NetworkGameOn = k.all ? 1 : 0;
     ResetRenderEngine(1);
 
