@@ -64,8 +64,13 @@ TEST_F(platform_GdiPaletteAnim, SystemPaletteUseAndDibColourTable) {
   EXPECT_EQ(SetSystemPaletteUse(screen, 7), SYSPAL_ERROR);
   SetSystemPaletteUse(screen, SYSPAL_STATIC);
 
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -4, 1, 8, BI_RGB, 0, 0, 0, 16, 0};
+  // The header with room for its whole colour table, as CreateDIBSection reads it.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[16];
+  } block{};
+  block.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -4, 1, 8, BI_RGB, 0, 0, 0, 16, 0};
+  const BITMAPINFO& info = *reinterpret_cast<const BITMAPINFO*>(&block);
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
