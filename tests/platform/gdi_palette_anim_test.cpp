@@ -9,17 +9,8 @@ namespace {
 
 using platform_GdiPaletteAnim = testwin::PlatformTest;
 
-HPALETTE MakeAnimPalette(const std::vector<PALETTEENTRY>& entries) {
-  std::vector<std::uint8_t> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
-  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
-  logical->palVersion = 0x300;
-  logical->palNumEntries = static_cast<WORD>(entries.size());
-  std::memcpy(logical->palPalEntry, entries.data(), sizeof(PALETTEENTRY) * entries.size());
-  return CreatePalette(logical);
-}
-
 TEST_F(platform_GdiPaletteAnim, SetEntriesStopsAtThePaletteEnd) {
-  HPALETTE palette = MakeAnimPalette({{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}});
+  HPALETTE palette = testwin::MakePalette({{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}});
   PALETTEENTRY change[3] = {{9, 9, 9, PC_RESERVED}, {8, 8, 8, 0}, {7, 7, 7, 0}};
   EXPECT_EQ(SetPaletteEntries(palette, 1, 3, change), 2u);
   PALETTEENTRY out[3];
@@ -35,7 +26,7 @@ TEST_F(platform_GdiPaletteAnim, SetEntriesStopsAtThePaletteEnd) {
 TEST_F(platform_GdiPaletteAnim, AnimateChangesOnlyReservedEntriesAndShowsAtOnce) {
   HWND hwnd = testwin::Make();
   HDC dc = GetDC(hwnd);
-  HPALETTE palette = MakeAnimPalette({{10, 10, 10, PC_RESERVED}, {20, 20, 20, PC_NOCOLLAPSE}, {30, 30, 30, PC_RESERVED}});
+  HPALETTE palette = testwin::MakePalette({{10, 10, 10, PC_RESERVED}, {20, 20, 20, PC_NOCOLLAPSE}, {30, 30, 30, PC_RESERVED}});
   HPALETTE original = SelectPalette(dc, palette, FALSE);
   RealizePalette(dc);
   PALETTEENTRY next[3] = {{11, 12, 13, 0}, {21, 22, 23, 0}, {31, 32, 33, 0}};

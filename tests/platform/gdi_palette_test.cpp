@@ -8,19 +8,10 @@ namespace {
 
 using platform_GdiPalette = testwin::PlatformTest;
 
-HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
-  std::vector<std::uint8_t> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
-  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
-  logical->palVersion = 0x300;
-  logical->palNumEntries = static_cast<WORD>(entries.size());
-  std::memcpy(logical->palPalEntry, entries.data(), sizeof(PALETTEENTRY) * entries.size());
-  return CreatePalette(logical);
-}
-
 TEST_F(platform_GdiPalette, SelectRealiseAndDelete) {
   HWND hwnd = testwin::Make();
   HDC dc = GetDC(hwnd);
-  HPALETTE palette = MakePalette({{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}});
+  HPALETTE palette = testwin::MakePalette({{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}});
   ASSERT_NE(palette, nullptr);
   WORD count = 0;
   EXPECT_EQ(GetObjectA(palette, sizeof count, &count), 2);
@@ -36,7 +27,7 @@ TEST_F(platform_GdiPalette, SelectRealiseAndDelete) {
   EXPECT_EQ(RealizePalette(dc), 0u);  // nothing changed the second time
 
   // A background selection changes no system colour.
-  HPALETTE other = MakePalette({{1, 1, 1, 0}});
+  HPALETTE other = testwin::MakePalette({{1, 1, 1, 0}});
   EXPECT_EQ(SelectPalette(dc, other, TRUE), palette);
   EXPECT_EQ(RealizePalette(dc), 0u);
 

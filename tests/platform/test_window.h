@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -104,5 +105,15 @@ class PlatformTest : public ::testing::Test {
     hook = nullptr;
   }
 };
+
+// A logical palette holding the given entries.
+inline HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
+  std::vector<std::uint8_t> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
+  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = static_cast<WORD>(entries.size());
+  std::memcpy(logical->palPalEntry, entries.data(), sizeof(PALETTEENTRY) * entries.size());
+  return CreatePalette(logical);
+}
 
 }  // namespace testwin
