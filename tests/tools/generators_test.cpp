@@ -1,0 +1,198 @@
+// The palette and HUD picture generators: their output loads through the game's own readers, keeps
+// the layout the palette manager and the HUD rely on, and is the same on every run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Bitmap.h"
+#include "core/GameApp.h"
+#include "core/temp_folder.h"
+#include "graphics/Palette.h"
+#include "platform/platform.h"
+#include "platform/win32.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FatalReport {};
+void ThrowOnFatal() { throw FatalReport{}; }
+
+// name, size, and whether the picture is keyed (top-left pixel transparent) or wholly opaque.
+struct PictureCase {
+  const char* name;
+  int width, height;
+  bool keyed;
+};
+const PictureCase kPictures[] = {
+    {"frdamgA", 224, 50, true},  {"hudlos", 72, 24, false},   {"frmsg", 256, 26, true},   {"frper", 88, 54, true},
+    {"period", 9, 9, false},     {"frdamgB", 224, 50, true},  {"hudsea", 72, 24, false},  {"network", 24, 16, true},
+    {"frshot", 174, 134, true},  {"Reticl2", 21, 21, true},   {"Reticl3", 21, 21, true},  {"Reticl4", 21, 21, true},
+    {"frshotp", 104, 8, true},   {"nhshotp", 104, 8, true},   {"speed", 104, 12, true},   {"frspeed", 140, 16, true},
+    {"speed01", 108, 16, true},  {"frradar", 100, 100, true}, {"320radr", 96, 96, false}, {"BDamgBar", 104, 12, true},
+    {"RDamgBar", 104, 12, true},
+};
+
+bool RunTool(const char* tool, const fs::path& out) {
+  std::string cmd = "'" + std::string(ZENTRIK_BINARY_DIR) + "/tools/" + tool + "' '" + out.string() + "'";
+  return std::system(cmd.c_str()) == 0;
+}
+
+int PixelAt(BITMAPINFOHEADER* block, int x, int y) {
+  int row = block->biHeight > 0 ? block->biHeight - 1 - y : y;
+  return BitmapPixels(block)[static_cast<std::size_t>(row) * BitmapRowBytes(block->biWidth, 8) + x];
+}
+
+class tools_Generators : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ClearMessageBoxes();
+    savedExit_ = GameApp.pExitCallback;
+    savedRoot_ = GameApp.DataRoot;
+    savedPictures_ = GameApp.PicturesFolder;
+    GameApp.Start(GameApp.hMainWnd, nullptr, ThrowOnFatal);
+    ASSERT_TRUE(RunTool("palettegen", out.Root()));
+    ASSERT_TRUE(RunTool("hudart", out.Root()));
+    GameApp.DataRoot = (out.Root().string() + "/").c_str();
+    GameApp.PicturesFolder = out.Root().string().c_str();
+  }
+  void TearDown() override {
+    GameApp.pExitCallback = savedExit_;
+    GameApp.DataRoot = savedRoot_;
+    GameApp.PicturesFolder = savedPictures_;
+  }
+  BitmapBlock Picture(const char* name) const { return LoadBitmapFile(out.At(std::string(name) + ".bmp").c_str()); }
+
+  TempFolder out;
+
+ private:
+  void (*savedExit_)() = nullptr;
+  CRefString savedRoot_, savedPictures_;
+};
+
+TEST_F(tools_Generators, TwoRunsWriteTheSameBytes) {
+  TempFolder again;
+  ASSERT_TRUE(RunTool("palettegen", again.Root()));
+  ASSERT_TRUE(RunTool("hudart", again.Root()));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out.Root())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names.size(), std::size(kPictures) + 2);  // the pictures, Custom.pal and its GIF
+  for (const std::string& name : names) {
+    ASSERT_TRUE(again.Exists(name)) << name;
+    EXPECT_EQ(out.Read(name), again.Read(name)) << name;
+  }
+}
+
+TEST_F(tools_Generators, ThePaletteLoadsWithTheDefaultLayoutAndTheHudColours) {
+  CGPalette pal{CGPalette::NoDefinition{}};
+  ASSERT_EQ(pal.LoadCustomPal(), 256);
+  EXPECT_TRUE(platform::MessageBoxes().empty());
+  EXPECT_STREQ(static_cast<const char*>(pal.BasePaletteFile), "Palette.gif");
+  const CGPalette defaults{CGPalette::NoDefinition{}};
+  for (int n = 1; n <= 23; ++n) {
+    EXPECT_EQ(pal.GetRange(n).first, defaults.GetRange(n).first) << n;
+    EXPECT_EQ(pal.GetRange(n).second, defaults.GetRange(n).second) << n;
+  }
+  EXPECT_EQ(pal.nRamp16First, 32);
+  EXPECT_EQ(pal.nRamp8Last, 239);
+
+  auto is = [&](int i, int r, int g, int b) {
+    return pal.aEntries[i].peRed == r && pal.aEntries[i].peGreen == g && pal.aEntries[i].peBlue == b;
+  };
+  EXPECT_TRUE(is(0, 0, 0, 0));
+  EXPECT_TRUE(is(248, 128, 128, 128));  // default element background
+  EXPECT_TRUE(is(251, 255, 255, 0));    // default element foreground, the HUD's yellow
+  EXPECT_TRUE(is(255, 255, 255, 255));  // the transparent key: white, as palette building makes it
+  // White elsewhere would take nearest-colour look-ups of white away from the key.
+  for (int i = 0; i < 255; ++i) EXPECT_FALSE(is(i, 255, 255, 255)) << i;
+
+  // Shading walks a ramp from dark to bright: every step brighter than the one before.
+  auto level = [&](int i) { return pal.aEntries[i].peRed + pal.aEntries[i].peGreen + pal.aEntries[i].peBlue; };
+  for (int base = 32; base < 240; base += pal.RampLength(base))
+    for (int i = base + 1; i < base + pal.RampLength(base); ++i) EXPECT_GT(level(i), level(i - 1)) << i;
+  // The home ramps are blue, their away twins red.
+  for (int k = 0; k < 32; k += 8) {
+    PALETTEENTRY home = pal.GetRampTop(128 + k), away = pal.GetRampTop(160 + k);
+    EXPECT_GT(home.peBlue, home.peRed) << k;
+    EXPECT_GT(away.peRed, away.peBlue) << k;
+  }
+}
+
+TEST_F(tools_Generators, HudPicturesLoadOnThePaletteWithTheirKeysAndWindows) {
+  CGPalette pal{CGPalette::NoDefinition{}};
+  ASSERT_EQ(pal.LoadCustomPal(), 256);
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.name);
+    BitmapBlock block = Picture(c.name);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->biBitCount, 8);
+    EXPECT_EQ(block->biWidth, c.width);
+    EXPECT_EQ(block->biHeight, c.height);
+    ASSERT_EQ(BitmapColorCount(*block), 256u);
+    const RGBQUAD* table = BitmapColorTable(block.get());
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(table[i].rgbRed, pal.aEntries[i].peRed) << i;
+      ASSERT_EQ(table[i].rgbGreen, pal.aEntries[i].peGreen) << i;
+      ASSERT_EQ(table[i].rgbBlue, pal.aEntries[i].peBlue) << i;
+    }
+    int transparent = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) transparent += PixelAt(block.get(), x, y) == 255;
+    if (c.keyed)
+      EXPECT_EQ(PixelAt(block.get(), 0, 0), 255);
+    else
+      EXPECT_EQ(transparent, 0);
+  }
+
+  // The windows other HUD parts show through, where the layout puts them.
+  struct Spot {
+    const char* name;
+    int x, y;
+    bool transparent;
+  } const spots[] = {
+      {"frshot", 25, 25, true},   {"frshot", 148, 108, true}, {"frshot", 24, 24, false}, {"frshot", 149, 109, false},
+      {"frshot", 35, 16, true},   {"frshot", 138, 23, true},  {"frradar", 2, 30, true},  {"frradar", 97, 30, true},
+      {"frradar", 1, 30, false},  {"frdamgA", 2, 22, true},   {"frdamgA", 78, 24, true}, {"frdamgA", 185, 43, true},
+      {"frdamgA", 195, 15, false}, {"frdamgB", 2, 4, true},   {"frdamgB", 78, 4, true},  {"frdamgB", 185, 24, true},
+      {"frspeed", 2, 2, true},    {"frspeed", 105, 13, true}, {"frspeed", 120, 8, false}, {"speed01", 2, 2, false},
+      {"speed01", 105, 13, false}, {"speed01", 106, 8, true},  {"BDamgBar", 2, 2, false}, {"frper", 19, 40, false},
+  };
+  for (const Spot& s : spots) {
+    BitmapBlock block = Picture(s.name);
+    ASSERT_TRUE(block) << s.name;
+    EXPECT_EQ(PixelAt(block.get(), s.x, s.y) == 255, s.transparent) << s.name << " " << s.x << "," << s.y;
+  }
+}
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
+
+TEST_F(tools_Generators, HudPicturesLoadAsBitmapHandles) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = "tools_Generators";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "tools_Generators", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  HWND savedWindow = GameApp.hMainWnd;
+  HDC savedDC = GameApp.hWindowDC;
+  GameApp.hMainWnd = hwnd;
+  GameApp.hWindowDC = GetDC(hwnd);
+  for (const PictureCase& c : kPictures) {
+    HBITMAP bitmap = GameApp.LoadBitmapHandle(c.name);
+    ASSERT_NE(bitmap, nullptr) << c.name;
+    BITMAP info{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.name;
+    EXPECT_EQ(info.bmWidth, c.width) << c.name;
+    EXPECT_EQ(info.bmHeight, c.height) << c.name;
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
+  EXPECT_TRUE(platform::MessageBoxes().empty());
+  ReleaseDC(hwnd, GameApp.hWindowDC);
+  GameApp.hMainWnd = savedWindow;
+  GameApp.hWindowDC = savedDC;
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
