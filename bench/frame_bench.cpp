@@ -19,6 +19,7 @@ HWND StartWindow() {
   wc.lpszClassName = "BenchWindow";
   RegisterClassA(&wc);
   bFullScreen = 0;
+  bGDIDisplay = 1;  // the GDI path: the frame buffer stays put between frames
   HWND hwnd = CreateWindowExA(0, "BenchWindow", "bench", WS_BORDER, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
   GameApp.hMainWnd = hwnd;
   InitDisplay(hwnd, GameApp.hWindowDC, nullptr);

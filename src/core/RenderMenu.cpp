@@ -1,8 +1,11 @@
 // RenderMenu.cpp: the texture popup's commands, the About box and the Plans dialog launcher.
 #include "core/RenderMenu.h"
 
+#include "core/Setup.h"
 #include "core/Shell.h"
+#include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "resources/Menu.h"
 #include "ui/FrontEnd.h"
 
 namespace {
@@ -12,6 +15,25 @@ constexpr int kAboutOk = 1031;
 constexpr int kAboutSetup = 1032;
 
 }  // namespace
+
+int bBilinearFilter = 0;
+int bPerspectiveTextures = 0;
+
+void InitTextureMenu(HMENU menu, int textureMapping, int bilinear) {
+  SetModelFolder(textureMapping);
+  SetRenderOption(0, textureMapping);
+  SetRenderOption(1, textureMapping);
+  SetRenderOption(2, bilinear);
+  auto follow = [menu](UINT id, int on) {
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  };
+  follow(resources::IDM_TEXTURE, textureMapping);
+  follow(resources::IDM_PERSPECTIVE, textureMapping);
+  follow(resources::IDM_BILINEAR, bilinear);
+  bBilinearFilter = bilinear;
+  bPerspectiveTextures = textureMapping;
+}
 
 // Texture mapping needs Direct3D or the texture-drawing library, neither of which exists yet: it is
 // never available, so every texture command changes nothing.

@@ -398,7 +398,7 @@ SetupCalls GameSetupCalls() {
       LoadPreferredControls,
       CreateGlobalObjects,
       SetupCameraViewports,
-      ResetRenderEngine,
+      [](int resize) { ResetRenderEngine(resize); },
       [](HWND hwnd, HDC dc) { FrameRate.Start(hwnd, dc); },
       // CreateGlobalObjects
       [] { pModelDatabase = new CModelDatabase; },
@@ -475,12 +475,7 @@ SetupCalls GameSetupCalls() {
         GameApp.hPalette = nullptr;
       },
       CloseDisplay,
-      [] {
-        delete[] LeftEdgeTable;
-        delete[] RightEdgeTable;
-        LeftEdgeTable = RightEdgeTable = nullptr;
-        nEdgeTableRows = 0;
-      },
+      FreeEdgeStacks,
       [] {
         ClipCursorToClient(nullptr);
         while (ShowCursor(TRUE) < 0) {

@@ -1,10 +1,18 @@
-// Display.cpp: the display device layer: output-path switches, the GDI frame buffer, per-frame hooks.
+// Display.cpp: the display device layer: the output path chosen once at start, the GDI frame buffer,
+// the per-frame hooks of every path, the render options, the system-UI switch and the texture library.
 #include "graphics/Display.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/GameApp.h"
+#include "core/RenderMenu.h"
+#include "core/Settings.h"
+#include "graphics/DDraw.h"
+#include "ui/Hud.h"
+#include "ui/HudSurfaces.h"
+#include "world/Sceneman.h"
 
 int bGDIDisplay = 0;
 int bFullScreen = 1;
@@ -23,6 +31,7 @@ int FrameBufferWidth = 0;
 int FrameBufferHeight = 0;
 int ViewWidth = 0;
 int ViewHeight = 0;
+const char* FrameBufferOrientation = "BottomUpDIB";
 
 RECT ScreenRect = {0, 0, 0, 0};
 
@@ -30,14 +39,24 @@ void SetScreenRect(int left, int top, int right, int bottom) { ScreenRect = RECT
 
 HDC hFrameDC = nullptr;
 HBITMAP hFrameDIB = nullptr;
-
-namespace {
-
 HWND hDisplayWindow = nullptr;
 HDC hDisplayWindowDC = nullptr;
 HPALETTE hDisplayPalette = nullptr;
+
+std::uint16_t* left_stack = nullptr;
+std::uint16_t* right_stack = nullptr;
+int nEdgeStackRows = 0;
+
+int RenderOptions[3] = {0, 0, 0};
+
+HMODULE hTextureLibrary = nullptr;
+QvxInitDrawPolyFn qvxInitDrawPoly = nullptr;
+QvxDrawTexPolyFn qvxDrawTexPoly = nullptr;
+HMODULE (*TextureLibraryLoader)(const char* name) = LoadLibraryA;
+
+namespace {
+
 HGDIOBJ hOldFrameBitmap = nullptr;
-const char* FrameBufferOrientation = "BottomUpDIB";
 
 // The desktop mode remembered by the GDI path's switch to the game mode.
 DWORD DesktopBits = 8;
@@ -47,6 +66,33 @@ DWORD DesktopHeight = 0;
 constexpr int kGameWidth = 640;
 constexpr int kGameHeight = 480;
 constexpr int kGameBits = 8;
+constexpr COLORREF kClearColour = RGB(80, 80, 80);
+
+bool DirectDrawPath() { return !bGDIDisplay; }
+
+// The palette index nearest to a colour in a logical palette (0 without one).
+int NearestIndex(HPALETTE palette, COLORREF colour) {
+  if (!palette) return 0;
+  PALETTEENTRY entries[256];
+  UINT n = GetPaletteEntries(palette, 0, 256, entries);
+  int best = 0;
+  long bestDistance = -1;
+  for (UINT i = 0; i < n; ++i) {
+    long dr = static_cast<long>(entries[i].peRed) - static_cast<long>(colour & 0xFF);
+    long dg = static_cast<long>(entries[i].peGreen) - static_cast<long>((colour >> 8) & 0xFF);
+    long db = static_cast<long>(entries[i].peBlue) - static_cast<long>((colour >> 16) & 0xFF);
+    long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+void LayoutHud() {
+  if (pHud) pHud->Layout();
+}
 
 }  // namespace
 
@@ -56,13 +102,32 @@ int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette) {
   hDisplayPalette = palette;
   MakePopupWindow(hwnd);
 
-  // DirectDraw is not available on this output layer yet: every start takes the GDI frame buffer.
+  if (!bGDIDisplay) {
+    if (DDInit(palette)) {
+      bool made = DDCreateSurfaces();
+      if (made) {
+        CreateHudSurfaces();
+        LayoutHud();
+        if (!bTextureMapping) {
+          bTextureMapping = LoadTextureLibrary() ? 1 : 0;
+          if (bTextureMapping) InitTextureMenu(GameApp.hMainMenu, 1, 0);
+        }
+      }
+      return made ? 0 : 1;
+    }
+    // A set-up that gave up part way may hold the DirectDraw object and the exclusive level: let both
+    // go before the GDI path takes the window.
+    if (lpDD) DDRelease();
+  }
+
   bGDIDisplay = 1;
   hFrameDC = CreateCompatibleDC(windowDC);
   if (!hFrameDC) {
     ReportError(&GameApp, "Error allocating graphics device context!");
     return 1;
   }
+  bTextureMapping = LoadTextureLibrary() ? 1 : 0;
+  InitTextureMenu(GameApp.hMainMenu, bTextureMapping, 0);
 
   int width = kGameWidth;
   int height = kGameHeight;
@@ -71,30 +136,19 @@ int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette) {
   return result;
 }
 
-int* LeftEdgeTable = nullptr;
-int* RightEdgeTable = nullptr;
-int nEdgeTableRows = 0;
-
-void SetupCameraViewports() {}
-
-void ResetRenderEngine(int resize) {
-  if (LeftEdgeTable && RightEdgeTable && !resize) return;
-  delete[] LeftEdgeTable;
-  delete[] RightEdgeTable;
-  nEdgeTableRows = FrameBufferHeight > 0 ? FrameBufferHeight : kGameHeight;
-  LeftEdgeTable = new int[static_cast<std::size_t>(nEdgeTableRows)]();
-  RightEdgeTable = new int[static_cast<std::size_t>(nEdgeTableRows)]();
-}
-
 void CloseDisplay() {
-  if (hFrameDC) {
-    if (hOldFrameBitmap) SelectObject(hFrameDC, hOldFrameBitmap);
-    hOldFrameBitmap = nullptr;
-    if (hFrameDIB) DeleteObject(hFrameDIB);
-    hFrameDIB = nullptr;
-    DeleteDC(hFrameDC);
-    hFrameDC = nullptr;
+  if (bGDIDisplay) {
+    if (hFrameDC) {
+      if (hOldFrameBitmap) SelectObject(hFrameDC, hOldFrameBitmap);
+      if (hFrameDIB) DeleteObject(hFrameDIB);
+      DeleteDC(hFrameDC);
+    }
+  } else {
+    DDRelease();
   }
+  hOldFrameBitmap = nullptr;
+  hFrameDIB = nullptr;
+  hFrameDC = nullptr;
   FrameBuffer = nullptr;
   FrameBufferWidth = FrameBufferHeight = FrameBufferPitch = 0;
   ViewWidth = ViewHeight = 0;
@@ -110,6 +164,10 @@ bool AllocFrameBuffer(int* width, int* height) {
     *width = ViewWidth;
     widened = true;
   }
+  if (!bGDIDisplay && lpFrontSurface) {
+    LayoutHud();
+    return widened;
+  }
   if (!hFrameDC) return widened;
 
   if (hFrameDIB) {
@@ -119,7 +177,7 @@ bool AllocFrameBuffer(int* width, int* height) {
   }
   FrameBufferOrientation = "TopDownDIB ";
 
-  // The 8-bit header with its 256-entry colour table (all black until the palette fills it).
+  // The 8-bit header with its 256-entry colour table (the palette manager fills it).
   std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
   auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
   header->biSize = sizeof(BITMAPINFOHEADER);
@@ -141,12 +199,98 @@ bool AllocFrameBuffer(int* width, int* height) {
   FrameBufferHeight = ViewHeight;
   FrameBufferPitch = ViewWidth;
   hOldFrameBitmap = SelectObject(hFrameDC, hFrameDIB);
+
+  ResetRenderEngine(1);
+  SetBkMode(hFrameDC, TRANSPARENT);
+  SetTextColor(hFrameDC, DIBINDEX(static_cast<unsigned>(NearestIndex(hDisplayPalette, RGB(0, 255, 0)))));
+  LayoutHud();
   return widened;
+}
+
+POINT CentredViewOffset(int viewWidth, int viewHeight) {
+  if (viewWidth == 0 || viewHeight == 0) return POINT{0, 0};
+  return POINT{(FrameBufferWidth - viewWidth) / 2, (FrameBufferHeight - viewHeight) / 2};
+}
+
+int ResetRenderEngine(int resize) {
+  if (resize && FrameBufferHeight != 0) {
+    auto grow = [](std::uint16_t* table) {
+      return static_cast<std::uint16_t*>(std::realloc(table, sizeof(std::uint16_t) * FrameBufferHeight));
+    };
+    std::uint16_t* left = grow(left_stack);
+    if (!left) {
+      ReportError(&GameApp, "Insufficient memory for Graphics Render Engine! (left_stack)!");
+      return 0;
+    }
+    left_stack = left;
+    std::uint16_t* right = grow(right_stack);
+    if (!right) {
+      ReportError(&GameApp, "Insufficient memory for Graphics Render Engine! (right_stack)!");
+      return 0;
+    }
+    right_stack = right;
+    nEdgeStackRows = FrameBufferHeight;
+  }
+  if (!pSceneman) return 0;
+  if (ViewWidth == 0 || ViewHeight == 0) {
+    ViewWidth = FrameBufferWidth;
+    ViewHeight = FrameBufferHeight;
+  }
+  // The main camera's viewport and lens come with the renderer; the screen size is applied again.
+  if (pSettings) pSceneman->SetScreenSize(pSettings->GetScreenSize());
+  return pSceneman->GetScreenSize();
+}
+
+void FreeEdgeStacks() {
+  std::free(left_stack);
+  std::free(right_stack);
+  left_stack = right_stack = nullptr;
+  nEdgeStackRows = 0;
+}
+
+void SetupCameraViewports() {
+  // The main camera takes the centred view; the head camera's window in the HUD and both lenses join
+  // when cameras carry viewports.
+  if (ViewWidth == 0 || ViewHeight == 0) {
+    ViewWidth = FrameBufferWidth;
+    ViewHeight = FrameBufferHeight;
+  }
 }
 
 bool BeginScene() { return true; }
 
-bool EndScene() { return true; }
+void DrawScene() {
+  if (bGDIDisplay)
+    RenderScene();
+  else
+    DDPaintScene();
+}
+
+void RenderScene() {
+  if (qvxInitDrawPoly) {
+    POINT offset = CentredViewOffset(ViewWidth, ViewHeight);
+    DrawPolyFrameDesc frame{FrameBufferWidth, FrameBufferHeight, FrameBufferPitch, 8, FrameBuffer};
+    qvxInitDrawPoly(&frame, offset.x, offset.y);
+  }
+  // The arena and the cameras' queued components are drawn here once the renderer exists.
+}
+
+bool EndScene() {
+  if (bGDIDisplay) return true;
+  return DDEndScene() == 0;
+}
+
+void ClearFrameBuffer() {
+  if (bGDIDisplay) {
+    if (!FrameBuffer) return;
+    int index = NearestIndex(hDisplayPalette, kClearColour);
+    for (int y = 0; y < FrameBufferHeight; ++y)
+      std::memset(FrameBuffer + static_cast<std::ptrdiff_t>(y) * FrameBufferPitch, index,
+                  static_cast<std::size_t>(FrameBufferWidth));
+    return;
+  }
+  DDClearBackBuffer(kClearColour);
+}
 
 int PresentFrame() {
   if (bGDIDisplay) {
@@ -154,8 +298,20 @@ int PresentFrame() {
       BitBlt(hDisplayWindowDC, 0, 0, FrameBufferWidth, FrameBufferHeight, hFrameDC, 0, 0, SRCCOPY);
     return 1;
   }
+  if (bGameOwnsScreen) return DDPresent();
   return 1;
 }
+
+void GetRenderOptions(int* options) {
+  for (int i = 0; i < 3; ++i) options[i] = RenderOptions[i];
+}
+
+void SetRenderOption(int n, int value) {
+  if (n >= 0 && n < 3) RenderOptions[n] = value;
+}
+
+// Render states reach Direct3D only, which draws nothing on this system's drivers.
+void SetRenderState(int option, int value) {}
 
 int SetSystemUIMode(int on) {
   int previous = bGameOwnsScreen == 0;
@@ -166,6 +322,7 @@ int SetSystemUIMode(int on) {
     while (ShowCursor(TRUE) < 0) {
     }
     SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 0);
+    if (DirectDrawPath()) DDFlipToGDI(1);
   } else {
     ClipCursorToClient(GameApp.hMainWnd);
     while (ShowCursor(FALSE) >= 0) {
@@ -176,7 +333,17 @@ int SetSystemUIMode(int on) {
 }
 
 int SetDisplayResolution(int which) {
-  if (!bGDIDisplay) return 0;
+  if (DirectDrawPath()) {
+    if (which == 0) {
+      if (lpDD && bDirect3D) {
+        DDSetDisplaySettings(0);
+        DDRestoreSurfaces();
+      }
+    } else {
+      DDSetDisplaySettings(1);
+    }
+    return 0;
+  }
 
   auto changeTo = [](DWORD bits, DWORD width, DWORD height) {
     DEVMODEA mode{};
@@ -216,11 +383,31 @@ int RefreshWindowFrame(HWND hwnd) {
   return 0;
 }
 
-// No DirectDraw surfaces exist on this output layer yet, so there is nothing to lock or draw through.
-PaintSurfaceSize PaintSurface() { return {0, 0}; }
+bool LoadTextureLibrary() {
+  if (bDirect3D) return false;
+  const char* line = GetCommandLineA();
+  if (!line || !std::strstr(line, "zolnerquip!")) return false;
 
-long UnlockPaintSurface() { return 0; }
+  UINT previous = SetErrorMode(SEM_NOOPENFILEERRORBOX);
+  HMODULE library = TextureLibraryLoader("qvxtex.dll");
+  SetErrorMode(previous);
+  if (!library) return false;
+  auto init = reinterpret_cast<QvxInitDrawPolyFn>(GetProcAddress(library, "qvxInitDrawPoly"));
+  auto draw = reinterpret_cast<QvxDrawTexPolyFn>(GetProcAddress(library, "qvxDrawTexPoly"));
+  if (!init || !draw) {
+    FreeLibrary(library);
+    return false;
+  }
+  hTextureLibrary = library;
+  qvxInitDrawPoly = init;
+  qvxDrawTexPoly = draw;
+  std::atexit(FreeTextureLibrary);
+  return true;
+}
 
-HDC GetPaintSurfaceDC() { return nullptr; }
-
-void ReleasePaintSurfaceDC(HDC) {}
+void FreeTextureLibrary() {
+  if (hTextureLibrary) FreeLibrary(hTextureLibrary);
+  hTextureLibrary = nullptr;
+  qvxInitDrawPoly = nullptr;
+  qvxDrawTexPoly = nullptr;
+}

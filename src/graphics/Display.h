@@ -15,13 +15,15 @@ extern int bDirect3D;
 extern std::uint8_t bTextureMapping;
 extern int bGameOwnsScreen;
 
-// The frame buffer the renderer draws into (8 bits per pixel).
+// The frame buffer the renderer draws into (8 bits per pixel, top-down on every path).
 extern std::uint8_t* FrameBuffer;
 extern int FrameBufferPitch;
 extern int FrameBufferWidth;
 extern int FrameBufferHeight;
 extern int ViewWidth;
 extern int ViewHeight;
+// "BottomUpDIB" until the GDI frame buffer is made, then "TopDownDIB " (the statistics overlay shows it).
+extern const char* FrameBufferOrientation;
 
 extern HDC hFrameDC;
 extern HBITMAP hFrameDIB;
@@ -31,25 +33,61 @@ extern HBITMAP hFrameDIB;
 extern RECT ScreenRect;
 void SetScreenRect(int left, int top, int right, int bottom);
 
+// The window, its device context and the logical palette InitDisplay was given.
+extern HWND hDisplayWindow;
+extern HDC hDisplayWindowDC;
+extern HPALETTE hDisplayPalette;
+
 int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette);
-// Fits the cameras' viewports to the frame buffer (there are no cameras yet: nothing to fit).
-void SetupCameraViewports();
-// The software renderer's left and right edge tables, one entry per frame-buffer row; made again
-// when resize is non-zero or none exist. AppShutdown frees them.
-void ResetRenderEngine(int resize);
-extern int* LeftEdgeTable;
-extern int* RightEdgeTable;
-extern int nEdgeTableRows;
 void CloseDisplay();
 bool AllocFrameBuffer(int* width, int* height);
 
+// The software renderer's edge tables, one 16-bit entry per frame-buffer row (nEdgeStackRows of them).
+extern std::uint16_t* left_stack;
+extern std::uint16_t* right_stack;
+extern int nEdgeStackRows;
+int ResetRenderEngine(int resize);
+void FreeEdgeStacks();
+// Where a view of the given size lies centred in the frame (0 in a size: the whole frame).
+POINT CentredViewOffset(int viewWidth, int viewHeight);
+// Fits the cameras to the frame and to the HUD's shot-camera window, as far as cameras can take it.
+void SetupCameraViewports();
+
 bool BeginScene();
+void DrawScene();
+void RenderScene();
 bool EndScene();
+void ClearFrameBuffer();
 int PresentFrame();
+
+// The texture menu's render options: [0] texture mapping, [1] perspective texturing, [2] bilinear filter.
+extern int RenderOptions[3];
+void GetRenderOptions(int* options);
+void SetRenderOption(int n, int value);
+void SetRenderState(int option, int value);
+
 int SetSystemUIMode(int on);
 int SetDisplayResolution(int which);
 void MakePopupWindow(HWND hwnd);
 int RefreshWindowFrame(HWND hwnd);
+
+// The optional texture-drawing library: loaded only when the command line asks for it and only from
+// the program's own folder. TextureLibraryLoader is the loader it goes through (tests watch it).
+struct DrawPolyFrameDesc {
+  std::int32_t nWidth;
+  std::int32_t nHeight;
+  std::int32_t nPitch;
+  std::int32_t nBitsPerPixel;
+  std::uint8_t* pBuffer;
+};
+using QvxInitDrawPolyFn = void (*)(DrawPolyFrameDesc* frame, int xOffset, int yOffset);
+using QvxDrawTexPolyFn = void (*)(void* polygon);
+extern HMODULE hTextureLibrary;
+extern QvxInitDrawPolyFn qvxInitDrawPoly;
+extern QvxDrawTexPolyFn qvxDrawTexPoly;
+extern HMODULE (*TextureLibraryLoader)(const char* name);
+bool LoadTextureLibrary();
+void FreeTextureLibrary();
 
 // DirectDraw presentation switches (set by DirectDraw set-up).
 extern int bSysMemBackBuffer;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Shell.h"
 #include "graphics/Display.h"
@@ -85,10 +86,52 @@ double CFrameRateCounter::CalibrateLoop() {
   return cost;
 }
 
-// The text output of the platform has no cost worth measuring yet: no text is drawn.
-double CFrameRateCounter::CalibrateText(HDC) {
+double CFrameRateCounter::CalibrateText(HDC dc) {
+  char text[16];
+  std::snprintf(text, sizeof text, "FPS %02d", static_cast<int>(std::floor(30.5)));
+  UINT length = static_cast<UINT>(std::strlen(text));
+  std::uint32_t t0 = timeGetTime();
+  for (int i = 0; i < 100; ++i) ExtTextOutA(dc, 10, 0, 0, nullptr, text, length, nullptr);
+  std::uint32_t t1 = timeGetTime();
   ClearCounts();
-  return 0.0;
+  return static_cast<double>(t1 - t0) * 0.001;
+}
+
+PolyCounters RenderPolyCounters = {};
+int bRenderDebug = 0;
+int bEnergyDebug = 0;
+float (*DromerEnergy)(int dromer) = [](int) { return 0.0f; };
+
+namespace {
+
+void TextAt(HDC dc, int x, int y, const char* text) {
+  ExtTextOutA(dc, x, y, 0, nullptr, text, static_cast<UINT>(std::strlen(text)), nullptr);
+}
+
+}  // namespace
+
+void DrawPolyStats(HDC dc) {
+  if (!bRenderDebug) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "%.10s", FrameBufferOrientation);
+  TextAt(dc, 100, 0, line);
+  const PolyCounters& c = RenderPolyCounters;
+  std::snprintf(line, sizeof line, "Polys: Total %u Drawn %u inView %u BackFace %u", c.nTotal, c.nDrawn, c.nInView,
+                c.nBackFace);
+  TextAt(dc, 210, 0, line);
+  std::snprintf(line, sizeof line, "Polys: Clipped %u ClippedOut %u ClippedIn %u", c.nClipped, c.nClippedOut,
+                c.nClippedIn);
+  TextAt(dc, 210, 20, line);
+}
+
+void DrawEnergyText(HDC dc) {
+  if (!bEnergyDebug) return;
+  char line[96];
+  int y = ViewHeight - 20;
+  std::snprintf(line, sizeof line, "Dr0 E: %2.1f, Dr2 E: %2.1f", DromerEnergy(0), DromerEnergy(2));
+  TextAt(dc, 10, y, line);
+  std::snprintf(line, sizeof line, "Dr1 E: %2.1f, Dr3 E: %2.1f", DromerEnergy(1), DromerEnergy(3));
+  TextAt(dc, ViewWidth - 8 * static_cast<int>(std::strlen(line)) - 10, y, line);
 }
 
 void CFrameRateCounter::Start(HWND hwnd, HDC dc) {

@@ -38,3 +38,23 @@ class CFrameRateCounter {
 };
 
 extern CFrameRateCounter FrameRate;
+
+// The renderer's polygon counters of the last frame (the renderer and the scene manager keep them).
+struct PolyCounters {
+  std::uint32_t nTotal;
+  std::uint32_t nDrawn;
+  std::uint32_t nInView;
+  std::uint32_t nBackFace;
+  std::uint32_t nClipped;
+  std::uint32_t nClippedOut;
+  std::uint32_t nClippedIn;
+};
+extern PolyCounters RenderPolyCounters;
+extern int bRenderDebug;  // the renderer's debug switch
+extern int bEnergyDebug;  // the energy-debug switch
+// The energy of dromer n (0-3); none until the dromers keep one.
+extern float (*DromerEnergy)(int dromer);
+
+// Debug overlays drawn through a device context; no frame step draws them.
+void DrawPolyStats(HDC dc);
+void DrawEnergyText(HDC dc);

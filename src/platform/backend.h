@@ -209,6 +209,12 @@ struct DrawSurface {
 bool IsDc(HDC dc);
 bool DrawSurfaceOf(HDC dc, DrawSurface* out);  // false: nothing to draw on
 bool SelectedPaletteOf(HDC dc, std::vector<PALETTEENTRY>* entries);  // false: the default palette
+// The system palette (what foreground realisations and palette animation fill) as 0x00RRGGBB.
+void SystemPaletteColours(std::uint32_t* out);
+
+// ddraw.cpp: the system palette changed; an 8-bit primary without a palette of its own shows through
+// it, so the screen shows the change at once (main thread only).
+void SystemPaletteChanged();
 
 // gdi_text.cpp (callers hold the lock): fonts as GDI objects, and each device context's text state.
 bool IsFont(HGDIOBJ object);

@@ -611,6 +611,7 @@ class Surface final : public RefCounted<IDirectDrawSurface> {
   bool Video() const { return video_; }
   std::size_t Bytes() const { return store_.bits.size(); }
   Kind kind() const { return kind_; }
+  int Depth() const { return store_.bpp; }
   Palette* palette() const { return palette_; }
 
   // Shows the primary's pixels in the main window: the part of the screen it covers.
@@ -672,14 +673,16 @@ class Surface final : public RefCounted<IDirectDrawSurface> {
     return nullptr;
   }
 
-  // An 8-bit surface's colours: its palette, else the primary's, else a grey ramp.
+  // An 8-bit surface's colours: its palette, else the primary's, else the system palette that the
+  // game's logical palette fills when it is realised in the foreground (and animates).
   void ColoursOf8Bit(std::uint32_t* out) const {
     const Palette* p = palette_ ? palette_ : (device_->primary ? device_->primary->palette_ : nullptr);
     if (p) {
       p->Colours(out);
       return;
     }
-    for (std::uint32_t i = 0; i < 256; ++i) out[i] = (i << 16) | (i << 8) | i;
+    auto lock = platform::detail::Lock();
+    SystemPaletteColours(out);
   }
 
   void Describe(DDSURFACEDESC* desc) const {
@@ -798,6 +801,23 @@ HRESULT Palette::SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTE
   for (Surface* s : showing) s->Present();
   return DD_OK;
 }
+
+}  // namespace
+
+namespace platform::detail {
+
+void SystemPaletteChanged() {
+  // Another thread (the splash timer) realising a picture's palette leaves the screen to the next present.
+  if (!OnMainThread()) return;
+  std::vector<Surface*> showing;
+  for (Surface* s : R().surfaces)
+    if (s->kind() == Kind::Primary && !s->palette() && s->Depth() == 8) showing.push_back(s);
+  for (Surface* s : showing) s->Present();
+}
+
+}  // namespace platform::detail
+
+namespace {
 
 std::size_t VideoMemoryUsed() {
   std::size_t used = 0;

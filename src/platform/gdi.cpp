@@ -34,8 +34,14 @@ struct Gdi {
   HDC screen = nullptr;
 };
 
+void InitSystemPalette(PALETTEENTRY* system);
+
 Gdi& G() {
-  static Gdi* gdi = new Gdi;  // outlives static destruction, like the rest of the state
+  static Gdi* gdi = [] {
+    auto* g = new Gdi;  // outlives static destruction, like the rest of the state
+    InitSystemPalette(g->system);
+    return g;
+  }();
   return *gdi;
 }
 
@@ -64,14 +70,24 @@ GdiPalette* FindPalette(HGDIOBJ object) {
 }
 
 // The 20 static colours: the first ten and the last ten entries of an 8-bit display.
+const BYTE kStatic[20][3] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+
+// A display's system palette holds the static colours at both ends from the start.
+void InitSystemPalette(PALETTEENTRY* system) {
+  std::memset(system, 0, 256 * sizeof(PALETTEENTRY));
+  for (int i = 0; i < 10; ++i) {
+    system[i] = PALETTEENTRY{kStatic[i][0], kStatic[i][1], kStatic[i][2], 0};
+    system[246 + i] = PALETTEENTRY{kStatic[10 + i][0], kStatic[10 + i][1], kStatic[10 + i][2], 0};
+  }
+}
+
 GdiPalette* DefaultPalette() {
   Gdi& g = G();
   if (g.defaultPalette) return g.defaultPalette;
-  static const BYTE kStatic[20][3] = {
-      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
   auto p = std::make_unique<GdiPalette>();
   p->stock = true;
   for (const auto& c : kStatic) p->entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
@@ -346,13 +362,20 @@ void PictureChanged(Window* topLevel) {
   }
 }
 
+void SystemPaletteColours(std::uint32_t* out) {
+  for (int i = 0; i < 256; ++i) {
+    const PALETTEENTRY& e = G().system[i];
+    out[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+  }
+}
+
 void ResetGdi() {
   ResetText();
   G().dcs.clear();
   G().bitmaps.clear();
   G().palettes.clear();
   G().defaultPalette = nullptr;
-  std::memset(G().system, 0, sizeof G().system);
+  InitSystemPalette(G().system);
   G().screen = nullptr;
 }
 
@@ -637,6 +660,7 @@ UINT RealizePalette(HDC dc) {
       ++changed;
     }
   }
+  if (changed) SystemPaletteChanged();
   return changed;
 }
 
@@ -672,14 +696,19 @@ BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY
   GdiPalette* p = FindPalette(palette);
   if (!p || p->stock || !entries || start >= p->entries.size()) return FALSE;
   bool shown = false;  // realised in the foreground somewhere
+  bool animated = false;
   for (const auto& [handle, dc] : G().dcs)
     if (dc->palette == p && !dc->background) shown = true;
   for (UINT n = 0; n < count && start + n < p->entries.size(); ++n) {
     PALETTEENTRY& e = p->entries[start + n];
     if (!(e.peFlags & PC_RESERVED)) continue;
     e = PALETTEENTRY{entries[n].peRed, entries[n].peGreen, entries[n].peBlue, e.peFlags};
-    if (shown && start + n < 256) G().system[start + n] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+    if (shown && start + n < 256) {
+      G().system[start + n] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+      animated = true;
+    }
   }
+  if (animated) SystemPaletteChanged();
   return TRUE;
 }
 

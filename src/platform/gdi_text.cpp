@@ -181,10 +181,23 @@ int NearestIndex(const RGBQUAD* colors, int count, COLORREF c) {
   return best;
 }
 
+// A colour as a device context keeps it: a DIBINDEX colour whole, any other as its RGB part.
+COLORREF KeptColour(COLORREF c) { return (c >> 16) == 0x10FF ? c : (c & 0xFFFFFF); }
+
 // Writes one colour into the surface's pixels.
 class Painter {
  public:
   Painter(const DrawSurface& s, COLORREF c) : s_(s) {
+    // A DIBINDEX colour names an entry of the target's colour table.
+    if ((c >> 16) == 0x10FF) {
+      unsigned index = c & 0xFFFF;
+      if (s.bpp == 8) {
+        index_ = static_cast<std::uint8_t>(index);
+        return;
+      }
+      const RGBQUAD* q = static_cast<int>(index) < s.colorCount ? &s.colors[index] : nullptr;
+      c = q ? RGB(q->rgbRed, q->rgbGreen, q->rgbBlue) : RGB(0, 0, 0);
+    }
     if (s.bpp == 8) {
       index_ = static_cast<std::uint8_t>(NearestIndex(s.colors, s.colorCount, c));
     } else if (s.bpp == 16) {
@@ -333,7 +346,7 @@ COLORREF SetTextColor(HDC dc, COLORREF colour) {
   TextState* s = StateOf(dc);
   if (!s) return CLR_INVALID;
   COLORREF previous = s->text;
-  s->text = colour & 0xFFFFFF;
+  s->text = KeptColour(colour);
   return previous;
 }
 
@@ -348,7 +361,7 @@ COLORREF SetBkColor(HDC dc, COLORREF colour) {
   TextState* s = StateOf(dc);
   if (!s) return CLR_INVALID;
   COLORREF previous = s->back;
-  s->back = colour & 0xFFFFFF;
+  s->back = KeptColour(colour);
   return previous;
 }
 

@@ -1,4 +1,6 @@
 // kernel.cpp: process and thread services, the clock, error codes and texts, module path, string table.
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,6 +130,63 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
 }
 
 const char* GetCommandLineA() { return S().commandLine.c_str(); }
+
+namespace {
+UINT errorMode = 0;
+}  // namespace
+
+HMODULE LoadLibraryA(const char* name) {
+  // Only a plain file name, and only beside the program: nothing is taken from a search path.
+  if (!name || !*name || std::strpbrk(name, "/\\:") || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  char program[4096];
+  DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
+  if (n == 0 || n >= sizeof program - 1) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  std::string path(program, n);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  std::size_t slash = path.rfind('/');
+  path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + name;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return static_cast<HMODULE>(library);
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* name) {
+  void* symbol = module && name ? ::dlsym(module, name) : nullptr;
+  if (!symbol) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  if (!module || ::dlclose(module) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+UINT SetErrorMode(UINT mode) {
+  UINT previous = errorMode;
+  errorMode = mode;
+  return previous;
+}
 
 DWORD GetLastError() { return lastError; }
 

@@ -26,6 +26,16 @@ void Sleep(DWORD ms);
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 const char* GetCommandLineA();
 
+// Libraries: a bare file name is looked up in the program's own folder only (no search path, no
+// folders in the name); null with ERROR_MOD_NOT_FOUND when it is not there or cannot be loaded.
+using FARPROC = void (*)();
+HMODULE LoadLibraryA(const char* name);
+FARPROC GetProcAddress(HMODULE module, const char* name);  // null with ERROR_PROC_NOT_FOUND
+BOOL FreeLibrary(HMODULE module);
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+UINT SetErrorMode(UINT mode);  // the previous mode; recorded only
+
 // Copies at most size - 1 characters of source and a NUL; returns dest (null for a null argument).
 char* lstrcpynA(char* dest, const char* source, int size);
 
@@ -41,6 +51,8 @@ constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;

@@ -217,3 +217,10 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // The colour the device shows for colour: an 8-bit target's nearest colour-table entry (or the selected
 // palette's on an 8-bit display), 5-6-5 precision on a 16-bit one, else the colour itself.
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
+
+// Single pixels. SetPixel takes a DIBINDEX colour as that entry of an 8-bit target's colour table
+// itself, any other colour as the nearest entry there; it answers the colour set, GetPixel the
+// pixel's colour, both CLR_INVALID outside the drawable part.
+constexpr COLORREF DIBINDEX(unsigned n) { return 0x10FF0000u | (n & 0xFFFF); }
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
+COLORREF GetPixel(HDC dc, int x, int y);

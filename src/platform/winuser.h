@@ -299,6 +299,7 @@ constexpr DWORD DM_BITSPERPEL = 0x00040000;
 constexpr DWORD DM_PELSWIDTH = 0x00080000;
 constexpr DWORD DM_PELSHEIGHT = 0x00100000;
 constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
+constexpr LONG DISP_CHANGE_RESTART = 1;  // never answered here: the mode changes without a restart
 constexpr LONG DISP_CHANGE_BADMODE = -2;
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 

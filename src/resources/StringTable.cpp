@@ -22,7 +22,10 @@ constexpr StringEntry kStrings[] = {
      "Unexpected DiskFull error when loading files from CD.  Please check to make sure you have enough free "
      "space on your Harddrive."},
     {101, "Error: Disk Full"},
+    {159, "Leave this match?"},
+    {160, "Press Enter to leave, Esc to play on."},
     {161, "VERSUS"},
+    {168, "Please change your display properties settings to High Color (16 bit)."},
     {170,
      "An error has occured. Zentrik cannot load a texture file.  Please make sure you have the latest drivers for "
      "your 3D video card or check the Help file for more information. Press OK to quit."},

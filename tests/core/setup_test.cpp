@@ -300,8 +300,8 @@ TEST_F(core_Setup, ShutdownUndoesSetUpInReverseAndSkipsWhatIsAbsent) {
     EXPECT_FALSE(pInfoBarList || pHud || pAnimLibrary || pSoundSystem || pSceneman || pSettings || pModelDatabase);
     EXPECT_FALSE(pJoystickManager || pGPalette);
     EXPECT_EQ(NetworkGameOn, 0);
-    EXPECT_EQ(LeftEdgeTable, nullptr);
-    EXPECT_EQ(RightEdgeTable, nullptr);
+    EXPECT_EQ(left_stack, nullptr);
+    EXPECT_EQ(right_stack, nullptr);
     EXPECT_GE(platform::Cursors().showCount, 0);
     EXPECT_FALSE(platform::Cursors().clipped);
   }

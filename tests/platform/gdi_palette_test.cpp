@@ -8,6 +8,29 @@ namespace {
 
 using platform_GdiPalette = testwin::PlatformTest;
 
+// Before anything is realised, the system palette already holds the static colours at both ends
+// (a palette built around them keeps them), and black in between.
+TEST_F(platform_GdiPalette, SystemPaletteStartsWithTheStaticColours) {
+  HWND hwnd = testwin::Make();
+  HDC dc = GetDC(hwnd);
+  PALETTEENTRY system[256];
+  ASSERT_EQ(GetSystemPaletteEntries(dc, 0, 256, system), 256u);
+  struct Row {
+    int index;
+    BYTE r, g, b;
+  };
+  const Row rows[] = {{0, 0, 0, 0},       {1, 128, 0, 0},     {7, 192, 192, 192}, {9, 166, 202, 240},
+                      {10, 0, 0, 0},      {245, 0, 0, 0},     {246, 255, 251, 240}, {248, 128, 128, 128},
+                      {251, 255, 255, 0}, {255, 255, 255, 255}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    EXPECT_EQ(system[row.index].peRed, row.r);
+    EXPECT_EQ(system[row.index].peGreen, row.g);
+    EXPECT_EQ(system[row.index].peBlue, row.b);
+  }
+  ReleaseDC(hwnd, dc);
+}
+
 TEST_F(platform_GdiPalette, SelectRealiseAndDelete) {
   HWND hwnd = testwin::Make();
   HDC dc = GetDC(hwnd);

@@ -1,0 +1,86 @@
+// HudSurfaces.h: the head-up display's DirectDraw elements, made once when the display is set up.
+#pragma once
+
+#include "graphics/DDElements.h"
+
+class CDDSurface;
+
+// Slots of the HUD surface table. Each holds none or an element; the display code restores every
+// element after a surface loss and deletes them all at tear-down.
+enum HudSurfaceSlot {
+  kHudHomeLogoBorder,
+  kHudHomeLogos,
+  kHudMessageBorder,
+  kHudMessageText,
+  kHudPeriodBorder,
+  kHudPeriodLight,
+  kHudHomeScoreText,
+  kHudMultiplierText,
+  kHudAwayLogoBorder,
+  kHudAwayLogos,
+  kHudAwayScoreText,
+  kHudNetworkIcon,
+  kHudShotCamera,   // a CDDBitMap with its caption
+  kHudReticle,      // the shot camera's reticle icon, drawn over the shot camera's window
+  kHudShotPower,
+  kHudLeavePrompt1,
+  kHudLeavePrompt2,
+  kHudClockText,
+  kHudFrameRateText,  // a CDDText: the frame-rate line
+  kHudStatText,       // a CDDText: the statistics line
+  kHudSpeedBar,
+  kHudRadar,
+  kHudDamageBar0,  // the four damage bars, for dromers 0, 2, 1 and 3
+  kHudDamageBar2,
+  kHudDamageBar1,
+  kHudDamageBar3,
+  kHudRadarFrame,      // the picture the radar sits in
+  kHudOwnTeamName,     // the rosters: the locally controlled side's team name and four players,
+  kHudOwnRoster0,      // then the other side's
+  kHudOwnRoster1,
+  kHudOwnRoster2,
+  kHudOwnRoster3,
+  kHudOtherTeamName,
+  kHudOtherRoster0,
+  kHudOtherRoster1,
+  kHudOtherRoster2,
+  kHudOtherRoster3,
+  kHudSurfaceCount
+};
+
+extern CDDSurface* HudSurfaceTable[kHudSurfaceCount];
+
+// The statistics line the statistics text element shows (empty until something sets it).
+extern char HudStatLine[100];
+
+// The radar: its background picture on a surface of its own; the marks are drawn over it each frame.
+class CRadarSurface : public CDDSurface {
+ public:
+  using CDDSurface::CDDSurface;
+  ~CRadarSurface() override;
+
+  void SetPosition(int x, int y) override;
+  int RestoreContents() override;
+
+  using CDDSurface::Create;
+  // A surface of the background picture's size; 0 when the picture cannot be made.
+  int Create(const char* background, int systemMemory);
+
+  CDDBitMap* GetBackground() const { return pBackground; }
+
+ protected:
+  CDDBitMap* pBackground = nullptr;
+};
+
+// The HUD's face for every text.
+inline constexpr const char kHudFontFace[] = "MS Sans Serif";
+// The shot camera's picture area lies this far inside its window on every side.
+constexpr int kShotCameraInset = 25;
+
+// Makes the HUD's elements into the table; the video-memory pixels they use. Each element that cannot
+// be made is reported (where it has a message) and left out.
+int CreateHudSurfaces();
+// Places the elements for a frame of the given size.
+void LayoutHudSurfaces(int width, int height);
+// Deletes every element and empties the table.
+void DeleteHudSurfaces();
