@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assetlib/ModelWriter.h"
 #include "assetlib/assetlib.h"
 
 namespace {
@@ -25,6 +26,66 @@ Bytes Pixels(int n, int colors) {
   Bytes pixels;
   for (int i = 0; i < n; ++i) pixels.push_back(static_cast<std::uint8_t>((i * 5 + i / 3) % colors));
   return pixels;
+}
+
+// A fan of triangles over n vertices (n >= 4) at slot, all of one material.
+assetlib::ModelComponent FanComponent(std::int16_t slot, int n, std::uint8_t material) {
+  assetlib::ModelComponent c;
+  c.slot = slot;
+  for (int i = 0; i < n; ++i)
+    c.vertices.push_back({static_cast<float>(i % 3), static_cast<float>(i / 3), static_cast<float>(i % 2)});
+  for (int i = 1; i + 1 < n; ++i) {
+    assetlib::ModelPolygon p;
+    p.indices = {0, static_cast<std::int16_t>(i), static_cast<std::int16_t>(i + 1)};
+    p.material = material;
+    c.polygons.push_back(p);
+  }
+  assetlib::FillNormals(c);
+  assetlib::FillBounds(c);
+  return c;
+}
+
+// Two parts, two levels of detail, a textured and a back-faced material, texture coordinates, a second
+// index list and a shadow: every optional piece of a model file once.
+assetlib::QmmModel SeedModel() {
+  assetlib::QmmModel m;
+  m.name = "seed";
+  m.lodDistances = {0, 30, 0, 0, 0};
+  m.parts.resize(2);
+  m.parts[0].children = {1};
+  m.parts[1].linkId = 1;
+  m.parts[1].children = {0};
+  m.parts[1].offset = {0, 0, 2};
+  m.materials.fileName = "seed";
+  m.materials.textureNames = {"rock"};
+  assetlib::ModelMaterial a, b;
+  a.name = "a";
+  a.colour = 40;
+  a.texture = 1;
+  a.diffuse = 0.5f;
+  b.name = "b";
+  b.colour = 140;
+  b.backFace = 0;
+  m.materials.materials = {a, b};
+  assetlib::ModelComponent body = FanComponent(0, 5, 0);
+  body.flags = assetlib::kComponentSort;
+  body.uvs = {{0, 0}, {15, 0}, {0, 15}};
+  body.polygons[0].uvIndices = {0, 1, 2};
+  body.polygons[0].textureExtent = 15;
+  body.polygons[1].second = {1, 2, 3};
+  body.extra = {{1, 2, 3}};
+  m.lods.resize(2);
+  m.lods[0].components = {body, FanComponent(1, 4, 1)};
+  m.lods[1].components = {FanComponent(0, 4, 1)};
+  m.hasShadow = true;
+  m.shadow.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  m.shadow.links = {0, 0, 1, 1};
+  assetlib::ModelPolygon quad, tri;
+  quad.indices = {0, 1, 2, 3};
+  tri.indices = {0, 1, 2};
+  tri.material = 1;
+  m.shadow.polygons = {quad, tri};
+  return m;
 }
 
 bool Put(const std::filesystem::path& folder, const char* name, const Bytes& bytes) {
@@ -91,6 +152,22 @@ int main(int argc, char** argv) {
   list.push_back(0xFF);
   assetlib::PutText(list, "after");
   ok &= Put(db, "hitanims.lst", list);
+
+  const std::filesystem::path models = root / "model_file";
+  const assetlib::QmmModel seed = SeedModel();
+  ok &= Put(models, "two_lods.qmm", assetlib::QmmFile(seed));
+  assetlib::QmmModel plain = seed;
+  plain.name = "plain";
+  plain.hasShadow = false;
+  plain.lods.resize(1);
+  plain.lods[0].components.resize(1);
+  plain.parts.resize(1);
+  plain.parts[0].children.clear();
+  plain.materials.textureNames.clear();
+  plain.materials.materials[0].texture = 0;
+  ok &= Put(models, "one_lod.qmm", assetlib::QmmFile(plain));
+  const std::string mat = assetlib::MatFile(seed.materials) + "newmtl c\r\nCr 1 2 3 r8\r\ntx ROCK\r\nbf c\r\n";
+  ok &= Put(models, "list.mat", Bytes(mat.begin(), mat.end()));
 
   return ok ? 0 : 1;
 }
