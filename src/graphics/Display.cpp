@@ -10,8 +10,12 @@
 #include "core/RenderMenu.h"
 #include "core/Settings.h"
 #include "graphics/DDraw.h"
+#include "graphics/Lights.h"
+#include "graphics/ModComp.h"
+#include "graphics/Raster.h"
 #include "ui/Hud.h"
 #include "ui/HudSurfaces.h"
+#include "world/Camera.h"
 #include "world/Sceneman.h"
 
 int bGDIDisplay = 0;
@@ -212,6 +216,33 @@ POINT CentredViewOffset(int viewWidth, int viewHeight) {
   return POINT{(FrameBufferWidth - viewWidth) / 2, (FrameBufferHeight - viewHeight) / 2};
 }
 
+namespace {
+
+constexpr int kHeadCamera = 25;
+
+Camera* MainCamera() {
+  return pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(Sceneman::kMainCamera)) : nullptr;
+}
+
+// The main view, centred in the frame (a view of 0 means the whole frame), on the main camera's lens.
+void FitMainCamera() {
+  if (ViewWidth == 0 || ViewHeight == 0) {
+    ViewWidth = FrameBufferWidth;
+    ViewHeight = FrameBufferHeight;
+  }
+  Camera* main = MainCamera();
+  if (!main) return;
+  POINT offset = CentredViewOffset(ViewWidth, ViewHeight);
+  BuildViewport(&main->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, ViewWidth,
+                ViewHeight, offset.x, offset.y);
+  main->BuildProjection();
+}
+
+}  // namespace
+
+int bShowLightText = 0;
+int bShowLightAngles = 0;
+
 int ResetRenderEngine(int resize) {
   if (resize && FrameBufferHeight != 0) {
     auto grow = [](std::uint16_t* table) {
@@ -231,12 +262,9 @@ int ResetRenderEngine(int resize) {
     right_stack = right;
     nEdgeStackRows = FrameBufferHeight;
   }
+  pRenderCamera = nullptr;
   if (!pSceneman) return 0;
-  if (ViewWidth == 0 || ViewHeight == 0) {
-    ViewWidth = FrameBufferWidth;
-    ViewHeight = FrameBufferHeight;
-  }
-  // The main camera's viewport and lens come with the renderer; the screen size is applied again.
+  FitMainCamera();
   if (pSettings) pSceneman->SetScreenSize(pSettings->GetScreenSize());
   return pSceneman->GetScreenSize();
 }
@@ -249,12 +277,18 @@ void FreeEdgeStacks() {
 }
 
 void SetupCameraViewports() {
-  // The main camera takes the centred view; the head camera's window in the HUD and both lenses join
-  // when cameras carry viewports.
-  if (ViewWidth == 0 || ViewHeight == 0) {
-    ViewWidth = FrameBufferWidth;
-    ViewHeight = FrameBufferHeight;
-  }
+  FitMainCamera();
+  Camera* main = MainCamera();
+  Camera* head = pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(kHeadCamera)) : nullptr;
+  if (!head || !pHud) return;
+  // Without Direct3D the head camera draws into the frame buffer, inside the HUD's shot-camera window.
+  int width = 0, height = 0, x = 0, y = 0;
+  pHud->GetShotCameraSize(&width, &height);
+  pHud->GetShotCameraOrigin(&x, &y);
+  BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height, x,
+                y);
+  if (main) head->FieldOfView = main->FieldOfView / 6.0f;
+  head->BuildProjection();
 }
 
 bool BeginScene() { return true; }
@@ -272,7 +306,9 @@ void RenderScene() {
     DrawPolyFrameDesc frame{FrameBufferWidth, FrameBufferHeight, FrameBufferPitch, 8, FrameBuffer};
     qvxInitDrawPoly(&frame, offset.x, offset.y);
   }
-  // The arena and the cameras' queued components are drawn here once the renderer exists.
+  if (bShowLightText && bShowLightAngles) ShowLightText();
+  DrawDrome();
+  if (pRenderCamera) pRenderCamera->EndFrame(nullptr);
 }
 
 bool EndScene() {

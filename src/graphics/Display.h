@@ -38,6 +38,10 @@ extern HWND hDisplayWindow;
 extern HDC hDisplayWindowDC;
 extern HPALETTE hDisplayPalette;
 
+// The two light-debug switches: the scene pass shows the light text while both are on.
+extern int bShowLightText;
+extern int bShowLightAngles;
+
 int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette);
 void CloseDisplay();
 bool AllocFrameBuffer(int* width, int* height);

@@ -5,10 +5,15 @@
 #include <vector>
 
 #include "core/RefString.h"
+#include "core/Transform.h"
 
+class CModComp;
+class CModelEntry;
 class CObjectDef;
 class CPlanInstance;
+struct CMaterialList;
 class CPlayer;
+class CProcess;
 class CRatings;
 struct CRITICAL_SECTION;
 
@@ -21,7 +26,9 @@ class CSurfaceMotion {
   float vVelocity[3] = {0.0f, 0.0f, 0.0f};      // distance per frame
   float vAcceleration[3] = {0.0f, 0.0f, 0.0f};  // distance per frame squared
   float fGravityStep = 0.0f;
+  float vPosition[3] = {0.0f, 0.0f, 0.0f};  // where the model stands in the world
   CPlayer* pNetPlayer = nullptr;  // the network position that feeds the model; null outside network play
+  CProcess* pAgenda = nullptr;    // first motion process of the model's agenda; null when empty
 };
 
 class CModel {
@@ -46,8 +53,12 @@ class CModel {
     if (kind >= 0 && kind < kMessageKinds) abAnswers[kind] = on ? 1 : 0;
   }
 
-  virtual int GetComponentCount() const { return 0; }
+  virtual int GetComponentCount() const { return nComponents; }
+  // Rebuilds the world matrices of the component tree (the model's loading brings the tree).
+  virtual int UpdateTransforms() { return 0; }
   CSurfaceMotion* GetMotion() { return &Motion; }
+  CProcess* GetAgenda() const { return Motion.pAgenda; }
+  void SetAgenda(CProcess* head) { Motion.pAgenda = head; }
   int GetControlMode() const { return nControlMode; }
   CRatings* GetRatings() const { return pRatings; }
 
@@ -73,6 +84,15 @@ class CModel {
   std::vector<CPlanInstance*> apPlans;
   CPlanInstance* pCurrentPlan = nullptr;
   std::int16_t nNetPlan = 255, nNetBehavior = 255;  // sent by the network step; 255 none
+  // The model's geometry: its database entry and material list (the database's), its component
+  // instances (set up by the model's loading, which will own them) and its current level of detail.
+  CModelEntry* pModelEntry = nullptr;
+  CMaterialList* pMaterials = nullptr;
+  CModComp* pComponents = nullptr;
+  std::int16_t nComponents = 0;
+  std::int16_t nLod = 0;
+  // Model space to world: the collision bubbles and faces on the model itself ride on it.
+  CTransform tWorld;
 
  protected:
   // The reaction to a delivered message; the plans' message interactors take it over.
