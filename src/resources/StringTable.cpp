@@ -18,6 +18,7 @@ constexpr StringEntry kStrings[] = {
     {61, "Arial"},
     {66, "id_MSG"},
     {67, "Zentrik"},
+    {91, "REAL_ZERO Normal in Plane Construction!"},
     {100,
      "Unexpected DiskFull error when loading files from CD.  Please check to make sure you have enough free "
      "space on your Harddrive."},

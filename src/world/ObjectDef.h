@@ -14,14 +14,15 @@ extern const char* const DromerRatingNames[kDromerRatingCount + 1];
 extern const char* const GoalieRatingNames[kGoalieRatingCount + 1];
 extern const char* const BubbleKindNames[kBubbleKindCount];
 
-// Where a bubble rides on its model (28 bytes, zero-filled).
+class CTransform;
+
+// Where a bubble rides on its model.
 struct CAttachRecord {
-  std::int16_t nOwnerId = 0;    // filled for a scoop bubble
+  std::int16_t nOwnerId = 0;    // filled for a scoop bubble: the carrier's object id
   std::int16_t nComponent = 0;  // the part id
   float vPoint[3] = {0.0f, 0.0f, 0.0f};
-  std::uint8_t aReserved[12] = {};
+  const CTransform* pTransform = nullptr;  // the carrying component's world transform, once the bubble is built
 };
-static_assert(sizeof(CAttachRecord) == 28);
 
 // A bubble's sphere (20 bytes).
 struct CBubbleDesc {

@@ -70,12 +70,16 @@ class world_SceneGaps : public SceneTest {
   }
   // A bubble in collision slot `slot` at x with radius 1.
   void Bubble(int slot, float x) {
-    auto& b = bubbles.emplace_back(std::make_unique<CColObj>());
-    b->vCentre[0] = x;
+    auto& b = bubbles.emplace_back(std::make_unique<CBoundBubble>());
+    b->pDesc = std::make_unique<CBubbleDesc>();
+    b->pDesc->nComponent = CBoundBubble::kInWorld;
+    b->pDesc->vCentroid[0] = x;
     b->fRadius = 1.0f;
+    b->pOwner = &bubbleOwner;
     scene.apCollisionObjects[slot] = b.get();
   }
-  std::vector<std::unique_ptr<CColObj>> bubbles;
+  CModel bubbleOwner{0, nullptr};  // controlled here
+  std::vector<std::unique_ptr<CBoundBubble>> bubbles;
 };
 
 TEST_F(world_SceneGaps, NetworkEventsAreReplayedWithTheirNumbersChecked) {
