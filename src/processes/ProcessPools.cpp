@@ -1,8 +1,86 @@
-// ProcessPools.cpp: the process pools.
+// ProcessPools.cpp: the process pools, the process type table and the pools' set-up and teardown.
 #include "processes/ProcessPools.h"
 
-// One pool per process type; they start empty and fill as the process types are added.
-void CreateProcessPools() {}
-// Nothing to prefill while the pools are empty.
-void PrefillProcessPools() {}
-void DestroyProcessPools() {}
+CProcessPool* ProcessPoolTable[kProcessTypes + 1] = {};
+
+// clang-format off
+const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
+  { 0, "CAttachFollow",          2, "child of UpdateAttached", false, false, nullptr},
+  { 1, "CSeekObject",           10, "child of GlideToObject", false, false, nullptr},
+  { 2, "CRelativePos",           4, "child of UpdateRelativePos; plan action 17 and decider 17", false, false, nullptr},
+  { 3, "CFlightSteer",           3, "child of FlyToward", false, false, nullptr},
+  { 4, "CPushForward",          20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing", false, false, nullptr},
+  { 5, "CSeekPoint",             8, "child of GlideToPosition", false, false, nullptr},
+  { 6, "CSeekBetween",           5, "child of GlideBetweenFacing", false, false, nullptr},
+  { 7, "CAttract",              10, "plan actions 17, 34, 42, 80 and decider 35", true, false, nullptr},
+  { 8, "CAvoid",                 6, "child of Avoidance", false, true, nullptr},
+  { 9, "CKeyboardDrive",         4, "child of MonitorKeyboard", false, false, nullptr},
+  {10, "CSpeedBurst",            5, "plan actions 6 and 84", false, false, nullptr},
+  {11, "CSurfaceGlide",         20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL", false, false, nullptr},
+  {12, "CRailFollow",            3, "child of RailSlide", false, false, nullptr},
+  {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, nullptr},
+  {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, nullptr},
+  {15, "CEaseToPoint",           3, "plan instructions only", true, false, nullptr},
+  {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, nullptr},
+  {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, nullptr},
+  {18, "CTimer",                10, "SET_TIMEOUTMSG", true, true, nullptr},
+  {19, "CTrack",                 2, "child of Tracking", false, false, nullptr},
+  {20, "CTrackTraj",             4, "child of TrackTrajectory", false, false, nullptr},
+  {21, "CWatch",                 1, "child of Watch", false, false, nullptr},
+  {22, "CTrackPasser_Receiver",  5, "child of TrackPassPrep", false, false, nullptr},
+  {23, "CCameraView",            2, "child of Tracking, OffsetTracking, Watch, TrackTrajectory, TrackPassPrep, CandyTracking", false, false, nullptr},
+  {24, "CWaitProcess",           3, "plan instructions only", false, false, nullptr},
+  {25, "COffsetTrack",           2, "child of OffsetTracking", false, false, nullptr},
+  {26, "CIdleProcess",           3, "plan instructions only", false, false, nullptr},
+  {27, "CPaletteAnim",          10, "plan action 63", false, true, nullptr},
+  {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, nullptr},
+  {29, "CPassIndicator",         3, "plan instructions only", false, false, nullptr},
+  {30, "CHeldKeyCheck",          2, "plan instructions only", false, false, nullptr},
+  {31, "CShotCharge",            3, "plan instructions only", false, false, nullptr},
+  {32, "CExplosionProcess",      5, "plan actions 67, 94, 100, 101, 102, 105, 114, 127, 128", false, false, nullptr},
+  {33, "CCoachProcess",          5, "plan instructions only (on the coach object)", false, false, nullptr},
+  {34, "CCircleTrack",           2, "child of CandyTracking", false, false, nullptr},
+};
+// clang-format on
+
+CProcessPool::~CProcessPool() {
+  // Every process this pool built, on its free list or not: one stranded outside would leak.
+  for (CProcess* p : apMade) delete p;
+}
+
+CProcessPool* CProcessPool::Destroy() {
+  delete this;
+  return nullptr;
+}
+
+int CProcessPool::GetFreeCount() const {
+  int n = 0;
+  for (const CProcess* p = pFreeList; p && n <= GetMadeCount(); p = p->pNext) ++n;
+  return n;
+}
+
+CProcess* CProcessPool::Keep(CProcess* fresh) {
+  apMade.push_back(fresh);
+  return fresh;
+}
+
+void CreateProcessPools() {
+  DestroyProcessPools();  // a second set-up replaces the pools rather than leaking them
+  for (int t = 0; t < kProcessTypes; ++t) {
+    const ProcessTypeRow& row = ProcessTypeTable[t];
+    ProcessPoolTable[t] = row.pfnCreatePool ? row.pfnCreatePool(row.nPreset) : nullptr;
+  }
+  ProcessPoolTable[kProcessTypes] = nullptr;
+}
+
+void PrefillProcessPools() {
+  for (int t = 0; t < kProcessTypes; ++t)
+    if (ProcessPoolTable[t]) ProcessPoolTable[t]->Prefill();
+}
+
+void DestroyProcessPools() {
+  // Every entry, not only up to the first null: types whose class is missing leave gaps.
+  for (int t = 0; t < kProcessTypes; ++t)
+    if (ProcessPoolTable[t]) ProcessPoolTable[t] = ProcessPoolTable[t]->Destroy();
+  ProcessPoolTable[kProcessTypes] = nullptr;
+}
