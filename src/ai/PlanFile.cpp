@@ -1,0 +1,88 @@
+// PlanFile.cpp: reading and writing compiled plan files, field by field, little-endian.
+#include "ai/PlanFile.h"
+
+#include "core/BufFile.h"
+#include "core/GameApp.h"
+#include "core/RefString.h"
+#include "platform/win32.h"
+
+namespace {
+
+// Reads n bytes in full; false on a short read.
+bool ReadFully(CBufFile& file, std::uint8_t* buffer, long n) {
+  long done = 0;
+  while (done < n) {
+    const int got = file.Read(buffer + done, static_cast<int>(n - done));
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+}  // namespace
+
+bool ReadPlanWords(CBufFile& file, std::vector<std::uint32_t>* words) {
+  words->clear();
+  const long length = file.GetFileLength();
+  std::uint8_t head[4];
+  if (!ReadFully(file, head, 4)) {
+    PrintMessage(&GameApp, "Misread binary plan");
+    return false;
+  }
+  const auto count = static_cast<std::int32_t>(Le32(head));
+  // The count must be sane and agree with the file: a count that is not is never allocated.
+  if (count <= 0 || count > kMaxPlanWords || length - 4 != 4L * count) {
+    PrintMessage(&GameApp, "Misread binary plan");
+    return false;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 4);
+  if (!ReadFully(file, bytes.data(), static_cast<long>(bytes.size()))) {
+    PrintMessage(&GameApp, "Misread binary plan");
+    return false;
+  }
+  words->resize(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < words->size(); ++i) (*words)[i] = Le32(&bytes[i * 4]);
+  return true;
+}
+
+bool LoadBinaryPlan(const char* planName, std::vector<std::uint32_t>* words, const char* folder) {
+  words->clear();
+  if (!planName) planName = "";
+  CRefString path;
+  path.FormatPath(folder ? folder : static_cast<const char*>(GameApp.PlansFolder), planName, "pbn");
+  CBufFile file;
+  if (!file.Open(path, 1)) {
+    PrintMessage(&GameApp, "Binary Plan %s could not be opened!", planName);
+    return false;
+  }
+  const bool ok = ReadPlanWords(file, words);
+  file.Close();
+  if (!ok) PrintMessage(&GameApp, "Inability to read plan %s", planName);
+  return ok;
+}
+
+bool WritePlanFile(const char* path, const std::uint32_t* words, std::size_t count) {
+  if (count > static_cast<std::size_t>(kMaxPlanWords)) return false;
+  std::vector<std::uint8_t> bytes(4 + count * 4);
+  PutLe32(bytes.data(), static_cast<std::uint32_t>(count));
+  for (std::size_t i = 0; i < count; ++i) PutLe32(&bytes[4 + i * 4], words[i]);
+  CBufFile file;
+  if (!file.Open(path, 2)) return false;
+  const bool written = file.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  const bool closed = file.Close();
+  if (written && closed) return true;
+  DeleteFileA(path);  // never leave a short plan file behind
+  return false;
+}

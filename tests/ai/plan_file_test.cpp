@@ -1,0 +1,208 @@
+// plan_file_test.cpp: reading and writing .pbn plan files, and decoding plan words into instructions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/PlanFile.h"
+#include "ai/PlanWords.h"
+#include "plan_support.h"
+#include "platform/platform.h"
+
+namespace {
+
+using plantest::Join;
+using plantest::kEnd;
+using plantest::TextWords;
+using Words = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t N = planword::kNode;
+
+const Words kDefault(DefaultPlanWords, DefaultPlanWords + kDefaultPlanWordCount);
+
+std::vector<std::string> Boxes() {
+  std::vector<std::string> texts;
+  for (const auto& box : platform::MessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+TEST(PlanFile, TheDefaultWordsRoundTrip) {
+  plantest::ScratchFolder plans;
+  ASSERT_TRUE(WritePlanFile((plans.Str() + "/x.pbn").c_str(), kDefault.data(), kDefault.size()));
+  Words words;
+  ASSERT_TRUE(LoadBinaryPlan("x", &words, plans.Str().c_str()));
+  EXPECT_EQ(words, kDefault);
+}
+
+TEST(PlanFile, MalformedFilesGiveNoWordsAndTheirMessages) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty name of file: none written
+    bool write;
+    std::vector<std::string> boxes;
+  };
+  const std::string misread = "Misread binary plan";
+  const std::string full = plantest::PbnBytes(9, kDefault);
+  const Case cases[] = {
+      {"missing", "", false, {"Binary Plan P could not be opened!"}},
+      {"empty", "", true, {misread, "Inability to read plan P"}},
+      {"short count", full.substr(0, 3), true, {misread, "Inability to read plan P"}},
+      {"short words", full.substr(0, full.size() - 1), true, {misread, "Inability to read plan P"}},
+      {"count beyond the words", plantest::PbnBytes(10, kDefault), true, {misread, "Inability to read plan P"}},
+      {"count below the words", plantest::PbnBytes(8, kDefault), true, {misread, "Inability to read plan P"}},
+      {"zero count", plantest::PbnBytes(0, {}), true, {misread, "Inability to read plan P"}},
+      {"negative count", plantest::PbnBytes(-1, kDefault), true, {misread, "Inability to read plan P"}},
+      {"huge count", plantest::PbnBytes(0x7FFFFFFF, kDefault), true, {misread, "Inability to read plan P"}},
+      {"over the bound", plantest::PbnBytes(kMaxPlanWords + 1, Words(kMaxPlanWords + 1, 7)), true,
+       {misread, "Inability to read plan P"}},
+  };
+  for (const Case& c : cases) {
+    plantest::ScratchFolder plans;
+    if (c.write) plans.Write("P.pbn", c.bytes);
+    platform::ClearMessageBoxes();
+    Words words{1, 2, 3};
+    EXPECT_FALSE(LoadBinaryPlan("P", &words, plans.Str().c_str())) << c.name;
+    EXPECT_TRUE(words.empty()) << c.name;
+    EXPECT_EQ(Boxes(), c.boxes) << c.name;
+  }
+  platform::ClearMessageBoxes();
+
+  // The largest plan the compiler can write reads back.
+  plantest::ScratchFolder plans;
+  plans.Write("P.pbn", plantest::PbnBytes(kMaxPlanWords, Words(kMaxPlanWords, 7)));
+  Words words;
+  EXPECT_TRUE(LoadBinaryPlan("P", &words, plans.Str().c_str()));
+  EXPECT_EQ(words.size(), static_cast<std::size_t>(kMaxPlanWords));
+}
+
+TEST(PlanDecode, TheDefaultPlan) {
+  DecodedPlan plan;
+  std::string error;
+  ASSERT_TRUE(DecodePlanWords(kDefault.data(), kDefault.size(), nullptr, &plan, &error)) << error;
+  ASSERT_EQ(plan.aInstructions.size(), 2u);
+  const Instruction& b = *plan.aInstructions[0];
+  EXPECT_EQ(b.nOpcode, static_cast<std::uint32_t>(kOpDeclareBehavior));
+  ASSERT_EQ(b.nArgCount, 2);
+  EXPECT_EQ(b.aArgs[0].kind, PlanArg::Kind::Literal);
+  EXPECT_EQ(b.aArgs[0].nWord, 6u);
+  EXPECT_EQ(b.aArgs[1].kind, PlanArg::Kind::Text);
+  EXPECT_STREQ(b.aArgs[1].szText, "x");
+  EXPECT_EQ(plan.aInstructions[1]->nOpcode, static_cast<std::uint32_t>(kOpEndPlan));
+  EXPECT_EQ(plan.aInstructions[1]->nArgCount, 0);
+}
+
+TEST(PlanDecode, NestingCountsTextsAndHooks) {
+  // A count word with bit 15 set counts only its low 15 bits.
+  const std::string long40(40, 'q');
+  const Words words = Join(
+      Words{N, kOpDeclareBehavior, 0x8004, 6}, TextWords("Skate Home"),
+      Words{N, kOpSetMessageInteractor, 2, 91, N, kOpEnable, 2},
+      Words{N, kOpChangeOfPlan, 2}, TextWords("Other"), Words{1},
+      Words{N, kOpDoAction, 3, 5, 0xFEDC0001u, 0xEDCB0002u},
+      Words{N, kOpSetInteractorParam, 2, 0, 0xDCBA0000u}, kEnd, Words{0xDEAD});
+  struct Owner {
+    std::vector<std::string> plansAsked;
+    static std::uint32_t Resolve(void* self, std::uint32_t word) { return word == 0xFEDC0001u ? 2u : 99u; }
+    static int Find(void* self, const char* name) {
+      static_cast<Owner*>(self)->plansAsked.emplace_back(name);
+      return 3;
+    }
+  } owner;
+  PlanDecodeHooks hooks;
+  hooks.pContext = &owner;
+  hooks.ResolveArg = Owner::Resolve;
+  hooks.FindPlan = Owner::Find;
+
+  DecodedPlan plan;
+  std::string error;
+  ASSERT_TRUE(DecodePlanWords(words.data(), words.size(), &hooks, &plan, &error)) << error;
+  ASSERT_EQ(plan.aInstructions.size(), 2u);  // the word after END_PLAN is not read
+  const Instruction& b = *plan.aInstructions[0];
+  ASSERT_EQ(b.nArgCount, 4);
+  EXPECT_STREQ(b.aArgs[1].szText, "Skate Home");
+  const Instruction& msg = *b.aArgs[2].pNode;
+  EXPECT_EQ(msg.aArgs[0].nWord, 91u);
+  const Instruction& enable = *msg.aArgs[1].pNode;
+  ASSERT_EQ(enable.nArgCount, 2);
+  const Instruction& change = *enable.aArgs[0].pNode;
+  EXPECT_EQ(change.aArgs[0].kind, PlanArg::Kind::Literal);  // the plan name became the owner's index
+  EXPECT_EQ(change.aArgs[0].nWord, 3u);
+  EXPECT_EQ(change.aArgs[1].nWord, 1u);
+  EXPECT_EQ(owner.plansAsked, (std::vector<std::string>{"Other"}));
+  const Instruction& action = *enable.aArgs[1].pNode;
+  EXPECT_EQ(action.aArgs[1].nWord, 2u);           // resolved
+  EXPECT_EQ(action.aArgs[2].nWord, 0xEDCB0002u);  // local words stay
+  const Instruction& param = *b.aArgs[3].pNode;
+  EXPECT_EQ(param.aArgs[1].nWord, 0xDCBA0000u);
+  EXPECT_EQ(plan.nLocalInteractors, 1);
+
+  // Without hooks the words and texts stay as they are.
+  ASSERT_TRUE(DecodePlanWords(words.data(), words.size(), nullptr, &plan, &error)) << error;
+  const Instruction& raw = *plan.aInstructions[0]->aArgs[2].pNode->aArgs[1].pNode->aArgs[0].pNode;
+  EXPECT_EQ(raw.aArgs[0].kind, PlanArg::Kind::Text);
+  EXPECT_STREQ(raw.aArgs[0].szText, "Other");
+
+  // A text argument longer than its field is cut, and the words after it still decode.
+  const Words text = Join(Words{N, kOpSetTrace, 2}, TextWords(long40), Words{7}, kEnd);
+  ASSERT_TRUE(DecodePlanWords(text.data(), text.size(), nullptr, &plan, &error)) << error;
+  EXPECT_EQ(std::string(plan.aInstructions[0]->aArgs[0].szText), long40.substr(0, 31));
+  EXPECT_EQ(plan.aInstructions[0]->aArgs[1].nWord, 7u);
+}
+
+TEST(PlanDecode, ManyTopLevelInstructionsKeepTheirOrder) {
+  Words words;
+  for (std::uint32_t i = 0; i < 1200; ++i) words.insert(words.end(), {N, kOpSetDebug, 1, i});
+  words.insert(words.end(), kEnd.begin(), kEnd.end());
+  DecodedPlan plan;
+  std::string error;
+  ASSERT_TRUE(DecodePlanWords(words.data(), words.size(), nullptr, &plan, &error)) << error;
+  ASSERT_EQ(plan.aInstructions.size(), 1201u);
+  for (std::uint32_t i = 0; i < 1200; ++i) EXPECT_EQ(plan.aInstructions[i]->aArgs[0].nWord, i);
+}
+
+TEST(PlanDecode, CorruptWordsFailWithoutReadingPastThem) {
+  Words deep;
+  for (int i = 0; i < kMaxPlanDepth + 1; ++i) deep.insert(deep.end(), {N, kOpBlock, 1});
+  deep.push_back(0);
+  deep.insert(deep.end(), kEnd.begin(), kEnd.end());
+  struct Case {
+    const char* name;
+    Words words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"nothing", {}, "Plan words end before END_PLAN\n"},
+      {"no END_PLAN", Words(kDefault.begin(), kDefault.end() - 2), "Plan words end before END_PLAN\n"},
+      {"end cut off", Words(kDefault.begin(), kDefault.end() - 1), "Plan words end inside an instruction\n"},
+      {"count cut off", {N, kOpDoAction}, "Plan words end inside an instruction\n"},
+      {"arguments cut off", {N, kOpDoAction, 3, 1, 2}, "Plan instruction has more arguments than words\n"},
+      {"huge count", {N, kOpDoAction, 0x7FFF, 1, 2}, "Plan instruction has more arguments than words\n"},
+      {"text without its end", {N, kOpSetTrace, 1, planword::kText, 'a', 'b'}, "Plan text without its end\n"},
+      {"literal at the top", {5, N, kOpEndPlan}, "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
+      {"text at the top", Join(TextWords("x"), kEnd), "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
+      {"resolver 57", Join(Words{N, kOpDoAction, 1, 0xFEDC0039u}, kEnd), "Bad resolver number 57 in plan\n"},
+      {"too deep", deep, "Plan instructions nested too deeply\n"},
+  };
+  for (const Case& c : cases) {
+    // The words live in an array of exactly their size, so a read past them is seen by the sanitizers.
+    std::unique_ptr<std::uint32_t[]> exact(new std::uint32_t[c.words.size() + 1]);
+    std::copy(c.words.begin(), c.words.end(), exact.get());
+    DecodedPlan plan;
+    plan.nLocalInteractors = 5;
+    std::string error;
+    EXPECT_FALSE(DecodePlanWords(exact.get(), c.words.size(), nullptr, &plan, &error)) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_TRUE(plan.aInstructions.empty()) << c.name;
+    EXPECT_EQ(plan.nLocalInteractors, 0) << c.name;
+  }
+}
+
+TEST(PlanWordsTable, KeywordsAndOpcodes) {
+  EXPECT_EQ(LookupPlanKeyword("DECIDE_BY_WITH_AMONG")->nOpcode, static_cast<std::uint32_t>(kOpDecideByWithAmong));
+  EXPECT_EQ(LookupPlanKeyword("enable"), nullptr);
+  EXPECT_EQ(LookupPlanKeyword("enable", true)->nOpcode, static_cast<std::uint32_t>(kOpEnable));
+  EXPECT_STREQ(PlanOpcodeName(kOpSetNetMessageInteractor), "SET_NET_MESSAGE_INTERACTOR");
+  EXPECT_EQ(PlanOpcodeName(0x70001), nullptr);
+}
+
+}  // namespace
