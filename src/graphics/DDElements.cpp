@@ -291,6 +291,20 @@ void CDDBitMap::SetOrigin(int enabled, int x, int y) {
   }
 }
 
+float CDDBitMap::BarPixelsPerUnit(int horizontal, int maximum) const {
+  int length = horizontal ? nWidth - 2 * nOriginX : nHeight - 2 * nOriginY;
+  return maximum ? static_cast<float>(length) / static_cast<float>(maximum) : 0.0f;
+}
+
+bool CDDBitMap::FillWholeBar(RECT* bar, int horizontal, DWORD pixel) {
+  if (!lpSurface) return false;
+  if (horizontal)
+    bar->right = nWidth - nOriginX;
+  else
+    bar->top = nOriginY;
+  return ColourFill(bar, pixel) == DD_OK;
+}
+
 // ---- CDDBarGauge ----
 
 CDDBarGauge::CDDBarGauge() { GaugeDefaults(); }
@@ -323,8 +337,7 @@ int CDDBarGauge::Create(const char* name, int transparent) {
 
 void CDDBarGauge::SetOrigin(int enabled, int x, int y) {
   CDDBitMap::SetOrigin(enabled, x, y);
-  int length = bHorizontal ? nWidth - 2 * nOriginX : nHeight - 2 * nOriginY;
-  fPixelsPerUnit = nMaximum ? static_cast<float>(length) / static_cast<float>(nMaximum) : 0.0f;
+  fPixelsPerUnit = BarPixelsPerUnit(bHorizontal, nMaximum);
   if (enabled) {
     nFillEnd = nOriginX;
     BarRect = InnerRect;
@@ -363,14 +376,7 @@ int CDDBarGauge::SetValue(int value) {
 
 bool CDDBarGauge::Fill(int pixel) { return FillBar(static_cast<DWORD>(pixel)); }
 
-bool CDDBarGauge::FillBar(DWORD pixel) {
-  if (!lpSurface) return false;
-  if (bHorizontal)
-    BarRect.right = nWidth - nOriginX;
-  else
-    BarRect.top = nOriginY;
-  return ColourFill(&BarRect, pixel) == DD_OK;
-}
+bool CDDBarGauge::FillBar(DWORD pixel) { return FillWholeBar(&BarRect, bHorizontal, pixel); }
 
 void CDDBarGauge::DrawFill() {
   if (!lpSurface) return;
@@ -481,8 +487,7 @@ void CDDFramedBar::SetForeColor(int pixel) {
 
 void CDDFramedBar::SetOrigin(int enabled, int x, int y) {
   CDDBitMap::SetOrigin(enabled, x, y);
-  int length = bHorizontal ? nWidth - 2 * nOriginX : nHeight - 2 * nOriginY;
-  fPixelsPerUnit = nMaximum ? static_cast<float>(length) / static_cast<float>(nMaximum) : 0.0f;
+  fPixelsPerUnit = BarPixelsPerUnit(bHorizontal, nMaximum);
   if (enabled) {
     nFillEnd = nOriginX;
     BarRect = InnerRect;
@@ -491,14 +496,7 @@ void CDDFramedBar::SetOrigin(int enabled, int x, int y) {
 
 bool CDDFramedBar::Fill(int pixel) { return FillBar(static_cast<DWORD>(pixel)); }
 
-bool CDDFramedBar::FillBar(DWORD pixel) {
-  if (!lpSurface) return false;
-  if (bHorizontal)
-    BarRect.right = nWidth - nOriginX;
-  else
-    BarRect.top = nOriginY;
-  return ColourFill(&BarRect, pixel) == DD_OK;
-}
+bool CDDFramedBar::FillBar(DWORD pixel) { return FillWholeBar(&BarRect, bHorizontal, pixel); }
 
 int CDDFramedBar::RestoreContents() {
   if (pFill) pFill->CDDBitMap::RestoreContents();

@@ -60,6 +60,11 @@ class CDDBitMap : public CDDSurface {
   const char* GetFileName() const { return pFileName ? static_cast<const char*>(*pFileName) : nullptr; }
 
  protected:
+  // Shared by the bars drawn over a picture: pixels per unit along the bar inside the origin's inset,
+  // and the whole bar area (right edge or top moved out to the inset) filled with a raw pixel value.
+  float BarPixelsPerUnit(int horizontal, int maximum) const;
+  bool FillWholeBar(RECT* bar, int horizontal, DWORD pixel);
+
   RECT InnerRect{};
   CDDText* pCaption = nullptr;
   CRefString* pFileName = nullptr;

@@ -17,17 +17,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-bool ReadExact(CBufFile& file, void* buffer, int n) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  int done = 0;
-  while (done < n) {
-    int got = file.Read(out + done, n - done);
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
-}
-
 std::int16_t Le16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
 std::int32_t Le32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -38,12 +27,6 @@ float LeF32(const std::uint8_t* p) {
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
-}
-
-void CopyField(NameField& out, const std::uint8_t* field) {
-  int n = 0;
-  for (; n < kNameFieldSize - 1 && field[n]; ++n) out.szName[n] = static_cast<char>(field[n]);
-  std::memset(out.szName + n, 0, static_cast<std::size_t>(kNameFieldSize - n));
 }
 
 void Fault(const char* path, const char* what, int value) { ReportModelFault(path, ModelFault{what, value}); }
@@ -174,57 +157,24 @@ CModelEntry* CModelDatabase::LoadModel(const char* name) {
 }
 
 bool CModelDatabase::ReadMaterials(CBufFile& file, CModelEntry& entry, const char* path) {
+  static const MaterialBlockTexts kTexts{{"Error reading Material List count for model %s!",
+                                          "Error reading material file name for model %s!",
+                                          "Error reading Material names for model %s!",
+                                          "Error reading Materials for model %s!",
+                                          "Error reading texture count for model %s!",
+                                          "Error reading texture names for model %s!"}};
   const char* model = entry.pRecord ? entry.pRecord->szName : "";
-  std::uint8_t count = 0;
-  if (!ReadExact(file, &count, 1)) {
-    ReportError(&GameApp, "Error reading Material List count for model %s!", model);
-    return false;
-  }
-  std::uint8_t field[kNameFieldSize];
-  if (!ReadExact(file, field, kNameFieldSize)) {
-    ReportError(&GameApp, "Error reading material file name for model %s!", model);
-    return false;
-  }
-  NameField listName;
-  CopyField(listName, field);
-  for (int i = 0; i < count; ++i) {
-    if (!ReadExact(file, field, kNameFieldSize)) {
-      ReportError(&GameApp, "Error reading Material names for model %s!", model);
-      return false;
-    }
-  }
-  std::vector<CMaterial> materials(count);
-  for (CMaterial& m : materials) {
-    std::uint8_t raw[kMaterialRecordSize];
-    if (!ReadExact(file, raw, kMaterialRecordSize)) {
-      ReportError(&GameApp, "Error reading Materials for model %s!", model);
-      return false;
-    }
-    m.nColour = Le32(raw);
-    m.fAmbient = LeF32(raw + 4);
-    m.fDiffuse = LeF32(raw + 8);
-    m.fEmittance = LeF32(raw + 12);
-    m.nTexture = Le32(raw + 16);
-    m.nBackFace = Le16(raw + 20);
-  }
-  std::uint8_t tc[2];
-  if (!ReadExact(file, tc, 2)) {
-    ReportError(&GameApp, "Error reading texture count for model %s!", model);
-    return false;
-  }
-  const int textureCount = Le16(tc);
+  MaterialBlock block;
+  if (!ReadMaterialBlock(file, kTexts, model, &block)) return false;
+  const int count = static_cast<int>(block.Materials.size());
+  const int textureCount = block.nTextureCount;
   if (textureCount < 0) {
     Fault(path, "the texture count is negative", textureCount);
     return false;
   }
-  std::vector<NameField> textureNames(static_cast<std::size_t>(textureCount));
-  for (NameField& n : textureNames) {
-    if (!ReadExact(file, field, kNameFieldSize)) {
-      ReportError(&GameApp, "Error reading texture names for model %s!", model);
-      return false;
-    }
-    CopyField(n, field);
-  }
+  std::vector<CMaterial>& materials = block.Materials;
+  const std::vector<NameField>& textureNames = block.TextureNames;
+  const NameField& listName = block.ListName;
   for (int i = 0; i < count; ++i) {
     const CMaterial& m = materials[static_cast<std::size_t>(i)];
     if (m.nTexture < 0 || m.nTexture > textureCount) {

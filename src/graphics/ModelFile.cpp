@@ -94,17 +94,6 @@ void CopyName(char* out, int size, const std::uint8_t* field, int fieldSize) {
   out[n] = '\0';
 }
 
-bool ReadExact(CBufFile& file, void* buffer, int n) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  int done = 0;
-  while (done < n) {
-    int got = file.Read(out + done, n - done);
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
-}
-
 std::int32_t Le32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
@@ -549,70 +538,93 @@ bool ParseMaterialFile(CBufFile& file, const char* name, std::vector<CMaterial>&
   return ok;
 }
 
-bool PrintMaterialList(CBufFile& file, CRefString& text) {
+bool ReadExact(CBufFile& file, void* buffer, int n) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  int done = 0;
+  while (done < n) {
+    int got = file.Read(out + done, n - done);
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+bool ReadMaterialBlock(CBufFile& file, const MaterialBlockTexts& texts, const char* model, MaterialBlock* out) {
+  auto fail = [&](int which) {
+    ReportError(&GameApp, texts.apText[which], model);
+    return false;
+  };
   std::uint8_t count = 0;
-  if (!ReadExact(file, &count, 1)) {
-    ReportError(&GameApp, "Error reading Material List count for printing!");
-    return false;
-  }
+  if (!ReadExact(file, &count, 1)) return fail(0);
   std::uint8_t field[kNameFieldSize];
-  if (!ReadExact(file, field, kNameFieldSize)) {
-    ReportError(&GameApp, "Error reading Material file name for printing!");
-    return false;
-  }
-  char fileName[kNameFieldSize];
-  CopyName(fileName, kNameFieldSize, field, kNameFieldSize);
-  std::vector<NameField> names(count);
-  for (NameField& n : names) {
-    if (!ReadExact(file, field, kNameFieldSize)) {
-      ReportError(&GameApp, "Error reading Material names for printing!");
-      return false;
-    }
+  if (!ReadExact(file, field, kNameFieldSize)) return fail(1);
+  CopyName(out->ListName.szName, kNameFieldSize, field, kNameFieldSize);
+  out->Names.assign(count, NameField{});
+  for (NameField& n : out->Names) {
+    if (!ReadExact(file, field, kNameFieldSize)) return fail(2);
     CopyName(n.szName, kNameFieldSize, field, kNameFieldSize);
   }
   std::vector<std::uint8_t> records(static_cast<std::size_t>(count) * kMaterialRecordSize);
-  if (!records.empty() && !ReadExact(file, records.data(), static_cast<int>(records.size()))) {
-    ReportError(&GameApp, "Error reading Materials for printing!");
-    return false;
+  if (!records.empty() && !ReadExact(file, records.data(), static_cast<int>(records.size()))) return fail(3);
+  const BlockView view(records);
+  out->Materials.assign(count, CMaterial{});
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) * kMaterialRecordSize;
+    CMaterial& m = out->Materials[static_cast<std::size_t>(i)];
+    m.nColour = view.I32(at);
+    m.fAmbient = view.F32(at + 4);
+    m.fDiffuse = view.F32(at + 8);
+    m.fEmittance = view.F32(at + 12);
+    m.nTexture = view.I32(at + 16);
+    m.nBackFace = view.I16(at + 20);
   }
   std::uint8_t tc[2];
-  if (!ReadExact(file, tc, 2)) {
-    ReportError(&GameApp, "Error reading texturecount for printing!");
-    return false;
-  }
-  const int textures = static_cast<std::int16_t>(tc[0] | tc[1] << 8);
-  std::vector<NameField> textureNames(textures > 0 ? static_cast<std::size_t>(textures) : 0);
-  for (NameField& n : textureNames) {
-    if (!ReadExact(file, field, kNameFieldSize)) {
-      ReportError(&GameApp, "Error reading texture names for printing!");
-      return false;
-    }
+  if (!ReadExact(file, tc, 2)) return fail(4);
+  out->nTextureCount = static_cast<std::int16_t>(tc[0] | tc[1] << 8);
+  out->TextureNames.assign(out->nTextureCount > 0 ? static_cast<std::size_t>(out->nTextureCount) : 0, NameField{});
+  for (NameField& n : out->TextureNames) {
+    if (!ReadExact(file, field, kNameFieldSize)) return fail(5);
     CopyName(n.szName, kNameFieldSize, field, kNameFieldSize);
   }
+  return true;
+}
+
+bool PrintMaterialList(CBufFile& file, CRefString& text) {
+  static const MaterialBlockTexts kTexts{{"Error reading Material List count for printing!",
+                                          "Error reading Material file name for printing!",
+                                          "Error reading Material names for printing!",
+                                          "Error reading Materials for printing!", "Error reading texturecount for printing!",
+                                          "Error reading texture names for printing!"}};
+  MaterialBlock block;
+  if (!ReadMaterialBlock(file, kTexts, "", &block)) return false;
+  const int count = static_cast<int>(block.Materials.size());
+  const int textures = block.nTextureCount;
+  const char* fileName = block.ListName.szName;
+  const std::vector<NameField>& names = block.Names;
+  const std::vector<NameField>& textureNames = block.TextureNames;
 
   auto add = [&text](const CRefString& piece) { text.Append(piece.GetLength(), piece); };
   CRefString piece;
   piece.Format("\n\n>>>  %s MATERIALS  <<< \n\n", fileName);
   add(piece);
-  const BlockView view(records);
   for (int i = 0; i < count; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i) * kMaterialRecordSize;
-    const int texture = view.I32(at + 16);
-    const int back = view.I16(at + 20);
+    const CMaterial& m = block.Materials[static_cast<std::size_t>(i)];
     piece.Format("\tnewMtl %s\n", names[static_cast<std::size_t>(i)].szName);
     add(piece);
-    piece.Format("\t %d\n", static_cast<int>(view.I32(at)));
+    piece.Format("\t %d\n", static_cast<int>(m.nColour));
     add(piece);
-    if (texture > 0 && texture <= textures) {
-      piece.Format("\ttx %s\n", textureNames[static_cast<std::size_t>(texture - 1)].szName);
+    if (m.nTexture > 0 && m.nTexture <= textures) {
+      piece.Format("\ttx %s\n", textureNames[static_cast<std::size_t>(m.nTexture - 1)].szName);
       add(piece);
     }
-    for (std::size_t f = 4; f <= 12; f += 4) {
-      piece.Format("\t %f\n", static_cast<double>(view.F32(at + f)));
+    for (float value : {m.fAmbient, m.fDiffuse, m.fEmittance}) {
+      piece.Format("\t %f\n", static_cast<double>(value));
       add(piece);
     }
-    if (back >= 0 && back < count) piece.Format("\t bf %s\n", names[static_cast<std::size_t>(back)].szName);
-    else piece.Format("\t bf NONE\n");
+    if (m.nBackFace >= 0 && m.nBackFace < count)
+      piece.Format("\t bf %s\n", names[static_cast<std::size_t>(m.nBackFace)].szName);
+    else
+      piece.Format("\t bf NONE\n");
     add(piece);
   }
   return true;

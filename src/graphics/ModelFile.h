@@ -48,6 +48,25 @@ bool ParseModelComponent(const RecordBlock& block, CModelComponent& component, M
 bool ParseMaterialFile(CBufFile& file, const char* name, std::vector<CMaterial>& materials,
                        std::vector<NameField>& names, std::vector<NameField>& textureNames,
                        int* materialCount, int* textureLineCount);
+// Reads exactly n bytes; false at the end of the file or on a read error.
+bool ReadExact(CBufFile& file, void* buffer, int n);
+
+// A model file's material block: the list's file name, the material names, the 22-byte material records and
+// the texture names.
+struct MaterialBlock {
+  NameField ListName;
+  std::vector<NameField> Names;
+  std::vector<CMaterial> Materials;
+  std::vector<NameField> TextureNames;
+  int nTextureCount = 0;  // as the file gives it; a negative count reads no names
+};
+// The fatal texts of a short read, in the block's order: count, file name, names, materials, texture count,
+// texture names. Each is a format given the model's name as its one argument.
+struct MaterialBlockTexts {
+  const char* apText[6];
+};
+bool ReadMaterialBlock(CBufFile& file, const MaterialBlockTexts& texts, const char* model, MaterialBlock* out);
+
 // A model file's material block written out as text. Nothing in the game calls it.
 bool PrintMaterialList(CBufFile& file, CRefString& text);
 // The keyword number (1..9) of the line's first word among the component keywords, with the position

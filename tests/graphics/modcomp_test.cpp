@@ -351,6 +351,7 @@ TEST_F(graphics_ModComp, TheArenaPassLightsItsComponentsWithTheirOwnLights) {
       m.lods[0].components.push_back(c);
     }
     m.materials.materials = {FlatMaterial(32)};
+    for (CModComp* c : comps_) delete c;
     comps_.clear();
     ASSERT_TRUE(Load(m));
     // The arena model owns nothing here: the instances are the test's.
