@@ -8,15 +8,15 @@ class CObjectDef;
 
 class CGamepadController : public CModel {
  public:
-  CGamepadController(int id, const CObjectDef* def) : CModel(id, def) {}
+  CGamepadController(int id, CObjectDef* def) : CModel(id, def) {}
 };
 
 class CJoystickController : public CModel {
  public:
-  CJoystickController(int id, const CObjectDef* def) : CModel(id, def) {}
+  CJoystickController(int id, CObjectDef* def) : CModel(id, def) {}
 };
 
 class CMouseController : public CModel {
  public:
-  CMouseController(int id, const CObjectDef* def) : CModel(id, def) {}
+  CMouseController(int id, CObjectDef* def) : CModel(id, def) {}
 };

@@ -14,7 +14,7 @@ class CKeyboardController : public CModel {
   static constexpr int kMaxKeys = 16;
   static constexpr int kObjectId = 86;
 
-  explicit CKeyboardController(int id = kObjectId, const CObjectDef* def = nullptr) : CModel(id, def) {}
+  explicit CKeyboardController(int id = kObjectId, CObjectDef* def = nullptr) : CModel(id, def) {}
   // The global keyboard controller never outlives its model.
   ~CKeyboardController() override;
 

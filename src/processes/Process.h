@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-class CBehavior;
+class Behavior;
 class CModel;
 struct ArenaPoint;
 struct Instruction;
@@ -26,8 +26,8 @@ class CProcess {
   // the pass on; a type does its own step first. Nobody reads the pass argument.
   virtual void Process(int pass);
   virtual void ProcessRemote(int pass);
-  virtual void InitWithArgs(CModel* owner, CBehavior* behavior, const Instruction* instruction, int messageValue) {}
-  virtual void Init(CModel* owner, CBehavior* behavior) {}
+  virtual void InitWithArgs(CModel* owner, Behavior* behavior, const Instruction* instruction, int messageValue) {}
+  virtual void Init(CModel* owner, Behavior* behavior) {}
   // Into the owner's agenda by type. False only when a redundant avoidance process was left out.
   virtual bool Attach();
   // Out of the owner's agenda and back to the pool (also when it was not in the agenda).

@@ -1,6 +1,9 @@
 // ProcessPools.cpp: the process pools, the process type table and the pools' set-up and teardown.
 #include "processes/ProcessPools.h"
 
+#include "processes/SpinDown.h"
+#include "processes/SurfaceGlide.h"
+
 CProcessPool* ProcessPoolTable[kProcessTypes + 1] = {};
 
 // clang-format off
@@ -16,13 +19,13 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   { 8, "CAvoid",                 6, "child of Avoidance", false, true, nullptr},
   { 9, "CKeyboardDrive",         4, "child of MonitorKeyboard", false, false, nullptr},
   {10, "CSpeedBurst",            5, "plan actions 6 and 84", false, false, nullptr},
-  {11, "CSurfaceGlide",         20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL", false, false, nullptr},
+  {11, "CSurfaceGlide",         20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL", false, false, CreatePoolOf<CSurfaceGlide>},
   {12, "CRailFollow",            3, "child of RailSlide", false, false, nullptr},
   {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, nullptr},
   {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, nullptr},
   {15, "CEaseToPoint",           3, "plan instructions only", true, false, nullptr},
   {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, nullptr},
-  {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, nullptr},
+  {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, CreatePoolOf<CSpinDown>},
   {18, "CTimer",                10, "SET_TIMEOUTMSG", true, true, nullptr},
   {19, "CTrack",                 2, "child of Tracking", false, false, nullptr},
   {20, "CTrackTraj",             4, "child of TrackTrajectory", false, false, nullptr},

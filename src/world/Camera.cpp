@@ -22,7 +22,7 @@ Vec3 CrossOf(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-Camera::Camera(int id, const CObjectDef* def) : CModel(id, def) { FreeDrawList(); }
+Camera::Camera(int id, CObjectDef* def) : CModel(id, def) { FreeDrawList(); }
 
 Camera::~Camera() {
   if (pRenderCamera == this) pRenderCamera = nullptr;

@@ -21,7 +21,7 @@ extern ModCompDrawList DrawList;
 
 class Camera : public CModel {
  public:
-  Camera(int id, const CObjectDef* def);
+  Camera(int id, CObjectDef* def);
   ~Camera() override;
 
   // Draws the scene from this camera; the renderer joins here.

@@ -65,7 +65,7 @@ int CColObj::UpdateFaces(CColFaces* faces) {
       int face, vertex;
     };
     constexpr Corner kCorners[CColFaces::kCorners] = {{2, 0}, {3, 2}, {3, 0}, {2, 2}};
-    const float* position = owner->Motion.vPosition;
+    const float* position = &owner->pMotion->vPosition.x;
     for (int k = 0; k < CColFaces::kCorners; ++k) {
       const int face = std::min(kCorners[k].face, count - 1);
       const int have = faces->anVertexCount[face];

@@ -30,9 +30,9 @@ bool Sceneman::Activate(int id) {
     if (apActive[i]->nObjectId == model->nObjectId) return false;
   if (nActive >= kObjectSlots) return false;
   int at = nActive;
-  if (model->nType >= 20 && model->nType <= 23) {
+  if (model->nObjType >= 20 && model->nObjType <= 23) {
     at = 0;  // input controllers step first
-  } else if (model->nType == 1 && nActive > 5) {
+  } else if (model->nObjType == 1 && nActive > 5) {
     at = model->nObjectId + 1;  // a dromer joins next to its team mates
     if (at > nActive) at = nActive;
   }
@@ -64,7 +64,7 @@ void Sceneman::ReInitObject(int id, const CObjectDef* def) {
   CModel* model = GetModel(id);
   if (!model || !def) return;
   RemoveModel(id);
-  ReInitModel(model, model->nObjectId, def);
+  model->ReInitModel(model->nObjectId, def);
   RegisterModel(id, model);
   UpdateDrawList();
 }

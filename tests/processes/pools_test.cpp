@@ -13,7 +13,7 @@ class Counted : public CProcess {
  public:
   Counted() { ++nBuilt; }
   ~Counted() override { ++nFreed; }
-  void Init(CModel* owner, CBehavior* behavior) override { InitCommon(owner, 5); }
+  void Init(CModel* owner, Behavior* behavior) override { InitCommon(owner, 5); }
 
   static inline int nBuilt = 0, nFreed = 0;
   int nValue = 0;

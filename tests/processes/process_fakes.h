@@ -25,7 +25,7 @@ class FakeProcess : public CProcess {
     return log;
   }
 
-  void Init(CModel* owner, CBehavior* behavior) override { InitCommon(owner, nFakeType); }
+  void Init(CModel* owner, Behavior* behavior) override { InitCommon(owner, nFakeType); }
   void Process(int pass) override {
     Log().push_back({this, pass, false});
     if (bDetachInStep) Detach();

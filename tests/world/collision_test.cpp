@@ -316,9 +316,9 @@ class world_Faces : public ::testing::Test {
     part.aVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {2, 0, 0}, {0, 2, 0}};
     rig.parts[0].pComponent = &part;
     rig.model.tWorld.SetTranslation(10, 20, 30);
-    rig.model.Motion.vPosition[0] = 10;
-    rig.model.Motion.vPosition[1] = 19;
-    rig.model.Motion.vPosition[2] = 5;
+    rig.model.pMotion->vPosition[0] = 10;
+    rig.model.pMotion->vPosition[1] = 19;
+    rig.model.pMotion->vPosition[2] = 5;
     faces.pOwner = &rig.model;
   }
   void AddFace(std::initializer_list<int> indices) {

@@ -53,9 +53,9 @@ TEST_F(world_GameConfig, ReadsTheArenaAndBothTeams) {
   const std::set<int> built = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 94, 95, 96, 97, 98, 99, 100, 101};
   for (int id = 0; id < Sceneman::kObjectSlots; ++id) EXPECT_EQ(scene.GetModel(id) != nullptr, built.count(id) == 1) << id;
   EXPECT_EQ(scene.nRegistered, 18);
-  EXPECT_EQ(scene.GetModel(0)->nType, 1);
-  EXPECT_EQ(scene.GetModel(94)->nType, 29);
-  EXPECT_EQ(scene.GetModel(6)->nType, 2);
+  EXPECT_EQ(scene.GetModel(0)->nObjType, 1);
+  EXPECT_EQ(scene.GetModel(94)->nObjType, 29);
+  EXPECT_EQ(scene.GetModel(6)->nObjType, 2);
   EXPECT_EQ(scene.GetTypeCount(kwRok), 1);
   EXPECT_EQ(scene.GetTypeCount(kwDromer), 0);  // dromer ids come from the team loader
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "ai/Plan.h"
 #include "platform/platform.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
@@ -17,16 +18,28 @@ struct Delivery {
 
 class RecordingModel : public CModel {
  public:
-  RecordingModel(int id, int type, std::vector<Delivery>* log) : CModel(id, nullptr), log_(log) { nType = static_cast<std::int16_t>(type); }
+  RecordingModel(int id, int type, std::vector<Delivery>* log) : CModel(id, nullptr), log_(log) { nObjType = type; }
+  // Marks the kind as answered (so that posts to it are queued) without a plan's interactor.
+  void SetAnswersMessage(int kind, bool on) {
+    if (kind >= 0 && kind < kMessageKinds) abKindSlot[kind] = on ? 1 : 0;
+  }
   void AnswerAll() {
     for (int k = 0; k < kMessageKinds; ++k) SetAnswersMessage(k, true);
   }
   std::function<void(RecordingModel&, int kind, int value)> onMessage;
 
- protected:
-  void OnMessage(int kind, int value, int third, int sender, int flag) override {
+  void HandleEvent(int kind, int value, int choice, int sender, int replay) override {
+    (void)choice;
+    (void)replay;
+    if (kind < 0 || kind >= kMessageKinds || !abKindSlot[kind]) return;
     if (log_) log_->push_back({nObjectId, kind, value, sender});
     if (onMessage) onMessage(*this, kind, value);
+  }
+  // Only switches the running plan: these tests hand the model plans without words to instantiate.
+  bool SetPlan(std::int16_t n) override {
+    if (n < 0 || n >= nPlans || !pPlans) return false;
+    pCurrentPlan = &pPlans[n];
+    return true;
   }
 
  private:

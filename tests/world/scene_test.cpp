@@ -60,8 +60,8 @@ TEST_F(world_Scene, TheFactoryBuildsEachKeywordIntoItsIds) {
     CModel* model = scene.GetModel(e.id);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->nObjectId, e.id);
-    EXPECT_EQ(model->nType, e.type);
-    EXPECT_STREQ(model->Name, e.name);
+    EXPECT_EQ(model->nObjType, e.type);
+    EXPECT_STREQ(model->pName, e.name);
   }
   EXPECT_EQ(scene.nRegistered, 21);  // the Null definition names no slot and is never built
   EXPECT_EQ(scene.nCameras, 2);
@@ -188,8 +188,9 @@ TEST_F(world_Scene, TheQueueHoldsAThousandAndTwentyFourMessages) {
 
 TEST_F(world_Scene, AFullQueueIsFatalForTheModelThatPosts) {
   RecordingModel* model = Add(23);
-  model->Name = "Referee";
-  for (int i = 0; i < Sceneman::kMaxMessages; ++i) ASSERT_TRUE(model->PostMessage2(3, i));
+  model->pName = CopyText("Referee");
+  for (int i = 0; i < Sceneman::kMaxMessages; ++i) model->PostMessage2(3, i);
+  ASSERT_EQ(scene.nMessages, Sceneman::kMaxMessages);
   EXPECT_THROW(model->PostMessage2(3, 0), FatalReport);
   EXPECT_EQ(LastBox(), "Overflow of Sceneman MessagesToProcess array for model Referee");
 }
@@ -211,7 +212,7 @@ TEST_F(world_Scene, MessagesAreDeliveredInOrderAndThosePostedMeanwhileInTheSameF
   scene.PostMessage(400, 12, 0, 1, 0);  // no such slot
   scene.nRunState = 1;
   scene.Frame();
-  const std::vector<Delivery> expected = {{1, 30, 7, -1}, {2, 12, 8, 1}, {1, 31, 8, 1}};
+  const std::vector<Delivery> expected = {{1, 30, 7, CModel::kNoObject}, {2, 12, 8, 1}, {1, 31, 8, 1}};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(scene.nMessages, 0);  // and cleared after the delivery
 }
@@ -242,19 +243,19 @@ TEST_F(world_Scene, TheFrameStepDependsOnTheRunState) {
     scene.SetTimingDefaults();
     scene.Timing.uNow = 100000;
     platform::SetClock(100050);
-    model->nStateFlags = CModel::kTransformsBuilt | 1;
-    model->Motion.vVelocity[0] = 1.0f;
-    model->Motion.fGravityStep = 0.0f;
+    model->nFlags = CModel::kTransformsBuilt | 1;
+    model->pMotion->vVelocity[0] = 1.0f;
+    model->pMotion->fGravityStep = 0.0f;
     scene.PostMessage(1, 9, 0, 23, 0);
     scene.nRunState = static_cast<std::uint16_t>(c.runState);
     scene.Frame();
-    EXPECT_EQ(model->nStateFlags, 1u);  // the transforms-built bit is cleared in every state
+    EXPECT_EQ(model->nFlags, 1u);  // the transforms-built bit is cleared in every state
     EXPECT_EQ(log.size(), c.stepped ? 1u : 0u);
     EXPECT_EQ(scene.nMessages, c.stepped ? 0 : 1);
     EXPECT_EQ(scene.Timing.uNow, c.stepped ? 100050u : 100000u);
     // A running frame rescales per-frame motion by frame time x previous rate.
-    EXPECT_FLOAT_EQ(model->Motion.vVelocity[0], c.stepped ? scene.Timing.fFrameTime * 18.0f : 1.0f);
-    EXPECT_FLOAT_EQ(model->Motion.fGravityStep, c.stepped ? 32.0f * scene.Timing.fFrameTimeSq : 0.0f);
+    EXPECT_FLOAT_EQ(model->pMotion->vVelocity[0], c.stepped ? scene.Timing.fFrameTime * 18.0f : 1.0f);
+    EXPECT_FLOAT_EQ(model->pMotion->fGravityStep, c.stepped ? 32.0f * scene.Timing.fFrameTimeSq : 0.0f);
   }
 }
 

@@ -1,0 +1,4 @@
+// PhysicsTuning.cpp: the physics tuning values.
+#include "input/PhysicsTuning.h"
+
+PhysicsTuningValues PhysicsTuning;

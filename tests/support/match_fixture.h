@@ -1,0 +1,133 @@
+// match_fixture.h: a match of the shipped data (build/Data) set up through the scene manager's own
+// loading, run headless for N frames at a fixed clock step and seed, with what a test inspects:
+// positions, agendas and touching collision bubbles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GameApp.h"
+#include "core/Setup.h"
+#include "graphics/ModelDatabase.h"
+#include "platform/crt.h"
+#include "platform/platform.h"
+#include "processes/Process.h"
+#include "world/Collision.h"
+#include "world/Model.h"
+#include "world/Sceneman.h"
+#include "world/SurfaceMotion.h"
+
+class MatchFixture {
+ public:
+  struct Options {
+    unsigned seed = 1;
+    std::uint32_t stepMs = platform::kHeadlessFrameMs;
+    const char* config = "game.cfg";
+  };
+
+  MatchFixture() : MatchFixture(Options{}) {}
+  explicit MatchFixture(const Options& options) : options_(options) {
+    savedScene_ = pSceneman;
+    savedDatabase_ = pModelDatabase;
+    for (int i = 0; i < kFolders; ++i) savedFolders_[i] = *Folder(i);
+    pSceneman = &scene;
+    if (!pModelDatabase) {
+      ownDatabase_ = new CModelDatabase;
+      pModelDatabase = ownDatabase_;
+    }
+    // The game's folders as its set-up makes them, under the generated data.
+    GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+    const char* root = GameApp.DataRoot;
+    GameApp.PicturesFolder.Format("%sassets8", root);
+    GameApp.AnimFolder.Format("%sAnimData", root);
+    SetModelFolder(0);
+    GameApp.PlansFolder.Format("%sPlans", root);
+    GameApp.SoundsFolder.Format("%sSounds", root);
+    GameApp.TexturesFolder.Format("%sTextures", root);
+    srand(options.seed);
+    platform::ClearMessageBoxes();
+  }
+  ~MatchFixture() {
+    scene.Destroy();
+    pSceneman = savedScene_;
+    if (ownDatabase_) {
+      ownDatabase_->FreeAll();
+      delete ownDatabase_;
+    }
+    pModelDatabase = savedDatabase_;
+    for (int i = 0; i < kFolders; ++i) *Folder(i) = savedFolders_[i];
+  }
+  MatchFixture(const MatchFixture&) = delete;
+  MatchFixture& operator=(const MatchFixture&) = delete;
+
+  // Reads the match configuration with the teams and the arena and starts the match: false when a
+  // file could not be read or the match did not start running.
+  bool Load() {
+    if (!scene.LoadGameConfig(options_.config)) return false;
+    scene.StartMatch();
+    return scene.GetRunState() == 1;
+  }
+
+  // One frame: the clock moves by the step, then the scene manager's frame runs.
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      platform::AdvanceClock(options_.stepMs);
+      scene.Frame();
+      ++nFrames;
+    }
+  }
+
+  CModel* Model(int id) const { return scene.GetModel(id); }
+  CSurfaceMotion* Motion(int id) const {
+    CModel* model = Model(id);
+    return model ? model->GetMotion() : nullptr;
+  }
+  Vec3 Position(int id) const {
+    const CSurfaceMotion* m = Motion(id);
+    return m ? m->vPosition : Vec3{0.0f, 0.0f, 0.0f};
+  }
+  // The process types of a model's agenda, in their order.
+  std::vector<int> AgendaTypes(int id) const {
+    std::vector<int> types;
+    const CModel* model = Model(id);
+    for (const CProcess* p = model ? model->GetAgenda() : nullptr; p && types.size() < 64; p = p->pNext)
+      types.push_back(p->nType);
+    return types;
+  }
+  // Every pair of filled collision slots whose objects touch now.
+  std::vector<std::pair<int, int>> Touching() const {
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < Sceneman::kCollisionSlots; ++a)
+      for (int b = a + 1; b < Sceneman::kCollisionSlots; ++b) {
+        CColObj* x = scene.GetColObj(a);
+        CColObj* y = scene.GetColObj(b);
+        if (x && y && x->Intersects(*y)) pairs.emplace_back(a, b);
+      }
+    return pairs;
+  }
+  // The texts of the message boxes shown since the fixture was made (a clean run shows none).
+  static std::string Boxes() {
+    std::string all;
+    for (const auto& box : platform::MessageBoxes()) all += box.caption + ": " + box.text + "\n";
+    return all;
+  }
+
+  Sceneman scene;
+  int nFrames = 0;
+
+ private:
+  Options options_;
+  Sceneman* savedScene_ = nullptr;
+  CModelDatabase* savedDatabase_ = nullptr;
+  CModelDatabase* ownDatabase_ = nullptr;
+  static constexpr int kFolders = 7;
+  static CRefString* Folder(int i) {
+    CRefString* const folders[kFolders] = {&GameApp.DataRoot,    &GameApp.PicturesFolder, &GameApp.AnimFolder,
+                                           &GameApp.ModelsFolder, &GameApp.PlansFolder,    &GameApp.SoundsFolder,
+                                           &GameApp.TexturesFolder};
+    return folders[i];
+  }
+  CRefString savedFolders_[kFolders];
+};

@@ -1,0 +1,322 @@
+// Tests of a model's loading: material preparation, component links, the bounding sphere, the default
+// orientation, the shadow, the reload, and every object of the shipped match loading with its geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "assetlib/ModelWriter.h"
+#include "core/GameApp.h"
+#include "core/ViewTransform.h"
+#include "graphics/Display.h"
+#include "graphics/ModComp.h"
+#include "graphics/ModelDatabase.h"
+#include "graphics/Palette.h"
+#include "graphics/Raster.h"
+#include "world/BoundBubble.h"
+#include "world/Model.h"
+#include "world/ObjectDef.h"
+#include "world/Surface.h"
+#include "world/scene_support.h"
+
+namespace {
+
+assetlib::ModelPolygon Triangle(std::int16_t a, std::int16_t b, std::int16_t c) {
+  assetlib::ModelPolygon p;
+  p.indices = {a, b, c};
+  return p;
+}
+
+class world_ModelLoad : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    savedDatabase_ = pModelDatabase;
+    savedPalette_ = pGPalette;
+    savedModels_ = GameApp.ModelsFolder;
+    savedD3D_ = bDirect3D;
+    pModelDatabase = &database_;
+    pGPalette = &palette_;
+    bDirect3D = 0;
+    GameApp.ModelsFolder = models_.Root().string().c_str();
+  }
+  void TearDown() override {
+    scene.Destroy();  // the models go before the database they hold
+    database_.FreeAll();
+    pModelDatabase = savedDatabase_;
+    pGPalette = savedPalette_;
+    GameApp.ModelsFolder = savedModels_;
+    bDirect3D = savedD3D_;
+    SceneTest::TearDown();
+  }
+
+  // Two parts: part 0 (link 0) with part 1 (link 1) below it, 4 up; a triangle each; a square shadow
+  // carried by part 0; colours 150, 159, 200 and 136.
+  void WritePair(const std::string& name, assetlib::Vec3 degrees = {0, 0, 0}) {
+    assetlib::QmmModel m;
+    m.name = name;
+    m.rotation = degrees;
+    m.lods.resize(1);
+    for (std::int16_t slot : {std::int16_t{0}, std::int16_t{1}}) {
+      assetlib::ModelComponent c;
+      c.slot = slot;
+      c.vertices = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+      c.polygons = {Triangle(0, 1, 2)};
+      assetlib::FillNormals(c);
+      assetlib::FillBounds(c);
+      m.lods[0].components.push_back(c);
+    }
+    assetlib::ModelPart root, child;
+    root.linkId = 0;
+    root.children = {1};
+    child.linkId = 1;
+    child.offset = {0, 0, 4};
+    m.parts = {root, child};
+    m.hasShadow = true;
+    m.shadow.vertices = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    m.shadow.links = {0, 0, 0, 0};
+    assetlib::ModelPolygon quad;
+    quad.indices = {0, 1, 2, 3};
+    m.shadow.polygons = {quad};
+    for (int colour : {150, 159, 200, 136}) {
+      assetlib::ModelMaterial material;
+      material.name = "c" + std::to_string(colour);
+      material.colour = colour;
+      m.materials.materials.push_back(material);
+    }
+    m.materials.fileName = name;
+    ASSERT_EQ(assetlib::Validate(m), "");
+    ASSERT_TRUE(assetlib::WriteFile(models_.At(name + ".qmm"), assetlib::QmmFile(m)));
+  }
+
+  CModel* Build(int id, const char* file, bool away = false) {
+    CObjectDef def(file);
+    def.SetName("Test_Model");
+    def.nType = 24;
+    def.nAway = away ? 1 : 0;
+    auto* model = new CModel(id, &def);
+    scene.RegisterModel(id, model);
+    return model;
+  }
+
+  CModelDatabase database_;
+  CGPalette palette_{CGPalette::NoDefinition{}};
+  TempFolder models_;
+
+ private:
+  CModelDatabase* savedDatabase_ = nullptr;
+  CGPalette* savedPalette_ = nullptr;
+  CRefString savedModels_;
+  int savedD3D_ = 0;
+};
+
+TEST_F(world_ModelLoad, MaterialsAreShiftedForTheAwaySideAndConvertedForDirect3D) {
+  struct Case {
+    int colour;
+    bool away, direct3D;
+    std::uint32_t expected;
+  } cases[] = {
+      {150, true, false, 182},  {159, true, false, 191}, {200, true, false, 200},
+      {150, false, false, 150}, {127, true, false, 127}, {0x1234A0, true, false, 0xA0},
+  };
+  for (const Case& c : cases) {
+    CMaterialList list;
+    list.aMaterials.resize(1);
+    list.aMaterials[0].nColour = c.colour;
+    bDirect3D = c.direct3D;
+    CModel::PrepareMaterials(&list, c.away, "m", "l");
+    EXPECT_EQ(static_cast<std::uint32_t>(list.aMaterials[0].nColour), c.expected) << c.colour;
+  }
+  // Direct3D: the brightest step of the ramp, full alpha.
+  CMaterialList list;
+  list.aMaterials.resize(1);
+  list.aMaterials[0].nColour = 136;
+  bDirect3D = 1;
+  CModel::PrepareMaterials(&list, true, "m", "l");
+  const PALETTEENTRY top = palette_.GetRampTop(168);
+  EXPECT_EQ(static_cast<std::uint32_t>(list.aMaterials[0].nColour),
+            0xFF000000u | std::uint32_t{top.peRed} << 16 | std::uint32_t{top.peGreen} << 8 | top.peBlue);
+  // 150 is no ramp base: said once, the loading goes on.
+  platform::ClearMessageBoxes();
+  bDirect3D = 0;
+  list.aMaterials[0].nColour = 150;
+  CModel::PrepareMaterials(&list, false, "pair", "pair");
+  ASSERT_EQ(platform::MessageBoxes().size(), 1u);
+  EXPECT_NE(LastBox().find("Material index 150 does not reference a valid starting ramp value"), std::string::npos);
+}
+
+TEST_F(world_ModelLoad, ASharedListKeepsTheColoursOfItsFirstLoader) {
+  WritePair("pair");
+  CModel* away = Build(1, "pair");  // an odd id is the away side
+  CModel* home = Build(2, "pair");
+  ASSERT_EQ(away->pMaterials, home->pMaterials);
+  EXPECT_EQ(home->pMaterials->aMaterials[0].nColour, 182);
+  EXPECT_EQ(home->pMaterials->aMaterials[2].nColour, 200);
+}
+
+TEST_F(world_ModelLoad, TwoComponentsAreLinkedAndBoundedAtTheOrigin) {
+  WritePair("pair");
+  CModel* model = Build(2, "pair");
+  ASSERT_EQ(model->nComponents, 2);
+  ASSERT_EQ(model->pComponents[0].apLinks.size(), 1u);
+  EXPECT_EQ(model->pComponents[0].apLinks[0], &model->pComponents[1]);
+  EXPECT_TRUE(model->pComponents[1].apLinks.empty());
+  EXPECT_EQ(model->nPolygons, 2);
+  EXPECT_EQ(model->bVisible, 1);
+  EXPECT_EQ(model->nFlags & CModel::kNoGeometry, 0u);
+  // Six vertices: the centroid (2/3, 2/3, 2), the farthest (2, 0, 0) or (0, 2, 4) at sqrt(56/9).
+  EXPECT_NEAR(model->vBoundCentre.x, 2.0f / 3.0f, 1e-5f);
+  EXPECT_NEAR(model->vBoundCentre.y, 2.0f / 3.0f, 1e-5f);
+  EXPECT_NEAR(model->vBoundCentre.z, 2.0f, 1e-5f);
+  EXPECT_NEAR(model->fBoundRadius, 1.2f * std::sqrt(56.0f / 9.0f), 1e-4f);
+  EXPECT_EQ(model->nShadowVerts, 4);
+  EXPECT_EQ(model->nShadowPolys, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(model->ppShadowMatrices[i], &model->pComponents[0].tWorld);
+}
+
+TEST_F(world_ModelLoad, AnUnmatchedLinkIsFatal) {
+  WritePair("pair");
+  CModel* model = Build(2, "pair");
+  CPartRecord part;
+  part.aChildLinks = {1, 9};
+  CModComp& root = model->pComponents[0];
+  const CPartRecord* saved = root.pPartRecord;
+  root.pPartRecord = &part;
+  EXPECT_THROW(model->LinkComponents(&root), FatalReport);
+  EXPECT_EQ(LastBox(), "No match for linkID in while setting up model component links!");
+  EXPECT_THROW(model->RelinkComponents(&root), FatalReport);
+  EXPECT_EQ(LastBox(), "No match for linkID in while setting up model component links\n");
+  root.pPartRecord = saved;
+}
+
+TEST_F(world_ModelLoad, TheDefaultAnglesApplyZThenXThenY) {
+  WritePair("turned", {30, 45, 60});
+  CModel* model = Build(2, "turned");
+  const float r = 0.017453292f;
+  auto rotation = [](int axis, float a) {
+    CTransform t;
+    float* angles = axis == 0 ? t.aXAngle : axis == 1 ? t.aYAngle : t.aZAngle;
+    angles[0] = std::cos(a);
+    angles[1] = std::sin(a);
+    axis == 0 ? t.RotateX() : axis == 1 ? t.RotateY() : t.RotateZ();
+    return t;
+  };
+  const CTransform expected = rotation(2, 60 * r) * rotation(0, 30 * r) * rotation(1, 45 * r);
+  const CTransform other = rotation(0, 30 * r) * rotation(1, 45 * r) * rotation(2, 60 * r);
+  float differs = 0.0f;
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_NEAR(model->tBase.aMatrix[k], expected.aMatrix[k], 1e-5f) << k;
+    differs = std::fmax(differs, std::fabs(expected.aMatrix[k] - other.aMatrix[k]));
+  }
+  EXPECT_GT(differs, 0.1f) << "the order shows";
+  WritePair("upright");
+  EXPECT_TRUE(Build(4, "upright")->tBase.bIdentity) << "zero angles leave the base alone";
+}
+
+TEST_F(world_ModelLoad, TheShadowLiesOnTheSurfaceBelowItsPoints) {
+  WritePair("pair");
+  CModel* model = Build(2, "pair");
+  model->pMotion->vPosition = {5.0f, 6.0f, 10.0f};
+  model->UpdateTransforms();
+  CPlaneSurface floor(Vec3{0, 0, 1}, Vec3{0, 0, -3}, 0.0f, 0.0f);
+  CViewTransform view;  // identity: the buffer holds the world points
+  CViewTransform* savedView = pRenderView;
+  pRenderView = &view;
+  CMaterialList* materials = model->pMaterials;
+  model->pMaterials = nullptr;  // the points only: nothing is drawn without a material list
+  model->DrawShadow(&floor);
+  const float* buffer = database_.VertexBuffer();
+  const float expected[4][2] = {{4, 5}, {6, 5}, {6, 7}, {4, 7}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(buffer[4 * i], expected[i][0]) << i;
+    EXPECT_FLOAT_EQ(buffer[4 * i + 1], expected[i][1]) << i;
+    EXPECT_FLOAT_EQ(buffer[4 * i + 2], -3.0f) << i;
+    EXPECT_FLOAT_EQ(buffer[4 * i + 3], 1.0f) << i;
+  }
+  // A shadow the shared buffer cannot hold is not drawn at all.
+  buffer = database_.VertexBuffer();
+  const float before = buffer[0];
+  model->pMotion->vPosition = {50.0f, 60.0f, 10.0f};
+  model->UpdateTransforms();
+  const std::int16_t verts = model->nShadowVerts;
+  model->nShadowVerts = static_cast<std::int16_t>(database_.nMaxVertices + 1);
+  model->DrawShadow(&floor);
+  EXPECT_EQ(database_.VertexBuffer()[0], before);
+  model->nShadowVerts = verts;
+  model->pMaterials = materials;
+  pRenderView = savedView;
+}
+
+TEST_F(world_ModelLoad, AReloadToANullModelKeepsNothingOfTheOld) {
+  WritePair("pair");
+  CModel* model = Build(2, "pair");
+  CModelEntry* entry = model->pModelEntry;
+  ASSERT_EQ(entry->nRefCount, 1);
+  CObjectDef null("NULL");
+  null.SetName("Gone");
+  ASSERT_TRUE(model->ReInitModel(2, &null));
+  EXPECT_EQ(model->pComponents, nullptr);
+  EXPECT_EQ(model->nComponents, 0);
+  EXPECT_EQ(model->pModelEntry, nullptr);
+  EXPECT_EQ(model->pMaterials, nullptr);
+  EXPECT_EQ(model->nShadowVerts, 0);
+  EXPECT_EQ(model->nFlags & (CModel::kNoGeometry | CModel::kHidden), CModel::kNoGeometry | CModel::kHidden);
+  EXPECT_STREQ(model->pName, "Gone");
+  EXPECT_EQ(database_.FindModel("pair"), nullptr) << "its only reference was given back";
+  // And back to geometry: the instances are built anew.
+  CObjectDef pair("pair");
+  ASSERT_TRUE(model->ReInitModel(2, &pair));
+  EXPECT_EQ(model->nComponents, 2);
+  EXPECT_EQ(model->nFlags & CModel::kNoGeometry, 0u);
+  EXPECT_EQ(model->pComponents[0].apLinks.size(), 1u);
+}
+
+// The shipped match: every object of the arena and both teams, through the scene manager's loading.
+TEST_F(world_ModelLoad, EveryObjectOfTheShippedMatchLoadsWithItsGeometry) {
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+  GameApp.ModelsFolder = ZENTRIK_DATA_DIR "/Models/Mdlshd";
+  const CRefString savedPlans = GameApp.PlansFolder;
+  GameApp.PlansFolder = ZENTRIK_DATA_DIR "/Plans";
+  CGPalette shipped;  // Custom.pal of the data root
+  pGPalette = &shipped;
+  ASSERT_TRUE(scene.LoadGameConfig("game.cfg"));
+  int built = 0, shadows = 0, bubbles = 0;
+  for (int id = 0; id < Sceneman::kObjectSlots; ++id) {
+    CModel* model = scene.GetModel(id);
+    if (!model) continue;
+    SCOPED_TRACE(::testing::Message() << "object " << id << " " << (model->pName ? model->pName : ""));
+    if (model->nFlags & CModel::kNoGeometry) {
+      EXPECT_EQ(model->pComponents, nullptr);
+      continue;
+    }
+    ++built;
+    ASSERT_NE(model->pModelEntry, nullptr);
+    ASSERT_GT(model->nComponents, 0);
+    EXPECT_GT(model->fBoundRadius, 0.0f);
+    for (int i = 0; i < model->nShadowVerts; ++i) EXPECT_NE(model->ppShadowMatrices[i], nullptr);
+    if (model->nShadowVerts > 0) ++shadows;
+    if (model->pColObj) ++bubbles;
+  }
+  EXPECT_GT(built, 10);
+  EXPECT_GT(shadows, 0);
+  EXPECT_GT(bubbles, 0);
+  for (CColObj* object : scene.apCollisionObjects) {
+    if (object) {
+      EXPECT_NE(object->pOwner, nullptr);
+    }
+  }
+  // And every model file of the folder loads by itself.
+  for (const auto& file : std::filesystem::directory_iterator(ZENTRIK_DATA_DIR "/Models/Mdlshd")) {
+    if (file.path().extension() != ".qmm") continue;
+    const std::string name = file.path().stem().string();
+    SCOPED_TRACE(name);
+    CObjectDef def(name.c_str());
+    CModel model(60, &def);
+    EXPECT_GT(model.nComponents, 0);
+  }
+  scene.Destroy();
+  GameApp.PlansFolder = savedPlans;
+}
+
+}  // namespace
