@@ -1,5 +1,57 @@
-// Plan.cpp: plan instances, collision interactors, network event codes and the plan system's pools.
+// Plan.cpp: plan instances (decoding, instantiation, behaviour switching, the per-frame tick), what a
+// model does with its plans, collision interactors, network event codes and the plan system's set-up.
 #include "ai/Plan.h"
+
+#include <cstdio>
+
+#include "ai/Behavior.h"
+#include "ai/InteractorPools.h"
+#include "ai/PlanCompiler.h"
+#include "ai/PlanTables.h"
+#include "core/GameApp.h"
+#include "core/RefString.h"
+#include "net/Player.h"
+#include "world/BoundBubble.h"
+#include "world/Model.h"
+#include "world/Sceneman.h"
+
+namespace {
+
+constexpr float kMissingLocalReal = 666.666015625f;
+constexpr std::int16_t kInteractorRearmFrames = 12;
+
+std::uint32_t ResolveArg(void* context, std::uint32_t word) {
+  auto* plan = static_cast<CPlanInstance*>(context);
+  // A resolver without an entry stays in the words: it is evaluated when it is used.
+  ArgResolver resolver = PlanTableEntry(ArgResolverTable, word & 0xFFFFu);
+  return resolver ? resolver(plan, word) : word;
+}
+
+int FindPlanOfOwner(void* context, const char* name) {
+  auto* plan = static_cast<CPlanInstance*>(context);
+  if (!plan->pOwner) return -1;
+  const int n = plan->pOwner->FindPlan(name);
+  if (n < 0) PrintMessage(&GameApp, "Could not find plan named %s!", name);
+  return n;
+}
+
+const char* ModelName(const CModel* model) { return model && model->pName ? model->pName : ""; }
+
+// A text thrown on the way is shown, and what was half built goes back to the pools: a plan is
+// either running whole or holds nothing that a later switch or tick could trip on.
+bool InstantiateShowingErrors(CPlanInstance* plan) {
+  try {
+    if (plan->Instantiate()) return true;
+  } catch (const CPlanError& e) {
+    PrintMessage(&GameApp, "%s", e.text.c_str());  // it can hold plan words: an argument, never the format
+  }
+  plan->Reset();
+  return false;
+}
+
+}  // namespace
+
+// Collision interactors.
 
 void CollInteractor::Fire(int value, int choice, int replay) {
   nArmed = 0;
@@ -7,23 +59,314 @@ void CollInteractor::Fire(int value, int choice, int replay) {
   nLastValue = value;
   nLastChoice = choice;
   nLastReplay = replay;
+  if (pOwner)
+    if (CPlanInstance* plan = pOwner->GetCurrentPlan()) plan->nRearmCountdown = kInteractorRearmFrames;
 }
 
-bool CPlanInstance::GoToBehavior(int n) {
-  // The number can come from a peer: it must name one of this plan's behaviours.
-  if (n < 0 || n >= static_cast<int>(apBehaviors.size()) || !apBehaviors[n]) return false;
-  pCurrentBehavior = apBehaviors[n];
+// Plan instances.
+
+CPlanInstance::~CPlanInstance() { Reset(); }
+
+void CPlanInstance::SetInstructions(CModel* owner, std::unique_ptr<DecodedPlan> list) {
+  pOwner = owner;
+  pList = std::move(list);
+  apLocalInteractors.assign(pList ? static_cast<std::size_t>(pList->nLocalInteractors) : 0, nullptr);
+  nCursor = 0;
+}
+
+std::unique_ptr<DecodedPlan> CPlanInstance::DecodePlan(const std::uint32_t* words, std::size_t count,
+                                                       std::string* error) {
+  if (!words || count == 0) return nullptr;  // no plan file was read
+  auto list = std::make_unique<DecodedPlan>();
+  PlanDecodeHooks hooks;
+  hooks.pContext = this;
+  hooks.ResolveArg = ResolveArg;
+  hooks.FindPlan = FindPlanOfOwner;
+  std::string why;
+  if (!DecodePlanWords(words, count, &hooks, list.get(), &why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  return list;
+}
+
+bool CPlanInstance::LoadText(const std::uint32_t* words, std::size_t count, std::string* error) {
+  std::unique_ptr<DecodedPlan> list = DecodePlan(words, count, error);
+  if (!list) return false;
+  SetInstructions(pOwner, std::move(list));
+  return true;
+}
+
+void CPlanInstance::LoadDefault() { LoadText(DefaultPlanWords, kDefaultPlanWordCount); }
+
+CPlanInstance* CPlanInstance::Instantiate() {
+  if (!pList) return nullptr;
+  if (pFirstBehavior || pCollChain || pMsgChain) Reset();  // never two running copies of one plan
+  std::int16_t ordinal = 0;
+  std::int16_t collNumber = 0;
+  Behavior** behaviorLink = &pFirstBehavior;
+  CollInteractor** collLink = &pCollChain;
+  MsgInteractor** msgLink = &pMsgChain;
+  const int count = GetInstructionCount();
+  bool ended = false;
+  for (; nCursor < count && !ended; ++nCursor) {
+    const Instruction* in = pList->aInstructions[nCursor].get();
+    const std::uint32_t variant = in->nOpcode & 0xFFFFu;
+    switch (OpcodeGroup(in->nOpcode)) {
+      case 0x7: {
+        if (variant != 0) throw CPlanError{"Expected a Behavior Declaration\n"};
+        const std::uint32_t kind =
+            in->nArgCount > 0 && in->aArgs[0].kind == PlanArg::Kind::Literal ? in->aArgs[0].nWord : 0xFFFFFFFFu;
+        CBehaviorPool* pool = kind < static_cast<std::uint32_t>(kBehaviorKinds) ? BehaviorPoolTable[kind] : nullptr;
+        if (!pool) {
+          char text[80];
+          std::snprintf(text, sizeof text, "Instantiate: no behaviour of kind %d\n", static_cast<int>(kind));
+          throw CPlanError{text};
+        }
+        // Linked before its set-up, so that a set-up that throws leaves it where Reset finds it.
+        Behavior* b = pool->Acquire();
+        *behaviorLink = b;
+        behaviorLink = &b->pNext;
+        b->bKeepAgenda = 0;
+        b->Setup(pOwner, in);
+        b->NumberInteractors(collNumber);  // numbered again at the end, from the final global count
+        b->ArmInteractors(Interactor::kWaiting);
+        b->pName = in->nArgCount > 1 && in->aArgs[1].kind == PlanArg::Kind::Text ? in->aArgs[1].szText : b->pName;
+        b->nNumber = ordinal++;
+        break;
+      }
+      case 0x16:
+        // A second declaration replaces the first.
+        afLocalReals.assign(static_cast<std::size_t>(in->nArgCount), 0.0f);
+        break;
+      case 0x1B:
+        for (int i = 0; i < in->nArgCount; ++i) {
+          const PlanArg& arg = in->aArgs[i];
+          const Instruction* sub = arg.kind == PlanArg::Kind::Node ? arg.pNode.get() : nullptr;
+          const std::uint32_t group = sub ? OpcodeGroup(sub->nOpcode) : 0;
+          if (group == 0x3) {
+            CollInteractor* it = CreateCollInteractor(pOwner, sub, collLink);
+            it->nNumber = collNumber++;
+            it->nMode = static_cast<std::int32_t>(sub->nOpcode & 0xFFFFu);
+            collLink = &it->pNext;
+          } else if (group == 0x5) {
+            MsgInteractor* it = CreateMsgInteractor(pOwner, sub, msgLink);
+            it->nMode = static_cast<std::int32_t>(sub->nOpcode & 0xFFFFu);
+            msgLink = &it->pNext;
+          } else {
+            throw CPlanError{"Invalid Instruction object in global interactor setup\n"};
+          }
+        }
+        break;
+      case 0xFFFF:
+        ended = true;
+        break;
+      default:
+        throw CPlanError{"Invalid Instruction in Plan Instantiation\n\n"};
+    }
+  }
+  nCursor = 0;
+  if (!pFirstBehavior) {
+    // Nothing to run: give back what was made, and let the caller fall back to the minimal plan.
+    Reset();
+    return nullptr;
+  }
+  // The behaviours' collision interactors count on from the final global count, also when global
+  // ones stand after a behaviour: every number then names one interactor, on every machine alike.
+  for (Behavior* b = pFirstBehavior; b; b = b->pNext) b->NumberInteractors(collNumber);
+  nCurrentBehavior = nPreviousBehavior = 0;
+  nGlobalCollCount = collNumber;
+  pCurrentBehavior = pFirstBehavior;
+  nRearmCountdown = kRearmFrames;
+  return this;
+}
+
+void CPlanInstance::Reset() {
+  afLocalReals.clear();
+  ReleaseInteractorList(&pCollChain);
+  ReleaseInteractorList(&pMsgChain);
+  nGlobalCollCount = 0;
+  if (pOwner) {
+    ReleaseAgenda(pOwner);
+    // The owner's registry points into the interactors just given back.
+    if (pOwner->GetCurrentPlan() == this) pOwner->ClearInteractors();
+  }
+  if (pFirstBehavior) pFirstBehavior->Reset();
+  pFirstBehavior = pCurrentBehavior = nullptr;
+  // The table keeps its size for the next instantiation, but not the interactors just released.
+  for (Interactor*& it : apLocalInteractors) it = nullptr;
+}
+
+int CPlanInstance::GetBehaviorCount() const {
+  int n = 0;
+  for (const Behavior* b = pFirstBehavior; b; b = b->pNext) ++n;
+  return n;
+}
+
+Behavior* CPlanInstance::FindBehavior(std::uint32_t n) const {
+  if (n == planword::kPreviousBehavior) n = static_cast<std::uint16_t>(nPreviousBehavior);
+  Behavior* b = pFirstBehavior;
+  for (std::uint32_t i = 0; b && i < n; ++i) b = b->pNext;
+  return b;
+}
+
+bool CPlanInstance::GoToBehavior(std::uint32_t n) {
+  const int count = GetBehaviorCount();
+  if (count == 0) return false;
+  if (n == planword::kPreviousBehavior) n = static_cast<std::uint16_t>(nPreviousBehavior);
+  nCursor = 0;
+  if (!(pCurrentBehavior && pCurrentBehavior->bKeepAgenda)) nPreviousBehavior = nCurrentBehavior;
+  nCurrentBehavior = static_cast<std::int16_t>(n);
+  if (pCurrentBehavior) pCurrentBehavior->ArmInteractors(Interactor::kWaiting);
+  // n counts round the chain; only the steps past whole rounds are walked.
+  const std::uint32_t steps = n % static_cast<std::uint32_t>(count);
+  Behavior* b = pFirstBehavior;
+  for (std::uint32_t i = 0; i < steps; ++i) {
+    b = b->pNext;
+    ++nCursor;
+  }
+  pCurrentBehavior = b;
+  b->Activate();
+  b->Start();
+  while (!b->HasInteractors() && b->pNext) {
+    b = b->pNext;
+    ++nCursor;
+    pCurrentBehavior = b;
+    b->Activate();
+    b->Start();
+  }
   return true;
 }
 
 CollInteractor* CPlanInstance::FindCollInteractor(int n) const {
+  if (n < 0) return nullptr;
+  if (n < nGlobalCollCount) {
+    CollInteractor* it = pCollChain;
+    for (int i = 0; it && i < n; ++i) it = it->pNext;
+    return it;
+  }
+  // Numbers are what the interactors were given; the count can be 0 for plans built by hand.
   for (CollInteractor* it = pCollChain; it; it = it->pNext)
     if (it->nNumber == n) return it;
-  if (pCurrentBehavior)
-    for (CollInteractor* it = pCurrentBehavior->pCollChain; it; it = it->pNext)
-      if (it->nNumber == n) return it;
+  if (!pCurrentBehavior) return nullptr;
+  CollInteractor* it = pCurrentBehavior->pCollChain;
+  for (int i = nGlobalCollCount; it; ++i, it = it->pNext)
+    if (i == n || it->nNumber == n) return it;
   return nullptr;
 }
+
+void CPlanInstance::Tick() {
+  const std::int16_t before = nRearmCountdown;
+  nRearmCountdown = static_cast<std::int16_t>(before - 1);  // keeps counting down, wrapping
+  if (before == 0)
+    for (CollInteractor* it = pCollChain; it; it = it->pNext) it->nArmed = Interactor::kArmed;
+  if (pCurrentBehavior) pCurrentBehavior->Tick();
+}
+
+float CPlanInstance::GetLocalReal(std::uint32_t n) const {
+  return n < afLocalReals.size() ? afLocalReals[n] : kMissingLocalReal;
+}
+
+Interactor* CPlanInstance::GetLocalInteractor(std::uint32_t n) const {
+  return n < apLocalInteractors.size() ? apLocalInteractors[n] : nullptr;
+}
+
+bool CPlanInstance::SetLocalInteractor(std::uint32_t n, Interactor* interactor) {
+  if (n >= apLocalInteractors.size()) return false;
+  apLocalInteractors[n] = interactor;
+  return true;
+}
+
+// What a model does with its plans.
+
+void CompileModelPlans(CModel* model) {
+  if (!model || !model->ppPlanWords || model->nPlans <= 0) return;
+  model->pCurrentPlan = nullptr;
+  delete[] model->pPlans;
+  model->pPlans = new CPlanInstance[model->nPlans];
+  for (int i = 0; i < model->nPlans; ++i) {
+    CPlanInstance& plan = model->pPlans[i];
+    plan.pOwner = model;
+    plan.pName = model->ppPlanNames ? model->ppPlanNames[i] : nullptr;
+    plan.nPlanNumber = static_cast<std::int16_t>(i);
+    const std::vector<std::uint32_t>* words = model->ppPlanWords[i];
+    std::unique_ptr<DecodedPlan> list =
+        words ? plan.DecodePlan(words->data(), words->size(), nullptr) : std::unique_ptr<DecodedPlan>();
+    if (!list) {
+      PrintMessage(&GameApp, "Failed to compile %s. in %s\n", plan.pName ? plan.pName : "", ModelName(model));
+      // The rest keep no instructions: choosing one of them gives the minimal plan.
+      for (int j = i + 1; j < model->nPlans; ++j) {
+        model->pPlans[j].pOwner = model;
+        model->pPlans[j].pName = model->ppPlanNames ? model->ppPlanNames[j] : nullptr;
+        model->pPlans[j].nPlanNumber = static_cast<std::int16_t>(j);
+      }
+      return;
+    }
+    plan.SetInstructions(model, std::move(list));
+  }
+}
+
+bool SetModelPlan(CModel* model, int n) {
+  // The number can come from a peer: it must name one of this model's plans.
+  if (!model || !model->pPlans || n < 0 || n >= model->nPlans) return false;
+  if (model->pCurrentPlan) model->pCurrentPlan->Reset();
+  CPlanInstance* plan = &model->pPlans[n];
+  model->pCurrentPlan = plan;
+  plan->pOwner = model;
+  plan->nCursor = 0;
+  if (InstantiateShowingErrors(plan)) return true;
+  PrintMessage(&GameApp, "Plan instantiation failed. Setting %s plan to default minimal.", ModelName(model));
+  plan->SetInstructions(model, nullptr);
+  plan->LoadDefault();
+  InstantiateShowingErrors(plan);
+  return true;
+}
+
+std::int16_t FindModelBehavior(CModel* model, const CPlanInstance* plan, const char* name) {
+  std::int16_t i = 0;
+  for (const Behavior* b = plan ? plan->pFirstBehavior : nullptr; b; b = b->pNext, ++i)
+    if (SameTextIgnoringCase(b->pName, name)) return i;
+  (void)model;
+  ReportError(&GameApp, "Could not find Behavior named %s!", name ? name : "");
+  return -1;
+}
+
+void ChooseModelStartPlan(CModel* model) {
+  // A model without plans (none named, or none loaded) has nothing to start.
+  if (!model || !model->pPlans || model->nPlans <= 0) return;
+  const int id = model->GetID();
+  const CPlayer* player = model->GetNetPlayer();
+  const char* sought = nullptr;
+  if (player) {
+    if (player->bRemote) model->nControlMode = CModel::kRemote;
+    if (id >= 0 && id <= 3) {
+      sought = player->bHuman ? "Human" : "Defense";
+      if (player->bHuman && !player->bRemote && pSceneman)
+        pSceneman->apHumanDromers[0] = pSceneman->apHumanDromers[1] = model;
+    }
+  } else if (id == 0) {
+    sought = "Human";
+  } else if (id == 1) {
+    sought = "Defense";
+  }
+  int n = 0;
+  if (sought) {
+    n = model->FindPlan(sought);
+    if (n < 0) {
+      ReportError(&GameApp, "Could not find %s plan for %s", sought, ModelName(model));
+      return;
+    }
+  }
+  SetModelPlan(model, n);
+  CPlanInstance* plan = model->pCurrentPlan;
+  if (!plan) return;
+  if (player) plan->GoToBehavior(0);  // network play makes the behaviour current twice, as designed
+  plan->GoToBehavior(0);
+  if (plan->pCurrentBehavior) plan->pCurrentBehavior->ResetMotion();
+  if (model->pColObj && model->pColObj->pFaces) model->pColObj->UpdateFaces(model->pColObj->pFaces.get());
+}
+
+// Network event codes.
 
 std::int32_t PackMessageEvent(int kind, int sender, int choice) {
   const std::uint32_t code = ((static_cast<std::uint32_t>(kind) & 0x3FFu) << 22) |
@@ -47,15 +390,15 @@ void UnpackInteractorEvent(std::int32_t code, int* number, int* ownSlot, int* ot
   if (choice) *choice = static_cast<int>(u & 0xFFu);
 }
 
-// Behaviours are pooled per kind; the pools start empty and the plan compiler fills them later.
-void CreateBehaviorPools() {}
-// The table of plan primitives: empty until the plan language lands.
-void InitPlanPrimitives() {}
-// The parameter resolvers of plan arguments: empty until the plan language lands.
+// The plan system's set-up.
+
+PlanAction PlanActionTable[kPlanActions] = {};
+PlanParam PlanParamTable[kPlanParams] = {};
+PlanDecider PlanDeciderTable[kPlanDeciders] = {};
+BehaviorParam BehaviorParamTable[kBehaviorParams] = {};
+ArgResolver ArgResolverTable[kArgResolverCount] = {};
+
+// The primitives' entries are filled as the primitives come; the interactor pools are made here.
+void InitPlanPrimitives() { CreateInteractorPools(); }
+// The resolvers' entries are filled as the resolvers come.
 void InitPlanResolvers() {}
-// Nothing to prefill while the behaviour pools are empty.
-void PrefillBehaviorPools() {}
-// Nothing to prefill while the interactor pools are empty.
-void PrefillInteractorPools() {}
-void DestroyBehaviorPools() {}
-void DestroyInteractorPools() {}

@@ -1,47 +1,117 @@
-// Plan.h: the plan instances, behaviours and collision interactors as the scene manager drives them,
-// the network event codes, and the set-up of the plan system's pools.
+// Plan.h: the plan instances: one plan of one model decoded into instruction trees, built into its
+// behaviours and global interactors, switched between behaviours and ticked every frame; the collision
+// interactors as the scene manager drives them; the network event codes; the plan system's set-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "ai/Interactor.h"
+#include "ai/PlanWords.h"
+
+class Behavior;
 class CModel;
 
-// Fires when its owner's bubble touches another; one link of a plan's or a behaviour's chain.
-class CollInteractor {
+// Fires when two collision objects touch; one link of a plan's or a behaviour's chain.
+class CollInteractor : public Interactor {
  public:
-  virtual ~CollInteractor() = default;
+  CollInteractor() { nMessageId = -1; }
   // Disarms the interactor and runs its block (the plans' blocks join here).
   virtual void Fire(int value, int choice, int replay);
 
-  std::int16_t nNumber = 0;    // its number within the plan instance
-  std::int32_t nArmed = 1;     // 1 armed
-  CModel* pOwner = nullptr;
-  std::int16_t nOwnSlot = -1;    // collision slots; negative: none
+  std::int16_t nNumber = -1;  // its number within the plan instance; -1 until numbered
+  // The collision objects as the plan names them (a literal slot or a resolver word), and the slots
+  // they stand for; a negative slot never touches.
+  std::uint32_t nWordA = 0xFFFFFFFFu, nWordB = 0xFFFFFFFFu;
+  std::int16_t nOwnSlot = -1;
   std::int16_t nOtherSlot = -1;
   CollInteractor* pNext = nullptr;
   int nFired = 0;  // firings so far, with the arguments of the last
   int nLastValue = 0, nLastChoice = 0, nLastReplay = 0;
 };
 
-class CBehavior {
- public:
-  std::int16_t nNumber = 0;
-  CollInteractor* pCollChain = nullptr;  // not owned
-};
-
 class CPlanInstance {
  public:
-  // Makes behaviour n current; false (nothing changes) for a number the plan does not have.
-  bool GoToBehavior(int n);
-  // Collision interactor n: the plan's own first, then the current behaviour's; null when none.
-  CollInteractor* FindCollInteractor(int n) const;
+  static constexpr std::int16_t kRearmFrames = 10;  // the countdown an instantiated plan starts with
 
-  std::int16_t nPlanNumber = 0;
-  std::vector<CBehavior*> apBehaviors;  // by behaviour number; not owned
-  CBehavior* pCurrentBehavior = nullptr;
-  CollInteractor* pCollChain = nullptr;  // not owned
+  CPlanInstance() = default;
+  ~CPlanInstance();
+  CPlanInstance(const CPlanInstance&) = delete;
+  CPlanInstance& operator=(const CPlanInstance&) = delete;
+
+  // Binds the owner and a decoded list (null: none); a different list held before is freed. The
+  // cursor goes to the list's start.
+  void SetInstructions(CModel* owner, std::unique_ptr<DecodedPlan> list);
+  // Decodes the words and binds them; false (nothing changes) when they do not decode.
+  bool LoadText(const std::uint32_t* words, std::size_t count, std::string* error = nullptr);
+  // The decoded list of the words, or null (no words, or words that do not decode: the reason in
+  // *error). Resolver words go through ArgResolverTable; CHANGE_OF_PLAN names become the owner's
+  // plan numbers.
+  std::unique_ptr<DecodedPlan> DecodePlan(const std::uint32_t* words, std::size_t count, std::string* error);
+  // Builds the running plan from the cursor on: behaviours from their pools, global interactors,
+  // local reals; the first behaviour current but not activated. Null, with nothing left built, when
+  // no list is bound or the plan declares no behaviour; a bad instruction throws its CPlanError text
+  // (what was built stays, for Reset to give back).
+  CPlanInstance* Instantiate();
+  // Undoes Instantiate: interactors, the owner's agenda and the behaviours go back to their pools.
+  void Reset();
+  void LoadDefault();  // the built-in minimal plan
+  // Makes behaviour n (modulo the behaviour count; _PREVIOUS_BEH_ the previous one) current: activates
+  // and starts it, then the ones after it while they have no interactors. False when the plan has no
+  // behaviours.
+  bool GoToBehavior(std::uint32_t n);
+  Behavior* FindBehavior(std::uint32_t n) const;  // no wrap-around; null past the last
+  CollInteractor* FindCollInteractor(int n) const;  // the plan's own first, then the current behaviour's
+  // The per-frame step: the re-arm countdown of the global collision interactors, then the current
+  // behaviour's tick.
+  void Tick();
+
+  int GetBehaviorCount() const;
+  int GetInstructionCount() const { return pList ? static_cast<int>(pList->aInstructions.size()) : 0; }
+  const Instruction* GetInstruction(int i) const {
+    return pList && i >= 0 && i < GetInstructionCount() ? pList->aInstructions[i].get() : nullptr;
+  }
+  bool HasInstructions() const { return pList != nullptr; }
+  // Local real n, or 666.666015625 (the plans' marker of a missing one) past the declared reals.
+  float GetLocalReal(std::uint32_t n) const;
+  Interactor* GetLocalInteractor(std::uint32_t n) const;
+  bool SetLocalInteractor(std::uint32_t n, Interactor* interactor);
+
+  CModel* pOwner = nullptr;
+  const char* pName = nullptr;  // the model's text; not owned
+  std::int16_t nPlanNumber = 0;  // its index among the owner's plans
+  int nCursor = 0;
+  Behavior* pFirstBehavior = nullptr;
+  Behavior* pCurrentBehavior = nullptr;
+  std::int16_t nCurrentBehavior = 0;
+  std::int16_t nPreviousBehavior = 0;
+  CollInteractor* pCollChain = nullptr;  // the global collision interactors
+  MsgInteractor* pMsgChain = nullptr;    // the global message interactors
+  std::int16_t nGlobalCollCount = 0;
+  std::int16_t nRearmCountdown = 0;
+  std::vector<float> afLocalReals;
+  std::vector<Interactor*> apLocalInteractors;  // not owned
+
+ private:
+  std::unique_ptr<DecodedPlan> pList;
 };
+
+// What a model does with its plans (the model's own operations hand over to these).
+// One instance per plan name, each decoded and bound; the first plan that does not decode is
+// reported ("Failed to compile %s. in %s\n") and leaves it and the rest without instructions.
+void CompileModelPlans(CModel* model);
+// Makes plan n the running plan: the old one reset, the new one instantiated, or on failure the
+// built-in minimal plan with the designed message; a thrown text is shown. False for a number the
+// model does not have (nothing changes).
+bool SetModelPlan(CModel* model, int n);
+// The start plan ("Human" for object 0 and "Defense" for object 1 outside network play, by the
+// network position's flags for 0-3 in it, plan 0 otherwise), behaviour 0 current, the motion reset.
+void ChooseModelStartPlan(CModel* model);
+// The ordinal of the plan's behaviour of that name (without regard to case); fatal when none.
+std::int16_t FindModelBehavior(CModel* model, const CPlanInstance* plan, const char* name);
 
 // Network event codes.
 std::int32_t PackMessageEvent(int kind, int sender, int choice);

@@ -341,3 +341,11 @@ CRefString operator+(char a, const CRefString& b) {
   result.JoinInto(1, &a, b.GetLength(), b);
   return result;
 }
+
+bool SameTextIgnoringCase(const char* a, const char* b) {
+  if (!a || !b) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *a && *b; ++a, ++b)
+    if (lower(*a) != lower(*b)) return false;
+  return *a == *b;
+}

@@ -65,6 +65,9 @@ CRefString operator+(char a, const CRefString& b);
 // Returns the number of characters.
 int LoadResourceText(unsigned id, char* buffer, int size);
 
+// Equal texts when ASCII letters are compared without regard to case; false when either is null.
+bool SameTextIgnoringCase(const char* a, const char* b);
+
 // The loader behind CRefString::LoadFromTable (LoadResourceText by default). Tests put one in to reach
 // texts longer than the table holds; returns the previous loader. Null restores the default.
 using ResourceTextLoader = int (*)(unsigned id, char* buffer, int size);

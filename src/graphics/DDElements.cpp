@@ -7,22 +7,13 @@
 #include <new>
 
 #include "core/GameApp.h"
+#include "core/RefString.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 
 namespace {
 
 int Low12(HRESULT result) { return static_cast<int>(static_cast<DWORD>(result) & 0xFFF); }
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  if (!a || !b) return false;
-  for (; *a && *b; ++a, ++b) {
-    char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-    char cb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-    if (ca != cb) return false;
-  }
-  return *a == *b;
-}
 
 // Halves toward minus infinity, as the caption's placement wants.
 int FloorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
@@ -175,7 +166,7 @@ int CDDBitMap::Create(HBITMAP bitmap, int transparent, int systemMemory) {
 }
 
 int CDDBitMap::ChangeBitMap(const char* name, int transparent) {
-  if (pFileName && SameNameIgnoringCase(*pFileName, name)) return 0;
+  if (pFileName && SameTextIgnoringCase(*pFileName, name)) return 0;
   ReleaseSurface();
   delete pFileName;
   pFileName = nullptr;

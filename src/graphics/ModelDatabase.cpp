@@ -68,7 +68,7 @@ int CModelEntry::StepLod(int lod, float distSq, float& lastDistSq) const {
 CModelEntry* CModelDatabase::FindModel(const char* name) const {
   if (!name) return nullptr;
   for (CModelEntry* e = pModels; e; e = e->pNext)
-    if (e->pRecord && SameNameIgnoringCase(e->pRecord->szName, name)) return e;
+    if (e->pRecord && SameTextIgnoringCase(e->pRecord->szName, name)) return e;
   return nullptr;
 }
 
@@ -320,7 +320,7 @@ CMaterialList* CModelDatabase::GetMaterialList(CModelEntry* entry, const char* n
   }
   CMaterialList* last = nullptr;
   for (CMaterialList* list = entry->pMaterialLists; list; list = list->pNext) {
-    if (SameNameIgnoringCase(list->Name, name)) {
+    if (SameTextIgnoringCase(list->Name, name)) {
       ++list->nRefCount;
       return list;
     }

@@ -15,8 +15,6 @@
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Little-endian fields of a block, at offsets the caller has checked with Has.
 class BlockView {
  public:
@@ -140,7 +138,7 @@ bool ScanFloat(const std::string& word, float* value) {
   return true;
 }
 
-bool IsKeyword(const std::string& word, const char* keyword) { return SameNameIgnoringCase(word.c_str(), keyword); }
+bool IsKeyword(const std::string& word, const char* keyword) { return SameTextIgnoringCase(word.c_str(), keyword); }
 
 void KeepName(NameField& field, const std::string& name) {
   std::size_t n = name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1;
@@ -150,18 +148,11 @@ void KeepName(NameField& field, const std::string& name) {
 
 }  // namespace
 
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  if (!a || !b) return false;
-  for (; *a && *b; ++a, ++b)
-    if (Lower(*a) != Lower(*b)) return false;
-  return *a == *b;
-}
-
 std::int16_t FindNameIndex(const char* name, const char* const* names, int count) {
   if (!name || !names) return -1;
   if (count > INT16_MAX) count = INT16_MAX;
   for (int i = 0; i < count; ++i)
-    if (names[i] && SameNameIgnoringCase(name, names[i])) return static_cast<std::int16_t>(i);
+    if (names[i] && SameTextIgnoringCase(name, names[i])) return static_cast<std::int16_t>(i);
   return -1;
 }
 
@@ -174,7 +165,7 @@ bool OpenModelFile(CBufFile& file, const char* name, CRefString* pathOut) {
   if (!name) name = "";
   CRefString folder = GameApp.ModelsFolder;
   // With -m the arena models stay shaded under the texture-mapped path.
-  if (bShadedDrome && bTextureMapping && std::strlen(name) == 6 && SameNameIgnoringCase(name + 3, "dro"))
+  if (bShadedDrome && bTextureMapping && std::strlen(name) == 6 && SameTextIgnoringCase(name + 3, "dro"))
     folder.Format("%sModels\\Mdlshd", static_cast<const char*>(GameApp.DataRoot));
   CRefString path;
   path.FormatPath(folder, name, "qmm");
@@ -505,7 +496,7 @@ bool ParseMaterialFile(CBufFile& file, const char* name, std::vector<CMaterial>&
       NameField kept;
       KeepName(kept, words.w[1]);
       std::size_t index = 0;
-      while (index < textureNames.size() && !SameNameIgnoringCase(textureNames[index].szName, kept.szName)) ++index;
+      while (index < textureNames.size() && !SameTextIgnoringCase(textureNames[index].szName, kept.szName)) ++index;
       if (index == textureNames.size()) textureNames.push_back(kept);
       m.nTexture = static_cast<std::int32_t>(index + 1);
     } else {  // bf
@@ -518,7 +509,7 @@ bool ParseMaterialFile(CBufFile& file, const char* name, std::vector<CMaterial>&
       KeepName(wanted, words.w[1]);
       int found = -1;
       for (int k = 0; k <= current && found < 0; ++k)
-        if (SameNameIgnoringCase(names[static_cast<std::size_t>(k)].szName, wanted.szName)) found = k;
+        if (SameTextIgnoringCase(names[static_cast<std::size_t>(k)].szName, wanted.szName)) found = k;
       if (found >= 0) {
         m.nBackFace = static_cast<std::int16_t>(found);
       } else {

@@ -14,7 +14,6 @@ using RecordBlock = std::vector<std::uint8_t>;
 
 // Index of the first of count names equal to name, ignoring case; -1 when none (or name is null).
 std::int16_t FindNameIndex(const char* name, const char* const* names, int count);
-bool SameNameIgnoringCase(const char* a, const char* b);  // ASCII letters in any case
 
 // The model file of name in the model folder (the shaded arena under the texture-mapped path, with -m),
 // its header accepted and the file placed after it; false after a message, the file closed. The path

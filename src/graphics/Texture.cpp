@@ -2,6 +2,7 @@
 #include "graphics/Texture.h"
 
 #include "core/GameApp.h"
+#include "core/RefString.h"
 #include "graphics/ModelDatabase.h"
 #include "graphics/ModelFile.h"
 
@@ -15,7 +16,7 @@ CTextureItem* CModelDatabase::ActivateTexture(const char* name) {
   if (!name) return nullptr;
   CTextureItem* last = nullptr;
   for (CTextureItem* item = pTextures; item; item = item->pNext) {
-    if (SameNameIgnoringCase(item->Name, name)) {
+    if (SameTextIgnoringCase(item->Name, name)) {
       ++item->nRefCount;
       return item;
     }

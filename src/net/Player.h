@@ -12,4 +12,7 @@ class CPlayer {
 
   // Held around every access to the rings the network code fills.
   CRITICAL_SECTION InputLock{};
+  // The position's flags: another machine runs its model; a person plays it.
+  unsigned char bRemote = 0;
+  unsigned char bHuman = 0;
 };

@@ -1,6 +1,9 @@
 // AnimLibrary.h: the one animation store and its assembly set (so far its room and its loading).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/RefString.h"
 
 class CAnimation;
@@ -19,11 +22,20 @@ class CAnimLibrary {
   bool Load(const char* path);
   void Release();  // every animation and assembly freed; the room stays
 
+  // Assemblies by name, numbered in file order as the plan compiler numbers its AA_ names.
+  int FindAssemblyIndex(const char* name) const;  // exact name; -1 when none
+  const char* GetAssemblyName(int index) const;   // null outside the set
+  int GetAssemblyCount() const { return static_cast<int>(aAssemblyNames.size()); }
+  // Reads the names from the assembly file's text: after the first line, each line's leading tokens
+  // that begin with "AA_".
+  void ReadAssemblyNames(const char* text, std::size_t length);
+
   CAnimation** apAnimations = nullptr;
   int nCapacity = 0;
   int nAnimations = 0;
   int nAssemblyLines = 0;  // the file's lines, kept until assemblies are parsed
   CRefString AssemblyFile;
+  std::vector<std::string> aAssemblyNames;
 };
 
 // The one animation library; null before set-up makes it and after shutdown.

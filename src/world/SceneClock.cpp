@@ -1,5 +1,6 @@
 // SceneClock.cpp: frame timing, the period clock, the knock-down tests, the start of a period and the
 // restart of play.
+#include "ai/Plan.h"
 #include "core/GameApp.h"
 #include "core/Shell.h"
 #include "core/WndProc.h"
@@ -158,7 +159,7 @@ void Sceneman::PrepareNextPeriod() {
   // once their model kinds exist.
   Timing.uPeriodStart = Timing.uNow;
   for (int i = 0; i < nActive; ++i) {
-    CRatings* ratings = apActive[i]->nType == 1 ? apActive[i]->GetRatings() : nullptr;
+    CRatings* ratings = apActive[i]->nObjType == 1 ? apActive[i]->GetRatings() : nullptr;
     if (ratings && ratings->Get(id_RAT_Damage) > 0.0f) ratings->Set(id_RAT_Damage, 100.0f);  // knocked out stays 0
   }
   for (CTeam* team : {pHomeTeam.get(), pAwayTeam.get()}) {
@@ -184,7 +185,7 @@ void Sceneman::PrepareNextPeriod() {
 
 void Sceneman::RestartPlay() {
   ClearMessages();
-  // Every active model chooses its start plan here once plans exist.
+  for (int i = 0; i < nActive; ++i) ChooseModelStartPlan(apActive[i]);
   if (Timing.nPeriod == 1) {
     ResetScores();
     LastScorer = -1;

@@ -1,5 +1,6 @@
 // SceneCollide.cpp: the scene manager's collision interactors, network replay, plan snapshots and
 // explosions.
+#include "ai/Behavior.h"
 #include "ai/Plan.h"
 #include "core/GameApp.h"
 #include "world/BoundBubble.h"
@@ -46,9 +47,11 @@ void Sceneman::ReplayNetEvent(CModel* model, std::int32_t code, std::int32_t dat
   if (code == -2) {
     // Peers' numbers are checked against the model's plans and the plan's behaviours.
     if (!model->SetPlan(static_cast<int>(static_cast<std::uint32_t>(data) >> 16))) return;
-    if (CPlanInstance* plan = model->GetCurrentPlan()) plan->GoToBehavior(low);
+    CPlanInstance* plan = model->GetCurrentPlan();
+    if (plan && low < plan->GetBehaviorCount()) plan->GoToBehavior(low);
   } else if (code == -3) {
-    if (CPlanInstance* plan = model->GetCurrentPlan()) plan->GoToBehavior(low);
+    CPlanInstance* plan = model->GetCurrentPlan();
+    if (plan && low < plan->GetBehaviorCount()) plan->GoToBehavior(low);
   } else if (code < 0) {
     int number = 0, own = 0, other = 0, choice = 0;
     UnpackInteractorEvent(code, &number, &own, &other, &choice);

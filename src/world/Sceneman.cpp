@@ -78,7 +78,11 @@ void Sceneman::StartMatch() {
     return;
   }
   UpdateClock();
-  // Each active model compiles its plans and chooses its start plan here once plans exist.
+  // The list can grow while plans start: read the count each time.
+  for (int i = 0; i < nActive; ++i) {
+    CompileModelPlans(apActive[i]);
+    ChooseModelStartPlan(apActive[i]);
+  }
 }
 
 void Sceneman::Destroy() {
@@ -103,7 +107,7 @@ void Sceneman::InitPlanSystem() {
 }
 
 void Sceneman::Frame() {
-  for (int i = 0; i < nActive; ++i) apActive[i]->nStateFlags &= ~CModel::kTransformsBuilt;
+  for (int i = 0; i < nActive; ++i) apActive[i]->nFlags &= ~CModel::kTransformsBuilt;
   if (nRunState == 1) {
     UpdateClock();
     Timing.fGravityStep = 32.0f * Timing.fFrameTimeSq;
@@ -111,7 +115,8 @@ void Sceneman::Frame() {
     for (int i = 0; i < nActive; ++i) {
       CSurfaceMotion* motion = apActive[i]->GetMotion();
       motion->fGravityStep = Timing.fGravityStep;
-      motion->Update(Timing.fFrameTime, Timing.fPrevFrameRate, Timing.fFrameTimeSq, Timing.fPrevFrameRateSq);
+      motion->Update();  // rescale to the frame time, the agenda pass, a dromer's energy
+      if (CPlanInstance* plan = apActive[i]->GetCurrentPlan()) plan->Tick();
       if (NetworkGameOn) apActive[i]->NetSync();
     }
     RunCollisionInteractors();

@@ -1,11 +1,13 @@
 // Team.cpp: the team record, its team line and the team catalogue.
 #include "world/Team.h"
 
+
 #include <algorithm>
 #include <cstring>
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "core/RefString.h"
 #include "world/Config.h"
 
 namespace {
@@ -17,15 +19,6 @@ void CopyText(char (&dest)[CTeam::kTextChars], const char* text) {
   const std::size_t n = text ? std::min(std::strlen(text), sizeof dest - 1) : 0;
   if (n) std::memcpy(dest, text, n);
   dest[n] = '\0';
-}
-
-bool SameTextIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const char ca = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-    const char cb = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-    if (ca != cb) return false;
-    if (!ca) return true;
-  }
 }
 
 struct TeamKey {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/BufFile.h"
+#include "core/RefString.h"
 #include "graphics/ModelFile.h"
 #include "graphics/Texture.h"
 #include "graphics/model_support.h"
@@ -23,7 +24,7 @@ class graphics_ModelDatabase : public modeltest::ModelFolderTest {
  protected:
   int TextureRefs(const char* name) const {
     for (CTextureItem* t = db.Textures(); t; t = t->pNext)
-      if (SameNameIgnoringCase(t->Name, name)) return t->nRefCount;
+      if (SameTextIgnoringCase(t->Name, name)) return t->nRefCount;
     return 0;
   }
   int TextureCount() const {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/Behavior.h"
 #include "ai/Plan.h"
 #include "net/DirectPlay.h"
 #include "net/NetGlobals.h"
@@ -21,26 +22,38 @@
 
 namespace {
 
-// Two plans of two behaviours each, owned here and handed to a model.
+// Two plans of two behaviours each, handed to a model (which owns the plan instances). Each
+// behaviour holds an interactor, so that a switch stops at the behaviour asked for.
 struct PlanSet {
-  CBehavior behaviors[2][2];
-  CPlanInstance plans[2];
+  Behavior behaviors[2][2];
+  MsgInteractor waiting[2][2];
+  CPlanInstance* plans = nullptr;
   void Give(CModel& model) {
+    model.pPlans = plans = new CPlanInstance[2];
+    model.nPlans = 2;
     for (int p = 0; p < 2; ++p) {
       plans[p].nPlanNumber = static_cast<std::int16_t>(p);
       for (int b = 0; b < 2; ++b) {
         behaviors[p][b].nNumber = static_cast<std::int16_t>(b);
-        plans[p].apBehaviors.push_back(&behaviors[p][b]);
+        behaviors[p][b].pMsgChain = &waiting[p][b];
+        if (b > 0) behaviors[p][b - 1].pNext = &behaviors[p][b];
       }
-      plans[p].pCurrentBehavior = &behaviors[p][0];
-      model.apPlans.push_back(&plans[p]);
+      plans[p].pFirstBehavior = plans[p].pCurrentBehavior = &behaviors[p][0];
     }
     model.pCurrentPlan = &plans[0];
+  }
+  // The model outlives the set: its plans must not reach these behaviours, or the test's
+  // interactors, afterwards.
+  ~PlanSet() {
+    for (int p = 0; plans && p < 2; ++p) {
+      plans[p].pFirstBehavior = plans[p].pCurrentBehavior = nullptr;
+      plans[p].pCollChain = nullptr;
+    }
   }
 };
 
 int Plan(const CModel& m) { return m.GetCurrentPlan()->nPlanNumber; }
-int Behavior(const CModel& m) { return m.GetCurrentPlan()->pCurrentBehavior->nNumber; }
+int CurrentBehaviorNumber(const CModel& m) { return m.GetCurrentPlan()->pCurrentBehavior->nNumber; }
 
 std::int32_t InteractorCode(int number, int own, int other, int choice) {
   return static_cast<std::int32_t>(0x80000000u | (static_cast<std::uint32_t>(number) << 24) |
@@ -92,7 +105,7 @@ TEST_F(world_SceneGaps, NetworkEventsAreReplayedWithTheirNumbersChecked) {
   own.nOtherSlot = 9;
   set.plans[1].pCollChain = &own;
   CPlayer player;
-  model->Motion.pNetPlayer = &player;
+  model->pMotion->pNetPlayer = &player;
 
   struct Case {
     const char* what;
@@ -117,7 +130,7 @@ TEST_F(world_SceneGaps, NetworkEventsAreReplayedWithTheirNumbersChecked) {
     ASSERT_TRUE(model->PushNetEvent(c.code, c.data));
     scene.DeliverMessages();
     EXPECT_EQ(Plan(*model), c.plan);
-    EXPECT_EQ(Behavior(*model), c.behavior);
+    EXPECT_EQ(CurrentBehaviorNumber(*model), c.behavior);
     EXPECT_EQ(own.nFired, c.fired);
     EXPECT_EQ(log, c.delivered);
   }
@@ -130,7 +143,7 @@ TEST_F(world_SceneGaps, TheRingIsDrainedInOrderBeforeTheQueue) {
   RecordingModel* fed = Add(3);
   Add(4);  // the queued message's target
   CPlayer player;
-  fed->Motion.pNetPlayer = &player;
+  fed->pMotion->pNetPlayer = &player;
   for (int v = 1; v <= 3; ++v) fed->PushNetEvent(PackMessageEvent(10, 1, 0), v);
   scene.PostMessage(4, 11, 9, 3, 0);
   scene.DeliverMessages();
@@ -147,14 +160,13 @@ TEST_F(world_SceneGaps, TheRingIsDrainedInOrderBeforeTheQueue) {
   EXPECT_TRUE(entered);
 }
 
-TEST_F(world_SceneGaps, ANetRingRefusesEntriesWhenFull) {
+TEST_F(world_SceneGaps, AFullNetRingDropsItsOldestEntry) {
   RecordingModel* model = Add(3);
-  for (int i = 0; i < CModel::kNetRing; ++i) ASSERT_TRUE(model->PushNetEvent(-3, i));
-  EXPECT_FALSE(model->PushNetEvent(-3, 99));
+  for (int i = 0; i < CModel::kRing; ++i) ASSERT_TRUE(model->PushNetEvent(-3, i));
+  EXPECT_TRUE(model->PushNetEvent(-3, 99));
   std::int32_t code = 0, data = -1;
   ASSERT_TRUE(model->PopNetEvent(&code, &data));
-  EXPECT_EQ(data, 0);
-  EXPECT_TRUE(model->PushNetEvent(-3, 100));
+  EXPECT_EQ(data, 1);
 }
 
 TEST_F(world_SceneGaps, ACollisionChainFiresAtMostOncePerFrame) {
@@ -310,7 +322,7 @@ TEST_F(world_SceneGaps, ReInitObjectRebuildsTheModelInItsSlot) {
   scene.ReInitObject(12, &def);
   EXPECT_EQ(scene.GetModel(12), model);
   EXPECT_EQ(scene.nRegistered, registered);
-  EXPECT_EQ(std::string(model->Name), "New Name");
+  EXPECT_STREQ(model->pName, "New Name");
   scene.ReInitObject(13, &def);  // an empty slot: nothing happens
   EXPECT_EQ(scene.GetModel(13), nullptr);
 }

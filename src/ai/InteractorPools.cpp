@@ -1,0 +1,199 @@
+// InteractorPools.cpp: the interactor pools and the set-up of interactors from plan instructions.
+#include "ai/InteractorPools.h"
+
+#include <memory>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+#include "ai/Behavior.h"
+#include "ai/PlanCompiler.h"
+#include "ai/PlanTables.h"
+#include "world/Model.h"
+
+namespace {
+
+template <class T>
+class CInteractorPool {
+ public:
+  explicit CInteractorPool(int preset) : nPreset(preset) {}
+  void Prefill() {
+    for (int left = nPreset + 1; left > 0; --left) Push(Make());
+  }
+  T* Acquire() {
+    if (!pFree) Push(Make());
+    T* taken = pFree;
+    pFree = static_cast<T*>(taken->pNext);
+    taken->pNext = nullptr;
+    sFree.erase(taken);
+    if (!pFree) Push(Make());
+    return taken;
+  }
+  // Only what this pool made, once: a foreign or already released interactor is left alone.
+  void Release(T* it) {
+    if (!it || !sMade.count(it) || sFree.count(it)) return;
+    Clear(it);
+    Push(it);
+  }
+  int FreeCount() const { return static_cast<int>(sFree.size()); }
+
+ private:
+  T* Make() {
+    aMade.push_back(std::make_unique<T>());
+    sMade.insert(aMade.back().get());
+    return aMade.back().get();
+  }
+  void Push(T* it) {
+    it->pNext = pFree;
+    pFree = it;
+    sFree.insert(it);
+  }
+  static void Clear(T* it) {
+    // As new: what set-up fills is cleared, so a reused interactor carries nothing of its last plan.
+    *static_cast<Interactor*>(it) = Interactor();
+    it->nArmed = Interactor::kWaiting;
+    if constexpr (std::is_same_v<T, CollInteractor>) {
+      it->nNumber = -1;
+      it->nMessageId = -1;
+      it->nWordA = it->nWordB = 0xFFFFFFFFu;
+      it->nOwnSlot = it->nOtherSlot = -1;
+    } else {
+      it->nMessageId = static_cast<std::int16_t>(CModel::kMessageKinds);  // no message
+      it->nSender = -1;
+    }
+  }
+
+  int nPreset;
+  T* pFree = nullptr;
+  std::unordered_set<T*> sFree;
+  std::unordered_set<T*> sMade;
+  std::vector<std::unique_ptr<T>> aMade;
+};
+
+std::unique_ptr<CInteractorPool<CollInteractor>> CollPool;
+std::unique_ptr<CInteractorPool<MsgInteractor>> MsgPool;
+
+CInteractorPool<CollInteractor>& Colls() {
+  if (!CollPool) CollPool = std::make_unique<CInteractorPool<CollInteractor>>(kCollInteractorPreset);
+  return *CollPool;
+}
+
+CInteractorPool<MsgInteractor>& Msgs() {
+  if (!MsgPool) MsgPool = std::make_unique<CInteractorPool<MsgInteractor>>(kMsgInteractorPreset);
+  return *MsgPool;
+}
+
+std::uint32_t WordOf(const Instruction* in, int i) {
+  return i < in->nArgCount && in->aArgs[i].kind == PlanArg::Kind::Literal ? in->aArgs[i].nWord : 0xFFFFFFFFu;
+}
+
+// A literal collision object; a resolver word is evaluated when the resolvers exist, until then it
+// names no slot.
+std::int16_t SlotOf(std::uint32_t word) { return word <= 0x7FFFu ? static_cast<std::int16_t>(word) : -1; }
+
+// The set-up instructions after the interactor's own arguments.
+void SetupNested(Interactor* it, CModel* owner, const Instruction* in, int first, const char* invalid) {
+  for (int i = first; i < in->nArgCount; ++i) {
+    const PlanArg& arg = in->aArgs[i];
+    if (arg.kind != PlanArg::Kind::Node) throw CPlanError{invalid};
+    const Instruction* sub = arg.pNode.get();
+    const std::uint32_t variant = sub->nOpcode & 0xFFFFu;
+    switch (OpcodeGroup(sub->nOpcode)) {
+      case 0x7:
+        if (variant == 2) it->nBehaviorTarget = WordOf(sub, 0);
+        break;
+      case 0x6:
+        break;
+      case 0x18:
+        if (variant == 1) {
+          CPlanInstance* plan = owner ? owner->GetCurrentPlan() : nullptr;
+          if (PlanParam param = PlanTableEntry(PlanParamTable, WordOf(sub, 0)))
+            param(owner, sub, plan ? plan->pCurrentBehavior : nullptr, it);
+        }
+        break;
+      case 0x8000:
+        it->pEnable = sub;
+        break;
+      default:
+        throw CPlanError{invalid};
+    }
+  }
+}
+
+}  // namespace
+
+void CreateInteractorPools() {
+  CollPool = std::make_unique<CInteractorPool<CollInteractor>>(kCollInteractorPreset);
+  MsgPool = std::make_unique<CInteractorPool<MsgInteractor>>(kMsgInteractorPreset);
+}
+
+void PrefillInteractorPools() {
+  Colls().Prefill();
+  Msgs().Prefill();
+}
+
+void DestroyInteractorPools() {
+  CollPool.reset();
+  MsgPool.reset();
+}
+
+int GetFreeCollInteractors() { return CollPool ? CollPool->FreeCount() : 0; }
+int GetFreeMsgInteractors() { return MsgPool ? MsgPool->FreeCount() : 0; }
+
+CollInteractor* CreateCollInteractor(CModel* owner, const Instruction* instruction, CollInteractor** link) {
+  CollInteractor* it = Colls().Acquire();
+  if (link) *link = it;
+  it->pOwner = owner;
+  it->nArmed = Interactor::kWaiting;
+  it->nWordA = WordOf(instruction, 0);
+  it->nWordB = WordOf(instruction, 1);
+  it->nOwnSlot = SlotOf(it->nWordA);
+  it->nOtherSlot = SlotOf(it->nWordB);
+  it->nBehaviorTarget = planword::kNoBehaviorChange;
+  SetupNested(it, owner, instruction, 2, "Invalid Instruction object in CollInteractor setup\n");
+  return it;
+}
+
+MsgInteractor* CreateMsgInteractor(CModel* owner, const Instruction* instruction, MsgInteractor** link) {
+  MsgInteractor* it = Msgs().Acquire();
+  if (link) *link = it;
+  it->pOwner = owner;
+  it->nArmed = Interactor::kWaiting;
+  const std::uint32_t kind = WordOf(instruction, 0);
+  // A kind outside the map is kept as "none", which the owner refuses to register.
+  it->nMessageId = static_cast<std::int16_t>(kind < static_cast<std::uint32_t>(CModel::kMessageKinds)
+                                                 ? kind
+                                                 : static_cast<std::uint32_t>(CModel::kMessageKinds));
+  it->nSender = owner ? owner->GetID() : -1;
+  it->nBehaviorTarget = planword::kNoBehaviorChange;
+  SetupNested(it, owner, instruction, 1, "Invalid Instruction object in MsgInteractor setup\n");
+  return it;
+}
+
+void ReleaseInteractor(CollInteractor* interactor) {
+  if (interactor) Colls().Release(interactor);
+}
+
+void ReleaseInteractor(MsgInteractor* interactor) {
+  if (interactor) Msgs().Release(interactor);
+}
+
+void ReleaseInteractorList(CollInteractor** head) {
+  if (!head) return;
+  for (CollInteractor* it = *head; it;) {
+    CollInteractor* next = it->pNext;
+    ReleaseInteractor(it);
+    it = next;
+  }
+  *head = nullptr;
+}
+
+void ReleaseInteractorList(MsgInteractor** head) {
+  if (!head) return;
+  for (MsgInteractor* it = *head; it;) {
+    MsgInteractor* next = it->pNext;
+    ReleaseInteractor(it);
+    it = next;
+  }
+  *head = nullptr;
+}
