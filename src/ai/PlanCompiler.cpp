@@ -138,10 +138,15 @@ void CPlanCompiler::ParseDeclarations() {
         std::uint32_t n = 0;
         if (!ParsePlanNumber(token, &n)) Throw(kError);
         if (n > static_cast<std::uint32_t>(kMaxLocalReals)) Throw("Too many local reals in this plan (more than 60).\n");
-        // A later declaration replaces the earlier one, as the plan's run time does.
-        aLocalRealNames.clear();
-        for (std::uint32_t i = 0; i < n; ++i)
-          aLocalRealNames.push_back(nextText("Expected a string name in LocalVar Declaration.\n"));
+        // A later declaration writes its names from the first again; names past its count stay, and
+        // read at run time as missing reals.
+        for (std::uint32_t i = 0; i < n; ++i) {
+          std::string name = nextText("Expected a string name in LocalVar Declaration.\n");
+          if (i < aLocalRealNames.size())
+            aLocalRealNames[i] = std::move(name);
+          else
+            aLocalRealNames.push_back(std::move(name));
+        }
         break;
       }
       case kOpDeclareBehavior: {

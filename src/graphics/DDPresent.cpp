@@ -11,7 +11,10 @@
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "graphics/Raster.h"
 #include "ui/HudSurfaces.h"
+#include "world/Camera.h"
+#include "world/Sceneman.h"
 
 namespace {
 
@@ -78,6 +81,7 @@ LockOutcome LockDrawingSurface(DDSURFACEDESC* desc, bool paintFailureFatal) {
 void PointFrameBufferAt(const DDSURFACEDESC& desc) {
   FrameBuffer = static_cast<std::uint8_t*>(desc.lpSurface);
   FrameBufferPitch = desc.lPitch;
+  RenderTarget.nPitch = desc.lPitch;  // the current target describes the locked surface too
   FrameBufferWidth = FrameModeWidth;
   FrameBufferHeight = FrameModeHeight;
 }
@@ -165,8 +169,8 @@ void ReleasePaintSurfaceDC(HDC dc) {
 }
 
 void DDPaintScene() {
-  // Only the main camera draws a scene so far, and its frame starts from the clear colour.
-  DDClearBackBuffer(RGB(80, 80, 80));
+  // The main view starts from the clear colour; the head camera draws its window over that picture.
+  if (!pRenderCamera || pRenderCamera->GetID() == Sceneman::kMainCamera) DDClearBackBuffer(RGB(80, 80, 80));
   DDSURFACEDESC desc;
   if (LockDrawingSurface(&desc, false) != LockOutcome::Locked) return;
   PointFrameBufferAt(desc);

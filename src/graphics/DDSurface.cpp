@@ -65,12 +65,19 @@ void CDDSurface::CommonSetUp() {
   dwBackColor = DefaultBackColor;
   ColorKey.dwColorSpaceLowValue = static_cast<DWORD>(TransparentKeyPixel);
   ColorKey.dwColorSpaceHighValue = static_cast<DWORD>(TransparentKeyPixel);
+  // The first missing object is the one reported: the report ends the program.
   if (!SharedDD) {
     ReportError(&GameApp, "Cannot create CDDSurface: NULL DirectDraw object.");
     return;
   }
-  if (!SharedFront) ReportError(&GameApp, "Cannot create CDDSurface: NULL Front Surface.");
-  if (!SharedBack) ReportError(&GameApp, "Cannot create CDDSurface: NULL Back Surface.");
+  if (!SharedFront) {
+    ReportError(&GameApp, "Cannot create CDDSurface: NULL Front Surface.");
+    return;
+  }
+  if (!SharedBack) {
+    ReportError(&GameApp, "Cannot create CDDSurface: NULL Back Surface.");
+    return;
+  }
   dwSurfaceCaps = DriverSurfaceCaps();
 }
 

@@ -194,6 +194,8 @@ bool AllocFrameBuffer(int* width, int* height) {
   void* bits = nullptr;
   hFrameDIB = CreateDIBSection(hFrameDC, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!hFrameDIB || !bits) {
+    // The old bits went with the old DIB: nothing may draw into them while the report ends the program.
+    FrameBuffer = nullptr;
     ReportError(&GameApp, "Error allocating graphics display buffer!");
     return widened;
   }
@@ -302,7 +304,9 @@ void DrawScene() {
 
 void RenderScene() {
   if (qvxInitDrawPoly) {
-    POINT offset = CentredViewOffset(ViewWidth, ViewHeight);
+    // The offsets of the view being drawn: the head camera's window as much as the main view.
+    POINT offset = pRenderCamera ? POINT{pRenderCamera->Viewport.nOffsetX, pRenderCamera->Viewport.nOffsetY}
+                                 : CentredViewOffset(ViewWidth, ViewHeight);
     DrawPolyFrameDesc frame{FrameBufferWidth, FrameBufferHeight, FrameBufferPitch, 8, FrameBuffer};
     qvxInitDrawPoly(&frame, offset.x, offset.y);
   }

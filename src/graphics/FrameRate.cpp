@@ -45,6 +45,12 @@ double CFrameRateCounter::Tick() {
     return 0.0;
   }
   double busy = static_cast<double>(elapsed) - nStartReads * dStartReadCost - nOtherReads * dReadCost - n * dTextCost;
+  if (busy <= 0.0) {
+    // The calibrated costs ate the whole period: no figure can be had from it.
+    ClearCounts();
+    uStartTime = now;
+    return 0.0;
+  }
   double fps = 1.0 / ((busy / n) * 0.001);
   nShownFps = static_cast<int>(std::floor(fps + 0.5));
   std::snprintf(szText, sizeof szText, bFlipPages ? "FPS %02d FLIP" : "FPS %02d BLIT", nShownFps);

@@ -445,16 +445,36 @@ bool ParseMaterialFile(CBufFile& file, const char* name, std::vector<CMaterial>&
     const char* mname = names[static_cast<std::size_t>(current)].szName;
 
     if (IsKeyword(key, "Cr")) {
+      // Scanned as one statement: each number starts where the one before it ended, so "1.5" is 1 and
+      // then no number, and the ramp is whatever word follows the third number.
       long rgb[3] = {0, 0, 0};
+      std::string ramp;
       int fields = 1;
-      while (fields < 4 && fields < words.n && ScanInt(words.w[fields], &rgb[fields - 1])) ++fields;
-      if (fields == 4 && words.n >= 5) fields = 5;
+      const char* p = text;
+      while (*p == ' ' || *p == '\t') ++p;
+      while (*p && *p != ' ' && *p != '\t') ++p;
+      for (; fields < 4; ++fields) {
+        char* end = nullptr;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p) break;
+        rgb[fields - 1] = value;
+        p = end;
+      }
+      if (fields == 4) {
+        while (*p == ' ' || *p == '\t') ++p;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != '\t') ++p;
+        if (p != start) {
+          ramp.assign(start, static_cast<std::size_t>(p - start));
+          fields = 5;
+        }
+      }
       bool bad = fields < 4;
       for (int k = 0; k < 3 && !bad; ++k) bad = rgb[k] < 0 || rgb[k] > 255;
       if (bad) {
         PrintMessage(&GameApp, "Material File Error reading color for: %s %s!", mname, text);
         ok = false;
-      } else if (fields == 5 && !IsKeyword(words.w[4], "r8") && !IsKeyword(words.w[4], "r16")) {
+      } else if (fields == 5 && !IsKeyword(ramp, "r8") && !IsKeyword(ramp, "r16")) {
         PrintMessage(&GameApp, "Material File Error bad ramp code for: %s %s!", mname, text);
         ok = false;
       } else {

@@ -123,7 +123,8 @@ void SetRenderTarget(const ViewportRecord& record) {
     ClipValues[1] += 1.0f;
     ClipValues[3] += 1.0f;
   }
-  // On the DirectDraw paths the lock sets both again for every frame.
+  // On the DirectDraw paths the lock sets both again for every frame. ViewWidth and ViewHeight stay the
+  // display's (they are the size the frame buffer was made for); drawing reads the view size from the target.
   if (record.pBuffer) FrameBuffer = record.pBuffer;
   if (record.nPitch > 0) FrameBufferPitch = record.nPitch;
 }

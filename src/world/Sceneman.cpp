@@ -115,8 +115,7 @@ void Sceneman::Frame() {
     for (int i = 0; i < nActive; ++i) {
       CSurfaceMotion* motion = apActive[i]->GetMotion();
       motion->fGravityStep = Timing.fGravityStep;
-      motion->Update();  // rescale to the frame time, the agenda pass, a dromer's energy
-      if (CPlanInstance* plan = apActive[i]->GetCurrentPlan()) plan->Tick();
+      motion->Update();  // rescale to the frame time, the agenda pass, the plan's step, a dromer's energy
       if (NetworkGameOn) apActive[i]->NetSync();
     }
     RunCollisionInteractors();

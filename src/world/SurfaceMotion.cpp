@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/Behavior.h"
+#include "ai/Plan.h"
 #include "core/GameApp.h"
 #include "graphics/ModComp.h"
 #include "input/PhysicsTuning.h"
@@ -23,6 +25,7 @@ constexpr float kMoving = 0.001f;
 constexpr int kDromerType = 1;
 constexpr int kRootComponent = 0;
 constexpr int kBungeeComponent = 9;
+constexpr std::int16_t kTrackTrajectoryKind = 10;
 constexpr float kBungeeLength = 12.0f;  // the main camera's until the camera carries its own
 
 float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -112,6 +115,7 @@ void CSurfaceMotion::Update() {
     default:
       break;  // no pass
   }
+  if (CPlanInstance* plan = pOwner->GetCurrentPlan()) plan->Tick();
   if (IsDromer(pOwner) && pOwner->GetRatings()) pOwner->GetRatings()->UpdateEnergy();
 }
 
@@ -318,6 +322,10 @@ void CSurfaceMotion::TurnByKeys() {
   if (!pOwner || !transform || !pSceneman) return;
   CModel* camera = pSceneman->GetModel(Sceneman::kMainCamera);
   if (!camera || camera == pOwner || !camera->GetMotion()) return;
+  // A camera flying a trajectory is not pulled back behind the dromer.
+  const CPlanInstance* cameraPlan = camera->GetCurrentPlan();
+  if (cameraPlan && cameraPlan->pCurrentBehavior && cameraPlan->pCurrentBehavior->nKind == kTrackTrajectoryKind)
+    return;
   if (!pOwner->pComponents || pOwner->GetComponentCount() <= kBungeeComponent) return;
   const CTransform& bungee = pOwner->pComponents[kBungeeComponent].tWorld;
   const Vec3 P = {bungee.At(0, 3), bungee.At(1, 3), bungee.At(2, 3)};

@@ -172,13 +172,14 @@ TEST(PlanCompiler, NamesResolveToLocalWords) {
       {"local real as a name",
        "DECLARE_LOCAL_REALS _1_ \"Speed\" DECLARE_BEHAVIOR _2_ id_BEH_Glide \"Speed\" END_PLAN",
        Join(Words{N, kOpDeclareLocalReals, 1, 0xEDCB0000u, N, kOpDeclareBehavior, 2, 0, 0xEDCB0000u}, kEnd)},
-      // A second declaration of local reals replaces the first.
+      // A second declaration of local reals names them from the first again: "C" takes the place
+      // of "A", "B" keeps its number, and "A" is a plain text wherever it stands.
       {"local reals again",
        "DECLARE_LOCAL_REALS _2_ \"A\" \"B\" DECLARE_LOCAL_REALS _1_ \"C\"\n"
-       "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"X\" DO_ACTION _2_ id_ACT_Jump \"B\" END_PLAN",
-       Join(Words{N, kOpDeclareLocalReals, 2}, TextWords("A"), TextWords("B"),
-            Words{N, kOpDeclareLocalReals, 1, 0xEDCB0000u, N, kOpDeclareBehavior, 3, 0}, TextWords("X"),
-            Words{N, kOpDoAction, 2, 0}, TextWords("B"), kEnd)},
+       "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"X\" DO_ACTION _3_ id_ACT_Jump \"B\" \"A\" END_PLAN",
+       Join(Words{N, kOpDeclareLocalReals, 2}, TextWords("A"),
+            Words{0xEDCB0001u, N, kOpDeclareLocalReals, 1, 0xEDCB0000u, N, kOpDeclareBehavior, 3, 0}, TextWords("X"),
+            Words{N, kOpDoAction, 3, 0, 0xEDCB0001u}, TextWords("A"), kEnd)},
       // Symbols of the other three files, and a resolver.
       {"symbol files",
        "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"B\" DO_ACTION _5_ id_ACT_Jump AA_Jump id_snd_whistle id_TXT_Save "

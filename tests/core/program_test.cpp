@@ -122,7 +122,16 @@ class BrokenDataTest : public ProgramTest {
     fs::remove_all(root);
     fs::create_directories(root);
     fs::copy_file(fs::path(ZENTRIK_BINARY_DIR) / "zentrik", root / "zentrik");
-    fs::copy(ZENTRIK_DATA_DIR, root / "Data", fs::copy_options::recursive);
+    // Other tests write into the shared data folder while they run: a file that changes under the copy
+    // is copied again.
+    std::error_code error;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fs::remove_all(root / "Data", error);
+      error.clear();
+      fs::copy(ZENTRIK_DATA_DIR, root / "Data", fs::copy_options::recursive, error);
+      if (!error) break;
+    }
+    EXPECT_FALSE(error) << error.message();
     return root;
   }
   static std::string ReadText(const fs::path& path) {

@@ -192,6 +192,16 @@ TEST_F(graphics_DDSurfaceDeathTest, MissingSharedObjectsAreFatalInTheirOrder) {
               "Cannot create CDDSurface: NULL Back Surface\\.");
 }
 
+TEST_F(graphics_DDSurfaceTest, OnlyTheFirstMissingSharedObjectIsReported) {
+  // While the game runs a fatal report returns to end the program through its loop: one box only.
+  auto savedExit = GameApp.pExitCallback;
+  GameApp.pExitCallback = [] {};
+  CDDSurface(dd, nullptr, nullptr);
+  GameApp.pExitCallback = savedExit;
+  ASSERT_EQ(platform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::MessageBoxes()[0].text, "Cannot create CDDSurface: NULL Front Surface.");
+}
+
 TEST_F(graphics_DDSurfaceDeathTest, ALockThatCannotBeRestoredFailsInsteadOfWaiting) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CDDSurface element;

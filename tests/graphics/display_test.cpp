@@ -9,7 +9,9 @@
 #include "core/Setup.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
+#include "graphics/Raster.h"
 #include "platform/platform.h"
+#include "world/Camera.h"
 #include "platform/win32.h"
 
 namespace {
@@ -181,6 +183,51 @@ TEST_F(graphics_Display, TheFrameBufferIsWidenedToAMultipleOfFourOnce) {
   EXPECT_EQ(FrameBuffer, before);
   FreeEdgeStacks();
   EXPECT_EQ(left_stack, nullptr);
+}
+
+TEST_F(graphics_Display, AFrameBufferThatCannotBeMadeLeavesNothingToDrawInto) {
+  GameApp.pExitCallback = [] {};  // the report does not end the test
+  bGDIDisplay = 1;
+  hFrameDC = CreateCompatibleDC(GameApp.hWindowDC);
+  ViewWidth = ViewHeight = 0;
+  int width = 640, height = 480;
+  AllocFrameBuffer(&width, &height);
+  ASSERT_NE(FrameBuffer, nullptr);
+  height = 0;  // no DIB of no rows: the old one is gone all the same
+  AllocFrameBuffer(&width, &height);
+  ASSERT_FALSE(platform::MessageBoxes().empty());
+  EXPECT_EQ(platform::MessageBoxes().back().text, "Error allocating graphics display buffer!");
+  EXPECT_EQ(FrameBuffer, nullptr);
+  ClearFrameBuffer();  // frames that run before the end draw nothing
+  GameApp.pExitCallback = nullptr;  // as the fixture starts
+  FreeEdgeStacks();
+}
+
+std::vector<POINT> gLibraryOffsets;
+void RecordingInitDrawPoly(DrawPolyFrameDesc* frame, int x, int y) {
+  EXPECT_EQ(frame->nBitsPerPixel, 8);
+  gLibraryOffsets.push_back(POINT{x, y});
+}
+
+TEST_F(graphics_Display, TheTextureLibraryIsGivenTheOffsetsOfTheViewBeingDrawn) {
+  FrameBufferWidth = 640;
+  FrameBufferHeight = 480;
+  ViewWidth = 320;
+  ViewHeight = 240;
+  gLibraryOffsets.clear();
+  qvxInitDrawPoly = RecordingInitDrawPoly;
+  RenderScene();  // no camera yet: the main view's
+  Camera head(25, nullptr);
+  BuildViewport(&head.Viewport, nullptr, 640, 480, 640, 124, 84, 491, 25);
+  pRenderCamera = &head;
+  RenderScene();
+  pRenderCamera = nullptr;
+  qvxInitDrawPoly = nullptr;
+  ASSERT_EQ(gLibraryOffsets.size(), 2u);
+  EXPECT_EQ(gLibraryOffsets[0].x, 160);
+  EXPECT_EQ(gLibraryOffsets[0].y, 120);
+  EXPECT_EQ(gLibraryOffsets[1].x, 491);
+  EXPECT_EQ(gLibraryOffsets[1].y, 25);
 }
 
 TEST_F(graphics_Display, AViewSitsCentredInTheFrameAndNoneMeansTheWholeFrame) {

@@ -19,9 +19,12 @@
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "graphics/Palette.h"
+#include "graphics/Raster.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
 #include "ui/HudSurfaces.h"
+#include "world/Camera.h"
+#include "world/Sceneman.h"
 
 namespace {
 
@@ -278,6 +281,7 @@ TEST_F(graphics_Present, WindowModeAlwaysBlitsToTheScreenRectAndAFlipChainFlips)
 TEST_F(graphics_Present, ALockThatMeetsALossRestoresLocksAgainAndDescribesTheSurface) {
   Make(Layout::Window);
   platform::LoseSurfaces(back);
+  RenderTarget.nPitch = 0;
   PaintSurfaceSize size = PaintSurface();
   EXPECT_EQ(size.width, 640);
   EXPECT_EQ(size.height, 480);
@@ -286,6 +290,7 @@ TEST_F(graphics_Present, ALockThatMeetsALossRestoresLocksAgainAndDescribesTheSur
   EXPECT_EQ(frontSpy->restores, 1);
   ASSERT_NE(FrameBuffer, nullptr);
   EXPECT_EQ(FrameBufferPitch, PitchOf(back));
+  EXPECT_EQ(RenderTarget.nPitch, PitchOf(back));  // the renderer's target follows the lock
   EXPECT_EQ(FrameBufferWidth, 640);
   EXPECT_EQ(FrameBufferHeight, 480);
   FrameBuffer[FrameBufferPitch * 3 + 5] = 77;  // the lock is real: the pixel lands in the surface
@@ -324,6 +329,25 @@ TEST_F(graphics_Present, APaintSurfaceThatWillNotLockSkipsTheSceneWithAMessage) 
   // The next frame locks as usual.
   DDPaintScene();
   EXPECT_EQ(paintSpy->locks, 2);
+}
+
+TEST_F(graphics_Present, OnlyTheMainViewStartsFromAClearedFrame) {
+  Make(Layout::FullScreenBlit);
+  Camera main(Sceneman::kMainCamera, nullptr), head(25, nullptr);
+  struct Case {
+    const char* name;
+    Camera* camera;
+    int fills;
+  } const cases[] = {{"no camera yet", nullptr, 1}, {"main camera", &main, 1}, {"head camera", &head, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pRenderCamera = c.camera;
+    int fills = backSpy->blits, locks = backSpy->locks;
+    DDPaintScene();
+    EXPECT_EQ(backSpy->blits - fills, c.fills);
+    EXPECT_EQ(backSpy->locks - locks, 1);  // every view is drawn
+  }
+  pRenderCamera = nullptr;
 }
 
 TEST_F(graphics_Present, RestoreBringsBackEverySurfaceOnceAndTheHudTexts) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/Behavior.h"
+#include "ai/Plan.h"
 #include "graphics/ModComp.h"
 #include "support/motion_rig.h"
 #include "world/ObjectDef.h"
@@ -271,6 +273,42 @@ TEST_F(world_Motion, TurningByKeys) {
     if (c.angle != 0.0f) {
       EXPECT_NEAR(owner.tOrient.At(1, 0), std::sin(c.angle), 1e-6f);
     }
+  }
+}
+
+TEST_F(world_Motion, TurningHangsTheMainCameraBehindTheBungeeUnlessItFliesATrajectory) {
+  struct Case {
+    std::int16_t cameraBehavior;  // -1: the camera runs no plan
+    bool moved;
+  } const cases[] = {{-1, true}, {3, true}, {10, false}};
+  auto* camera = new MotionModel(Sceneman::kMainCamera, 6);
+  scene.RegisterModel(Sceneman::kMainCamera, camera);  // the scene deletes it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cameraBehavior);
+    const Vec3 start = {1.0f, 2.0f, 3.0f};
+    camera->M().vPosition = start;
+    Behavior behavior;
+    behavior.nKind = c.cameraBehavior;
+    CPlanInstance plan;
+    plan.pCurrentBehavior = &behavior;
+    if (c.cameraBehavior >= 0) camera->pCurrentPlan = &plan;
+
+    MotionModel owner(0, 1);
+    std::vector<CModComp> parts(10);
+    parts[9].tWorld.At(0, 3) = 5.0f;
+    parts[9].tWorld.At(1, 3) = 6.0f;
+    parts[9].tWorld.At(2, 3) = 7.0f;
+    owner.pComponents = parts.data();
+    owner.nComponents = 10;
+    owner.M().vFacing = {1.0f, 0.0f, 0.0f};
+    owner.M().nKeys = CSurfaceMotion::kRotateLeft;
+    owner.M().TurnByKeys();
+    const Vec3 C = {owner.tOrient.At(0, 1), owner.tOrient.At(1, 1), owner.tOrient.At(2, 1)};
+    const Vec3 behind = Add3(Vec3{5.0f, 6.0f, 7.0f}, Mul3(C, -12.0f));
+    EXPECT_VEC_NEAR(camera->M().vPosition, c.moved ? behind : start, 1e-5f);
+    owner.pComponents = nullptr;
+    owner.nComponents = 0;
+    camera->pCurrentPlan = nullptr;
   }
 }
 
