@@ -47,8 +47,12 @@ class PaletteFileTest : public ::testing::Test {
     GameApp.Start(GameApp.hMainWnd, nullptr, ThrowOnFatal);
     GameApp.DataRoot = (folder.Root().string() + "/").c_str();
     GameApp.ModelsFolder = folder.At("models").c_str();
+    // A palette starts from the screen's colours when a window DC is there: these tests start from none.
+    savedWindowDC_ = GameApp.hWindowDC;
+    GameApp.hWindowDC = nullptr;
   }
   void TearDown() override {
+    GameApp.hWindowDC = savedWindowDC_;
     GameApp.pExitCallback = savedExit_;
     GameApp.DataRoot = savedRoot_;
     GameApp.ModelsFolder = savedModels_;
@@ -64,4 +68,5 @@ class PaletteFileTest : public ::testing::Test {
  private:
   void (*savedExit_)() = nullptr;
   CRefString savedRoot_, savedModels_;
+  HDC savedWindowDC_ = nullptr;
 };
