@@ -1,5 +1,5 @@
-// The shipped match with its plans: every model that names plans runs one, and the plans tick every
-// frame without a message.
+// The shipped match with its plans: every model of the match's active list runs a plan (every object of
+// the data set names one), and the plans tick every frame without a message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,14 +10,15 @@
 #include "world/Model.h"
 #include "world/Sceneman.h"
 
-TEST(ai_PlanMatch, EveryModelWithPlansRunsOneAndTicksEachFrameWithoutAMessage) {
+TEST(ai_PlanMatch, EveryActiveModelRunsAPlanAndTicksEachFrameWithoutAMessage) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
   std::string running;
   int withPlans = 0;
-  for (int id = 0; id < Sceneman::kObjectSlots; ++id) {
-    const CModel* model = match.Model(id);
-    if (!model || model->nPlans == 0) continue;
+  for (int i = 0; i < match.scene.nActive; ++i) {
+    const CModel* model = match.scene.apActive[i];
+    const int id = model->GetID();
+    ASSERT_GT(model->nPlans, 0) << id;
     ++withPlans;
     const CPlanInstance* plan = model->GetCurrentPlan();
     ASSERT_NE(plan, nullptr) << id;
@@ -34,9 +35,9 @@ TEST(ai_PlanMatch, EveryModelWithPlansRunsOneAndTicksEachFrameWithoutAMessage) {
 
   constexpr int kFrames = 200;
   match.Run(kFrames);
-  for (int id = 0; id < Sceneman::kObjectSlots; ++id) {
-    const CModel* model = match.Model(id);
-    if (!model || model->nPlans == 0) continue;
+  for (int i = 0; i < match.scene.nActive; ++i) {
+    const CModel* model = match.scene.apActive[i];
+    const int id = model->GetID();
     // Nothing fired: the countdown went down once a frame from its start.
     EXPECT_EQ(model->GetCurrentPlan()->nRearmCountdown, static_cast<std::int16_t>(CPlanInstance::kRearmFrames - kFrames))
         << id;
