@@ -173,7 +173,7 @@ void Behavior::Start() {
   if (!pOwner) return;
   pOwner->PostMessage3(static_cast<int>(kMessageBehaviorStarted), 0, pOwner->GetID());
   nRearmCountdown = nRearmReload;
-  if (nAnimation >= 0) pOwner->AnimSet(nAnimation, static_cast<int>(fPlayValue), nPlayMode);
+  if (nAnimation >= 0) pOwner->AnimSet(nAnimation, fPlayValue, nPlayMode);
   if (nPartB != kNoPartMessage) pOwner->AnimSetTrigger(nPart, nPartA, nPartB, nPartC);
 }
 
@@ -206,7 +206,7 @@ void Behavior::RestartAnimation() {
     if (limping >= 0) nBaseAnimation = limping;
   }
   nAnimation = nBaseAnimation;
-  pOwner->AnimSet(nBaseAnimation, static_cast<int>(fRestartPlayValue), nRestartPlayMode);
+  pOwner->AnimSet(nBaseAnimation, fRestartPlayValue, nRestartPlayMode);
 }
 
 // Back to the pool.

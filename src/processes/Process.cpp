@@ -81,7 +81,7 @@ bool CProcess::IsNewAvoidTarget(const CModel* model) const {
   return true;
 }
 
-bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets) {
+bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets, bool replaceStackable) {
   CModel* owner = process ? process->pOwner : nullptr;
   if (!owner || process->bFree) return false;
   process->Unlink();  // attaching again moves it; it never stands twice in a chain
@@ -99,7 +99,7 @@ bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets) {
     process->pNext = nullptr;
     return true;
   }
-  if (at->nType == process->nType && !process->IsStackable()) {
+  if (at->nType == process->nType && (replaceStackable || !process->IsStackable())) {
     CProcess* after = at->pNext;
     if (prev)
       prev->pNext = after;
@@ -174,7 +174,11 @@ void MergeIntoAgenda(CModel* owner, CProcess* const* children, int count) {
     }
     sorted[at] = child;
   }
-  for (int i = 0; i < n; ++i) InsertIntoAgenda(sorted[i], false);
+  for (int i = 0; i < n; ++i) {
+    if (sorted[i]->IsInAgenda()) continue;
+    const bool firstOfType = i == 0 || sorted[i - 1]->nType != sorted[i]->nType;
+    InsertIntoAgenda(sorted[i], false, firstOfType);
+  }
 }
 
 void ReleaseAgenda(CModel* owner) {

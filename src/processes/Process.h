@@ -73,17 +73,19 @@ class CProcess {
   }
 
  private:
-  friend bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets);
+  friend bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets, bool replaceStackable);
 };
 
 // Puts an initialised process into its owner's agenda at its type's place. A process of the same
-// non-stackable type leaves (unlinked when a behaviour holds it, else released). With
+// non-stackable type (with replaceStackable, of any type) leaves (unlinked when a behaviour holds it,
+// else released). With
 // dropKnownAvoidTargets, an avoidance process drops the models others already avoid and, with none
 // left, stays out (released, or only kept out when owned) and the result is false.
-bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets);
+bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets, bool replaceStackable = false);
 
-// A behaviour becoming current: its children (initialised for the owner) join the agenda by type,
-// each taking the place of a process of its own non-stackable type.
+// A behaviour becoming current: its children (initialised for the owner) join the agenda by type, the
+// first child of a type taking the place of the agenda's first process of that type (stackable or not);
+// children already in the agenda stay where they are.
 void MergeIntoAgenda(CModel* owner, CProcess* const* children, int count);
 
 // The reset of a plan: every process of the owner's agenda goes back to its pool; the agenda empties.

@@ -166,7 +166,7 @@ void CModel::HandleEvent(int kind, int value, int choice, int sender, int replay
   if (GetNetPlayer() && !replay && nControlMode == kLocal) PushEvent(PackMessageEvent(kind, sender, choice), value);
 }
 
-int CModel::AnimSet(int assembly, int blend, int mode) {
+int CModel::AnimSet(int assembly, float blend, int mode) {
   (void)assembly;
   (void)blend;
   (void)mode;

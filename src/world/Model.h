@@ -42,7 +42,7 @@ class CModelInterface {
   virtual void PostMessage3(int kind, int value, int sender) = 0;
   virtual void PostMessage2(int kind, int value) = 0;
   virtual void HandleEvent(int kind, int value, int choice, int sender, int replay) = 0;
-  virtual int AnimSet(int assembly, int blend, int mode) = 0;
+  virtual int AnimSet(int assembly, float blend, int mode) = 0;
   virtual int AnimSetTrigger(int trigger, int target, int kind, int value) = 0;
   virtual void ClearInteractors() = 0;
   virtual CPlanInstance* GetCurrentPlan() const = 0;
@@ -94,7 +94,7 @@ class CModel : public CModelInterface {
   // Fires the kind's interactor (a remote model only for a replay) and queues a local networked
   // model's event for the peers.
   void HandleEvent(int kind, int value, int choice, int sender, int replay) override;
-  int AnimSet(int assembly, int blend, int mode) override;
+  int AnimSet(int assembly, float blend, int mode) override;
   int AnimSetTrigger(int trigger, int target, int kind, int value) override;
   void ClearInteractors() override;
   CPlanInstance* GetCurrentPlan() const override { return pCurrentPlan; }

@@ -187,14 +187,14 @@ TEST_F(ai_Behavior, StartPlaysTheAnimationAndThePartAnimationWhenSet) {
   EXPECT_TRUE(model->anims.empty());
   EXPECT_TRUE(model->triggers.empty());
   b->nAnimation = 4;
-  b->fPlayValue = 2.0f;
+  b->fPlayValue = 2.5f;  // a fraction reaches the controller whole
   b->nPlayMode = 1;
   b->nPart = 3;
   b->nPartA = 6;
   b->nPartB = 23;
   b->nPartC = 9;
   b->Start();
-  EXPECT_EQ(model->anims, (std::vector<AnimCall>{{4, 2, 1}}));
+  EXPECT_EQ(model->anims, (std::vector<AnimCall>{{4, 2.5f, 1}}));
   EXPECT_EQ(model->triggers, (std::vector<TriggerCall>{{3, 6, 23, 9}}));
   b->Reset();
 }

@@ -51,7 +51,9 @@ class FakeKind : public Behavior {
 constexpr int kFakeKinds = 4;
 
 struct AnimCall {
-  int assembly, blend, mode;
+  int assembly;
+  float blend;
+  int mode;
   bool operator==(const AnimCall&) const = default;
 };
 struct TriggerCall {
@@ -62,7 +64,7 @@ struct TriggerCall {
 class AnimModel : public CModel {
  public:
   explicit AnimModel(int id) : CModel(id, nullptr) {}
-  int AnimSet(int assembly, int blend, int mode) override {
+  int AnimSet(int assembly, float blend, int mode) override {
     anims.push_back({assembly, blend, mode});
     return 0;
   }

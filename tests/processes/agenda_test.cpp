@@ -270,7 +270,7 @@ TEST_F(AgendaTest, BehaviourMergeTakesEachChildsPlace) {
   for (const char* n : {"s", "p", "g", "t", "u"}) names[n]->Attach();
   ASSERT_EQ(Describe(modelA, names), "s p g u t");
 
-  // The children, out of type order; the stackable timer joins the others.
+  // The children, out of type order; the stackable timer takes the place of the first one of its type.
   CProcess* children[] = {TakeFake(14, &modelA), TakeFake(11, &modelA), TakeFake(4, &modelA), TakeFake(18, &modelA)};
   const char* childNames[] = {"A", "G", "P", "T"};
   for (int i = 0; i < 4; ++i) {
@@ -278,22 +278,23 @@ TEST_F(AgendaTest, BehaviourMergeTakesEachChildsPlace) {
     names[childNames[i]] = children[i];
   }
   MergeIntoAgenda(&modelA, children, 4);
-  EXPECT_EQ(Describe(modelA, names), "s P G A T u t");
+  EXPECT_EQ(Describe(modelA, names), "s P G A T t");
   EXPECT_TRUE(AgendaHolds(modelA));
-  // The free-standing process it replaced goes back to its pool; the other behaviour's child stays
+  // The free-standing processes it replaced go back to their pools; the other behaviour's child stays
   // initialised for its behaviour.
   EXPECT_TRUE(names["p"]->bFree && OnFreeList(names["p"]));
+  EXPECT_TRUE(names["u"]->bFree && OnFreeList(names["u"]));
   EXPECT_TRUE(!names["g"]->bFree && !names["g"]->IsInAgenda());
 
   // Merging the same children again (the behaviour current once more) changes nothing.
   MergeIntoAgenda(&modelA, children, 4);
-  EXPECT_EQ(Describe(modelA, names), "s P G A T u t");
+  EXPECT_EQ(Describe(modelA, names), "s P G A T t");
   EXPECT_TRUE(AgendaHolds(modelA));
 
   // Removal by type: a child is only unlinked, a free-standing process detached.
-  for (CProcess* q : {names["T"], names["u"], names["t"]}) q->Leave();
+  for (CProcess* q : {names["T"], names["t"]}) q->Leave();
   EXPECT_EQ(Describe(modelA, names), "s P G A");
-  EXPECT_TRUE(!names["T"]->bFree && names["u"]->bFree && names["t"]->bFree);
+  EXPECT_TRUE(!names["T"]->bFree && names["t"]->bFree);
 
   // The plan's reset empties the agenda into the pools; the children's later release does nothing.
   ReleaseAgenda(&modelA);
