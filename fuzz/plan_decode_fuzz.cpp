@@ -2,12 +2,14 @@
 // plan words, with and without an owner's hooks; the input's bytes are also decoded as words directly.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/PlanFile.h"
 #include "ai/PlanWords.h"
 #include "core/BufFile.h"
+#include "core/LittleEndian.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -70,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::uint32_t> raw(size / 4);
   for (std::size_t i = 0; i < raw.size(); ++i)
-    raw[i] = static_cast<std::uint32_t>(data[4 * i]) | (static_cast<std::uint32_t>(data[4 * i + 1]) << 8) |
-             (static_cast<std::uint32_t>(data[4 * i + 2]) << 16) | (static_cast<std::uint32_t>(data[4 * i + 3]) << 24);
+    raw[i] = ReadLeU32(data + 4 * i);
   Decode(raw);
   platform::ClearMessageBoxes();  // the headless boxes of the reader's messages would pile up
   return 0;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "graphics/Raster.h"
 #include "world/Camera.h"
 #include "world/Sceneman.h"
+#include "world/Surface.h"
 
 class ArenaScene {
  public:
@@ -54,10 +54,7 @@ class ArenaScene {
     scene_->RegisterModel(10, arena_);
     Place(arena_, arenaComps_.get(), {0, 0, 0}, 0);
 
-    auto onBowl = [](float x, float y) {
-      const double v = 1 - x * x / (105.0 * 105.0) - y * y / (187.5 * 187.5);
-      return Vec3{x, y, static_cast<float>(-105.0 * std::sqrt(v > 0 ? v : 0))};
-    };
+    auto onBowl = [](float x, float y) { return Vec3{x, y, ArenaBowl().HeightAt(x, y)}; };
     const float spots[6][2] = {{-9, -88}, {7, -80}, {-16, -66}, {15, -60}, {-4, -48}, {9, -36}};
     for (int i = 0; i < 6; ++i) {
       const char* list = i % 2 ? "velmora" : "tarnwick";

@@ -47,6 +47,10 @@ constexpr int kYellow = 251;
 constexpr int kCyan = 254;
 constexpr int kTransparent = 255;
 
+// The length of the shading ramp that starts at a base index: 16 steps from 32 to 127, 8 from 128 to
+// 239, 0 for the unshaded entries outside, which are drawn as they stand.
+constexpr int RampLength(int base) { return base < 32 || base > 239 ? 0 : base < 128 ? 16 : 8; }
+
 // A ramp from a dark shade of the colour (step 0) up to the colour itself (the last step).
 inline void Ramp(std::vector<Rgb>& p, int first, int count, Rgb full, double darkest = 0.12) {
   for (int i = 0; i < count; ++i) {

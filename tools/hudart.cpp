@@ -29,7 +29,6 @@
 //
 // Usage: hudart OUTPUT_FOLDER [--preview PREVIEW_FOLDER]
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -101,13 +100,7 @@ class Canvas {
     Bevel(x, y, width, height, kShadow, kSteel + 11);
   }
   void Text(int x, int y, const std::string& text, int c, int scale = 1) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const assetlib::Glyph* g = assetlib::FindGlyph(text[i]);
-      if (!g) continue;
-      for (int r = 0; r < 7; ++r)
-        for (int col = 0; col < 5; ++col)
-          if (g->rows[r][col] == '#') Rect(x + static_cast<int>(i) * 6 * scale + col * scale, y + r * scale, scale, scale, c);
-    }
+    assetlib::ForEachTextPixel(text, [&](int fx, int fy) { Rect(x + fx * scale, y + fy * scale, scale, scale, c); });
   }
   // Every transparent pixel next to a pixel of colour c gets the outline colour.
   void Halo(int c, int outline) {
@@ -416,18 +409,11 @@ class Sheet {
           if (checker) Set(x0 + x, y0 + y, ((x / 4 + y / 4) % 2) ? 0x9C4F9C : 0x6E2F6E);
           continue;
         }
-        Rgb rgb = pal[index];
-        Set(x0 + x, y0 + y, (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue);
+        Set(x0 + x, y0 + y, assetlib::Packed(pal[index]));
       }
   }
   void Label(int x, int y, const std::string& text, std::uint32_t colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const assetlib::Glyph* g = assetlib::FindGlyph(text[i]);
-      if (!g) continue;
-      for (int r = 0; r < 7; ++r)
-        for (int col = 0; col < 5; ++col)
-          if (g->rows[r][col] == '#') Set(x + static_cast<int>(i) * 6 + col, y + r, colour);
-    }
+    assetlib::ForEachTextPixel(text, [&](int fx, int fy) { Set(x + fx, y + fy, colour); });
   }
   int w, h;
   std::vector<std::uint32_t> px;
@@ -467,8 +453,8 @@ bool WritePreviews(const std::string& folder, const std::vector<Picture>& pictur
   };
   Sheet screen(640, 480, 0);
   for (int j = 0; j < 480; ++j) {
-    Rgb ice = pal[kIce + 6 + j * 9 / 479];
-    for (int i = 0; i < 640; ++i) screen.Set(i, j, (std::uint32_t{ice.red} << 16) | (std::uint32_t{ice.green} << 8) | ice.blue);
+    const std::uint32_t ice = assetlib::Packed(pal[kIce + 6 + j * 9 / 479]);
+    for (int i = 0; i < 640; ++i) screen.Set(i, j, ice);
   }
   Canvas fill = find("speed01");
   Canvas part(70, fill.h);

@@ -63,10 +63,9 @@ ModelMaterial Mat(const std::string& name, int colour, float ambient = 0.35f, fl
   m.diffuse = diffuse;
   m.emittance = emittance;
   m.backFace = static_cast<std::int16_t>(backFace);
-  const bool shaded = colour >= 32 && colour <= 239;
-  const int length = colour < 128 ? 16 : 8;
-  m.rgb = colours[static_cast<std::size_t>(shaded ? colour + length - 1 : colour)];
-  m.ramp = shaded ? length : 0;
+  const int length = basepalette::RampLength(colour);
+  m.rgb = colours[static_cast<std::size_t>(length ? colour + length - 1 : colour)];
+  m.ramp = length;
   return m;
 }
 
@@ -1016,14 +1015,12 @@ std::uint32_t Shade(const ModelMaterial& m, Vec3 light, Vec3 normal, bool power)
   static const std::vector<assetlib::Rgb> colours = basepalette::Colours();
   const int base = m.colour & 0xFF;
   int index = base;
-  if (base >= 32 && base <= 239) {
-    const int length = base < 128 ? 16 : 8;
+  if (const int length = basepalette::RampLength(base)) {
     const float i = Dot(light, normal) * m.diffuse + m.ambient + m.emittance;
     if (i >= 1) index = base + length - 1;
     else if (i > 0) index = base + (power ? static_cast<int>(std::pow(static_cast<float>(length), i)) - 1 : static_cast<int>(i * (length - 1)));
   }
-  const assetlib::Rgb c = colours[static_cast<std::size_t>(index & 0xFF)];
-  return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+  return assetlib::Packed(colours[static_cast<std::size_t>(index & 0xFF)]);
 }
 
 // One placed model: its record rotation, then the azimuth, then the position.
@@ -1034,21 +1031,32 @@ struct Placement {
   bool arena = false;
 };
 
-void Draw(Canvas& canvas, const Camera& cam, const Placement& place) {
-  const QmmModel& model = *place.model;
-  const Mat3 rot = RotZ(place.azimuth) * RotZ(model.rotation.z) * RotX(model.rotation.x) * RotY(model.rotation.y);
-  // Each part's origin in model space: the offsets added down the tree from the root.
+// The record's rotations (z, x, y), then the azimuth in degrees.
+Mat3 Orientation(const QmmModel& model, double azimuth) {
+  return RotZ(azimuth) * RotZ(model.rotation.z) * RotX(model.rotation.x) * RotY(model.rotation.y);
+}
+
+// Each part's origin in model space: the offsets added down the tree from the root.
+std::vector<Vec3> PartOrigins(const QmmModel& model) {
   std::vector<Vec3> origin(model.parts.size(), Vec3{0, 0, 0});
+  if (model.parts.empty()) return origin;
+  origin[0] = model.parts[0].offset;
   std::vector<int> todo{0};
   while (!todo.empty()) {
     const int i = todo.back();
     todo.pop_back();
-    if (i == 0) origin[0] = model.parts[0].offset;
     for (std::int16_t child : model.parts[static_cast<std::size_t>(i)].children) {
       origin[static_cast<std::size_t>(child)] = origin[static_cast<std::size_t>(i)] + model.parts[static_cast<std::size_t>(child)].offset;
       todo.push_back(child);
     }
   }
+  return origin;
+}
+
+void Draw(Canvas& canvas, const Camera& cam, const Placement& place) {
+  const QmmModel& model = *place.model;
+  const Mat3 rot = Orientation(model, place.azimuth);
+  const std::vector<Vec3> origin = PartOrigins(model);
   const float cx = canvas.Width() * 0.5f, cy = canvas.Height() * 0.5f;
   const std::size_t nComponents = model.lods[0].components.size();
   for (const ModelComponent& c : model.lods[0].components) {
@@ -1117,13 +1125,8 @@ bool WritePreview(const std::string& folder, const QmmModel& model) {
   } else {
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     // The model's extent: every vertex through the same placement the drawing uses.
-    const Mat3 rot = RotZ(model.rotation.z) * RotX(model.rotation.x) * RotY(model.rotation.y);
-    std::vector<Vec3> origin(model.parts.size(), Vec3{0, 0, 0});
-    for (std::size_t i = 0; i < model.parts.size(); ++i)
-      for (std::int16_t child : model.parts[i].children)
-        origin[static_cast<std::size_t>(child)] = origin[i] + model.parts[static_cast<std::size_t>(child)].offset;
-    if (!model.parts.empty())
-      for (Vec3& o : origin) o = o + model.parts[0].offset;
+    const Mat3 rot = Orientation(model, 0);
+    const std::vector<Vec3> origin = PartOrigins(model);
     for (const ModelComponent& c : model.lods[0].components)
       for (const Vec3& v : c.vertices) {
         const Vec3 w = rot * (v + origin[static_cast<std::size_t>(c.slot)]);

@@ -126,13 +126,12 @@ bool WritePreview(const std::string& folder, const std::vector<Rgb>& colours) {
   constexpr int kSquare = 28, kGap = 4, kPitch = kSquare + kGap;
   const int side = 16 * kPitch + kGap;
   std::vector<std::uint32_t> image(static_cast<std::size_t>(side) * side, 0x202020);
-  auto rgb = [](Rgb c) { return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue; };
   const int starts[] = {0, 10, 26, 32, 48, 64, 80, 96, 112, 128, 136, 144, 152, 160, 168, 176, 184,
                         192, 200, 208, 216, 224, 232, 240, 246};
   for (int i = 0; i < 256; ++i) {
     const int x0 = kGap + (i % 16) * kPitch, y0 = kGap + (i / 16) * kPitch;
     for (int y = 0; y < kSquare; ++y)
-      for (int x = 0; x < kSquare; ++x) image[static_cast<std::size_t>(y0 + y) * side + x0 + x] = rgb(colours[i]);
+      for (int x = 0; x < kSquare; ++x) image[static_cast<std::size_t>(y0 + y) * side + x0 + x] = assetlib::Packed(colours[i]);
     for (int s : starts)
       if (s == i)
         for (int x = 0; x < kSquare; ++x)

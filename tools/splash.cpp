@@ -1,9 +1,9 @@
 // splash.cpp: writes the three splash pictures (SPLASHQD, SPLASHMK, ZKLOGO) as 8-bit 640 x 480 BMPs.
 // Usage: splash OUTPUT_FOLDER. Each picture is a shaded arena bowl with a ball and a label, drawn in a
 // palette of its own so that the change of palette between pictures shows.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,21 +65,14 @@ class Canvas {
     int x0 = cx - width / 2;
     for (int pass = 0; pass < 2; ++pass) {
       int off = pass == 0 ? scale / 2 + 1 : 0;
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        const assetlib::Glyph* g = assetlib::FindGlyph(text[i]);
-        if (!g) continue;
-        for (int r = 0; r < 7; ++r)
-          for (int col = 0; col < 5; ++col) {
-            if (g->rows[r][col] != '#') continue;
-            for (int dy = 0; dy < scale; ++dy)
-              for (int dx = 0; dx < scale; ++dx) {
-                int px = x0 + static_cast<int>(i) * 6 * scale + col * scale + dx + off;
-                int py = y + r * scale + dy + off;
-                // Shaded from top to bottom of each letter.
-                Set(px, py, pass == 0 ? 0 : Ramp(kText, kTextRamp, 1.0 - 0.45 * (r * scale + dy) / (7.0 * scale)));
-              }
+      assetlib::ForEachTextPixel(text, [&](int fx, int fy) {
+        for (int dy = 0; dy < scale; ++dy)
+          for (int dx = 0; dx < scale; ++dx) {
+            // Shaded from top to bottom of each letter.
+            Set(x0 + fx * scale + dx + off, y + fy * scale + dy + off,
+                pass == 0 ? 0 : Ramp(kText, kTextRamp, 1.0 - 0.45 * (fy * scale + dy) / (7.0 * scale)));
           }
-      }
+      });
     }
   }
   const Bytes& Pixels() const { return pixels_; }

@@ -178,22 +178,21 @@ void ReleaseInteractor(MsgInteractor* interactor) {
   if (interactor) Msgs().Release(interactor);
 }
 
-void ReleaseInteractorList(CollInteractor** head) {
+namespace {
+
+template <class T>
+void ReleaseEach(T** head) {
   if (!head) return;
-  for (CollInteractor* it = *head; it;) {
-    CollInteractor* next = it->pNext;
+  for (T* it = *head; it;) {
+    T* next = it->pNext;
     ReleaseInteractor(it);
     it = next;
   }
   *head = nullptr;
 }
 
-void ReleaseInteractorList(MsgInteractor** head) {
-  if (!head) return;
-  for (MsgInteractor* it = *head; it;) {
-    MsgInteractor* next = it->pNext;
-    ReleaseInteractor(it);
-    it = next;
-  }
-  *head = nullptr;
-}
+}  // namespace
+
+void ReleaseInteractorList(CollInteractor** head) { ReleaseEach(head); }
+
+void ReleaseInteractorList(MsgInteractor** head) { ReleaseEach(head); }

@@ -3,26 +3,11 @@
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "core/LittleEndian.h"
 #include "core/RefString.h"
 #include "platform/win32.h"
 
 namespace {
-
-// Reads n bytes in full; false on a short read.
-bool ReadFully(CBufFile& file, std::uint8_t* buffer, long n) {
-  long done = 0;
-  while (done < n) {
-    const int got = file.Read(buffer + done, static_cast<int>(n - done));
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 void PutLe32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -37,23 +22,23 @@ bool ReadPlanWords(CBufFile& file, std::vector<std::uint32_t>* words) {
   words->clear();
   const long length = file.GetFileLength();
   std::uint8_t head[4];
-  if (!ReadFully(file, head, 4)) {
+  if (file.ReadFully(head, 4) != 4) {
     PrintMessage(&GameApp, "Misread binary plan");
     return false;
   }
-  const auto count = static_cast<std::int32_t>(Le32(head));
+  const auto count = static_cast<std::int32_t>(ReadLeU32(head));
   // The count must be sane and agree with the file: a count that is not is never allocated.
   if (count <= 0 || count > kMaxPlanWords || length - 4 != 4L * count) {
     PrintMessage(&GameApp, "Misread binary plan");
     return false;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 4);
-  if (!ReadFully(file, bytes.data(), static_cast<long>(bytes.size()))) {
+  if (file.ReadFully(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size())) {
     PrintMessage(&GameApp, "Misread binary plan");
     return false;
   }
   words->resize(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < words->size(); ++i) (*words)[i] = Le32(&bytes[i * 4]);
+  for (std::size_t i = 0; i < words->size(); ++i) (*words)[i] = ReadLeU32(&bytes[i * 4]);
   return true;
 }
 

@@ -15,11 +15,6 @@ namespace {
 bool IsSeparator(char c) { return c == '\t' || c == ' ' || c == '&' || c == ','; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-bool StartsWith(std::string_view s, const char* prefix) {
-  const std::size_t n = std::strlen(prefix);
-  return s.size() >= n && s.compare(0, n, prefix) == 0;
-}
-
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool BeginsLikeNumber(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
@@ -138,7 +133,7 @@ void CPlanTokenizer::SkipLine() {
 
 PlanTokenClass ClassifyPlanToken(std::string_view token) {
   if (token.empty()) return PlanTokenClass::Other;
-  if (StartsWith(token, "id") || token[0] == '_' || StartsWith(token, "A_") || StartsWith(token, "AA_"))
+  if (token.starts_with("id") || token[0] == '_' || token.starts_with("A_") || token.starts_with("AA_"))
     return PlanTokenClass::Symbol;
   if (BeginsLikeNumber(token[0])) return PlanTokenClass::Number;
   if (token[0] == '"') return PlanTokenClass::Text;
@@ -225,7 +220,7 @@ void CPlanSymbols::LoadAnimAssm(std::string_view text) {
   std::string_view token;
   int count = 0;
   while (!tokens.AtEnd()) {
-    while (tokens.NextTokenOnLine(&token) && StartsWith(token, "AA_")) Add("", token, count++);
+    while (tokens.NextTokenOnLine(&token) && token.starts_with("AA_")) Add("", token, count++);
     tokens.SkipLine();
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/BufFile.h"
+#include "core/LittleEndian.h"
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the block starts with the 40-byte header");
 static_assert(sizeof(RGBQUAD) == 4, "colour table entries are quadruples");
@@ -23,36 +24,19 @@ constexpr long long kLzssMaxExpansion = 82;
 constexpr int kLzssRefillBelow = 128;
 constexpr int kLzssMinInput = 256;
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// Reads n bytes unless the file ends or fails first; returns how many came.
-int ReadFully(CBufFile& file, void* buffer, int n) {
-  int done = 0;
-  while (done < n) {
-    int got = file.Read(static_cast<std::uint8_t*>(buffer) + done, n - done);
-    if (got <= 0) break;
-    done += got;
-  }
-  return done;
-}
-
 // The 36 bytes after the size field of a 40-byte (or longer) information header.
 void DecodeInfoHeader(const std::uint8_t* p, BITMAPINFOHEADER* h) {
   h->biSize = kInfoHeaderSize;
-  h->biWidth = static_cast<LONG>(Le32(p + 0));
-  h->biHeight = static_cast<LONG>(Le32(p + 4));
-  h->biPlanes = Le16(p + 8);
-  h->biBitCount = Le16(p + 10);
-  h->biCompression = Le32(p + 12);
-  h->biSizeImage = Le32(p + 16);
-  h->biXPelsPerMeter = static_cast<LONG>(Le32(p + 20));
-  h->biYPelsPerMeter = static_cast<LONG>(Le32(p + 24));
-  h->biClrUsed = Le32(p + 28);
-  h->biClrImportant = Le32(p + 32);
+  h->biWidth = static_cast<LONG>(ReadLeU32(p + 0));
+  h->biHeight = static_cast<LONG>(ReadLeU32(p + 4));
+  h->biPlanes = ReadLeU16(p + 8);
+  h->biBitCount = ReadLeU16(p + 10);
+  h->biCompression = ReadLeU32(p + 12);
+  h->biSizeImage = ReadLeU32(p + 16);
+  h->biXPelsPerMeter = static_cast<LONG>(ReadLeU32(p + 20));
+  h->biYPelsPerMeter = static_cast<LONG>(ReadLeU32(p + 24));
+  h->biClrUsed = ReadLeU32(p + 28);
+  h->biClrImportant = ReadLeU32(p + 32);
 }
 
 // Checks a header against the readers' limits and completes it: colours used set when 0 and the
@@ -134,29 +118,29 @@ BitmapBlock ReadBmpFile(CBufFile& file) {
   const long available = length - start;
 
   std::uint8_t fileHeader[kFileHeaderSize];
-  if (ReadFully(file, fileHeader, kFileHeaderSize) != static_cast<int>(kFileHeaderSize)) return fail();
+  if (file.ReadFully(fileHeader, kFileHeaderSize) != static_cast<int>(kFileHeaderSize)) return fail();
   std::uint32_t pixelOffset = 0;
   if (fileHeader[0] == 'B' && fileHeader[1] == 'M') {
-    pixelOffset = Le32(fileHeader + 10);
+    pixelOffset = ReadLeU32(fileHeader + 10);
   } else if (file.Seek(start, 1) != start) {
     return fail();
   }
 
   // The size field first: a 12-byte header with a small table can be shorter than 40 bytes in all.
   std::uint8_t raw[kInfoHeaderSize];
-  if (ReadFully(file, raw, 4) != 4) return fail();
-  const std::uint32_t headerSize = Le32(raw);
+  if (file.ReadFully(raw, 4) != 4) return fail();
+  const std::uint32_t headerSize = ReadLeU32(raw);
   BITMAPINFOHEADER header = {};
   const bool core = headerSize == kCoreHeaderSize;
   if (core) {
-    if (ReadFully(file, raw + 4, 8) != 8) return fail();
+    if (file.ReadFully(raw + 4, 8) != 8) return fail();
     header.biSize = kInfoHeaderSize;
-    header.biWidth = Le16(raw + 4);  // the 16-bit sides are unsigned
-    header.biHeight = Le16(raw + 6);
-    header.biPlanes = Le16(raw + 8);
-    header.biBitCount = Le16(raw + 10);
+    header.biWidth = ReadLeU16(raw + 4);  // the 16-bit sides are unsigned
+    header.biHeight = ReadLeU16(raw + 6);
+    header.biPlanes = ReadLeU16(raw + 8);
+    header.biBitCount = ReadLeU16(raw + 10);
   } else if (headerSize >= kInfoHeaderSize && headerSize <= kMaxInfoHeaderSize) {
-    if (ReadFully(file, raw + 4, 36) != 36) return fail();
+    if (file.ReadFully(raw + 4, 36) != 36) return fail();
     DecodeInfoHeader(raw + 4, &header);
     if (headerSize > kInfoHeaderSize && file.Seek(headerSize - kInfoHeaderSize, 2) < 0) return fail();
   } else {
@@ -178,7 +162,7 @@ BitmapBlock ReadBmpFile(CBufFile& file) {
   *block = header;
   std::uint8_t* table = reinterpret_cast<std::uint8_t*>(BitmapColorTable(block.get()));
   const int tableBytes = static_cast<int>(entryBytes * colors);
-  if (ReadFully(file, table, tableBytes) != tableBytes) return fail();
+  if (file.ReadFully(table, tableBytes) != tableBytes) return fail();
   if (core) {
     // Widen the three-byte entries in place, from the last to the first.
     for (std::uint32_t i = colors; i-- > 0;) {
@@ -197,8 +181,8 @@ BitmapBlock ReadCompressedBitmap(CBufFile& file) {
   const long at = file.Seek(0, 2);
   const long length = file.GetFileLength();
   std::uint8_t sizeField[4];
-  if (at < 0 || ReadFully(file, sizeField, 4) != 4) return {};
-  const std::int32_t unpacked = static_cast<std::int32_t>(Le32(sizeField));
+  if (at < 0 || file.ReadFully(sizeField, 4) != 4) return {};
+  const std::int32_t unpacked = static_cast<std::int32_t>(ReadLeU32(sizeField));
   const long long packed = static_cast<long long>(length) - at - 4;
   if (unpacked < static_cast<std::int32_t>(kInfoHeaderSize) || static_cast<std::uint32_t>(unpacked) > kMaxBitmapBlock ||
       unpacked > packed * kLzssMaxExpansion) {
@@ -213,7 +197,7 @@ BitmapBlock ReadCompressedBitmap(CBufFile& file) {
   if (written != unpacked) return {};
 
   // The unpacked header is outside input like any other: read it field by field and check it.
-  if (Le32(bytes) != kInfoHeaderSize) return {};
+  if (ReadLeU32(bytes) != kInfoHeaderSize) return {};
   BITMAPINFOHEADER header = {};
   DecodeInfoHeader(bytes + 4, &header);
   std::uint32_t needed = CheckHeader(&header);
@@ -226,7 +210,7 @@ BitmapBlock LoadBitmapFile(const char* path) {
   CBufFile file;
   if (!path || !file.Open(path, 1)) return {};
   char magic[4];
-  if (ReadFully(file, magic, 4) == 4 && std::memcmp(magic, "QVX1", 4) == 0) return ReadCompressedBitmap(file);
+  if (file.ReadFully(magic, 4) == 4 && std::memcmp(magic, "QVX1", 4) == 0) return ReadCompressedBitmap(file);
   if (file.Seek(0, 1) != 0) return {};
   BitmapBlock block = ReadBmpFile(file);
   if (!block) return {};
@@ -238,7 +222,7 @@ BitmapBlock LoadBitmapFile(const char* path) {
   block.release();
   block.reset(static_cast<BITMAPINFOHEADER*>(grown));
   int want = static_cast<int>(imageSize);
-  if (ReadFully(file, BitmapPixels(block.get()), want) != want) return {};
+  if (file.ReadFully(BitmapPixels(block.get()), want) != want) return {};
   return block;
 }
 
@@ -264,7 +248,7 @@ int LzssDecode(LzssReadFn read, void* context, std::uint8_t* out, int outSize, s
       sourceLeft = avail == inSize;
     }
     if (avail - pos < 2) return -1;
-    const unsigned flags = Le16(in + pos);
+    const unsigned flags = ReadLeU16(in + pos);
     pos += 2;
     for (int item = 0; item < 16; ++item) {
       if (!(flags & (1u << item))) {
@@ -273,7 +257,7 @@ int LzssDecode(LzssReadFn read, void* context, std::uint8_t* out, int outSize, s
         continue;
       }
       if (avail - pos < 2) return -1;
-      const unsigned token = Le16(in + pos);
+      const unsigned token = ReadLeU16(in + pos);
       pos += 2;
       const int distance = static_cast<int>(token >> 4);
       const int code = static_cast<int>(token & 15);

@@ -67,6 +67,16 @@ int CBufFile::Read(void* buffer, int n) {
   return crt::_read(hFile, buffer, static_cast<unsigned>(n));
 }
 
+int CBufFile::ReadFully(void* buffer, int n) {
+  int done = 0;
+  while (done < n) {
+    int got = Read(static_cast<std::uint8_t*>(buffer) + done, n - done);
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
 int CBufFile::Write(const void* data, int n) {
   if (hFile == -1 || n < 0) return -1;
   return crt::_write(hFile, data, static_cast<unsigned>(n));

@@ -22,6 +22,7 @@ class CBufFile {
   // Origin 1: the beginning, 2: the current position, 3: the end; any other is passed on unchanged.
   long Seek(long offset, int origin);
   int Read(void* buffer, int n);         // bytes read, 0 at the end, -1 on error or with no file open
+  int ReadFully(void* buffer, int n);    // reads on until n bytes came or the file ends or fails; how many came
   int Write(const void* data, int n);    // bytes written, -1 on error or with no file open
   // The next line, without its line end, into out (and the line buffer); lines longer than
   // kLineChars come back in pieces. Line ends (CR, LF, any run of them) are skipped before and

@@ -5,6 +5,7 @@
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "core/LittleEndian.h"
 #include "core/RefString.h"
 #include "platform/win32.h"
 
@@ -14,24 +15,18 @@ const char* const DBFileTypeNames[kDBFileTypeCount] = {
 
 namespace {
 
-std::int32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int16_t Le16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
-
 void DecodeHeader(const std::uint8_t (&raw)[kDBFileHeaderSize], std::int32_t* type, char (&name)[kDBNameSize],
                   DBVersion* version) {
-  if (type) *type = Le32(raw);
+  if (type) *type = static_cast<std::int32_t>(ReadLeU32(raw));
   // The name field need not hold a NUL: lstrcpynA stops after 31 of its 32 bytes.
   char field[kDBNameSize];
   std::memcpy(field, raw + 4, kDBNameSize);
   lstrcpynA(name, field, kDBNameSize);
   if (version) {
-    version->nMajor = Le16(raw + 36);
-    version->nMinor = Le16(raw + 38);
-    version->nRelease = Le16(raw + 40);
-    version->nBuild = Le32(raw + 44);  // 42-43: padding
+    version->nMajor = static_cast<std::int16_t>(ReadLeU16(raw + 36));
+    version->nMinor = static_cast<std::int16_t>(ReadLeU16(raw + 38));
+    version->nRelease = static_cast<std::int16_t>(ReadLeU16(raw + 40));
+    version->nBuild = static_cast<std::int32_t>(ReadLeU32(raw + 44));  // 42-43: padding
   }
 }
 
@@ -43,12 +38,7 @@ const char* DBFileTypeName(std::int32_t type) {
 
 bool ReadDBFileHeader(CBufFile& file, std::int32_t* type, char (&name)[kDBNameSize], DBVersion* version) {
   std::uint8_t raw[kDBFileHeaderSize];
-  int done = 0;
-  while (done < kDBFileHeaderSize) {
-    int got = file.Read(raw + done, kDBFileHeaderSize - done);
-    if (got <= 0) return false;
-    done += got;
-  }
+  if (file.ReadFully(raw, kDBFileHeaderSize) != kDBFileHeaderSize) return false;
   DecodeHeader(raw, type, name, version);
   return true;
 }

@@ -77,11 +77,9 @@ CGameApp::CGameApp() {
 }
 
 void CGameApp::ShowErrorBox(HWND owner, const char* text) {
-  int previousMode = SetSystemUIMode(1);
   CRefString caption = AppName + " " + TextPool.LoadText(hInstance, kAlertText);
   MessageBeep(MB_ICONERROR);
-  MessageBoxA(owner ? owner : hMainWnd, text, caption, kErrorBoxType);
-  SetSystemUIMode(previousMode);
+  PausedMessageBox(owner ? owner : hMainWnd, text, caption, kErrorBoxType);
 }
 
 void CGameApp::FatalErrorBox(HWND owner, const char* text) {
@@ -228,16 +226,20 @@ char LastChar(const char* text) {
   return *last;
 }
 
+RECT ClientRectOnScreen(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+  MapWindowPoints(hwnd, nullptr, corners, 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 void ClipCursorToClient(HWND hwnd) {
   if (!hwnd) {
     ClipCursor(nullptr);
     return;
   }
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
-  MapWindowPoints(hwnd, nullptr, corners, 2);
-  RECT screen{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  RECT screen = ClientRectOnScreen(hwnd);
   ClipCursor(&screen);
 }
 

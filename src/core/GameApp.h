@@ -91,6 +91,7 @@ void CGameApp::ReportErrorText(const CRefString& format, Args... args) {
 char* StripExtension(char* path);  // cuts at the last '.'; returns path
 char LastChar(const char* text);   // the last character, multi-byte characters counting as one
 
+RECT ClientRectOnScreen(HWND hwnd);  // the client area in screen coordinates
 void ClipCursorToClient(HWND hwnd);  // null releases the cursor
 int GetWindowTextCopy(HWND hwnd, char** out);  // length + 1, *out from new[]; or the length when 0 or less
 int PausedMessageBox(HWND owner, const char* text, const char* caption, UINT type);

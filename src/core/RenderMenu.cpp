@@ -44,7 +44,7 @@ void ShowAboutBox(HINSTANCE instance, HWND owner) {
   if (result == 0) {
     // "Setup": the lobby, seen as a change at the next idle step.
     SetFrontEndState(3);
-    LastFrontEndState = 15;
+    LastFrontEndState = kFrontEndInMatch;
   } else if (result == 1 && FrameRate.bEnabled) {
     ++FrameRate.nStartReads;
     FrameRate.uStartTime = timeGetTime();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/GameApp.h"
+#include "core/RefString.h"
 #include "platform/win32.h"
 
 CSettings* pSettings = nullptr;
@@ -54,20 +55,11 @@ constexpr OptionRange kOptionRanges[] = {
     // Section "Keys" holds virtual-key codes, compared with key messages and never used as an index.
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Names compare as the file compares them: without case.
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (Lower(*a) != Lower(*b)) return false;
-  }
-  return *a == *b;
-}
-
 const OptionRange* FindRange(const char* section, const char* key) {
   if (!section || !key) return nullptr;
   for (const OptionRange& range : kOptionRanges) {
-    if (SameName(range.section, section) && SameName(range.key, key)) return &range;
+    // Names compare as the file compares them: without case.
+    if (SameTextIgnoringCase(range.section, section) && SameTextIgnoringCase(range.key, key)) return &range;
   }
   return nullptr;
 }

@@ -62,9 +62,9 @@ int RunFrame(HWND hwnd) {
   if (!GameApp.bActive) return 1;
 
   ValidateRgn(hwnd, nullptr);
-  if (GameApp.FrontEndState == 15) {
+  if (GameApp.FrontEndState == kFrontEndInMatch) {
     GameFrame();
-    LastFrontEndState = 15;
+    LastFrontEndState = kFrontEndInMatch;
   } else {
     FrontEndFrame();
   }

@@ -33,8 +33,9 @@ constexpr WPARAM kMciNotifySuccessful = 1;
 constexpr int kMainCamera = 9;
 constexpr int kCameraViewMessage = 30;
 
-bool InMatch() { return GameApp.FrontEndState == 15; }
-bool MatchRunning() { return InMatch() && pSceneman && pSceneman->GetRunState() == 1; }
+CRefString HelpPath() { return GameApp.DataRoot + "HELP.HLP"; }
+
+bool InMatch() { return GameApp.FrontEndState == kFrontEndInMatch; }
 
 // A mouse button goes by its own code (1 left, 2 right) whatever else is held: the flags word would
 // make Ctrl+click arrive as Tab, and at the release it no longer holds the button.
@@ -93,7 +94,7 @@ LRESULT RealizePalettes(HWND hwnd, bool foreground) {
 
 void OnCdTrackEnd(WPARAM code) {
   if (code != kMciNotifySuccessful || !pSoundSystem) return;
-  if (pSceneman && MatchRunning())
+  if (MatchRunning())
     pSoundSystem->PlayCdTrack(-1);
   else if (pSettings && pSettings->nInstallLevel != 0)
     pSoundSystem->PlayCdTrack(10);
@@ -158,11 +159,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE: MainWndCreate(hwnd); return 0;
     case WM_DESTROY:
-      if (bHelpOpen) {
-        CRefString path;
-        path.Format("%sHELP.HLP", static_cast<const char*>(GameApp.DataRoot));
-        WinHelpA(hwnd, path, HELP_QUIT, 0);
-      }
+      if (bHelpOpen) WinHelpA(hwnd, HelpPath(), HELP_QUIT, 0);
       AppShutdown(hwnd);
       bDestroyed = 1;
       return 0;
@@ -231,17 +228,12 @@ void MainWndSize(HWND hwnd) {
     SetScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     return;
   }
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
-  MapWindowPoints(hwnd, nullptr, corners, 2);
-  SetScreenRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+  RECT screen = ClientRectOnScreen(hwnd);
+  SetScreenRect(screen.left, screen.top, screen.right, screen.bottom);
 }
 
 void ShowHelp(HWND hwnd) {
-  CRefString path;
-  path.Format("%sHELP.HLP", static_cast<const char*>(GameApp.DataRoot));
-  if (WinHelpA(hwnd, path, HELP_FORCEFILE, 0)) bHelpOpen = 1;
+  if (WinHelpA(hwnd, HelpPath(), HELP_FORCEFILE, 0)) bHelpOpen = 1;
 }
 
 void MainWndCommand(HWND hwnd, int id, HWND control, int code) {
@@ -255,9 +247,7 @@ void MainWndCommand(HWND hwnd, int id, HWND control, int code) {
     case IDM_FRAMERATE:
       FrameRate.bEnabled = FrameRate.bEnabled ? 0 : 1;
       Check(IDM_FRAMERATE, FrameRate.bEnabled);
-      FrameRate.nFrames = FrameRate.nStartReads = FrameRate.nOtherReads = 0;
-      FrameRate.dSceneTime = FrameRate.dFrameTime = 0.0;
-      FrameRate.uFrameStart = 0;
+      FrameRate.ClearCounts();
       FrameRate.uStartTime = timeGetTime();
       break;
     case IDM_RES640: Resolution(hwnd, id, 648, 526); break;

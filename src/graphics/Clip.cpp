@@ -1,7 +1,9 @@
 // Clip.cpp: view-volume clipping in homogeneous view coordinates.
 #include "graphics/Clip.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 float ClipValues[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
@@ -15,19 +17,39 @@ struct Plane {
 };
 
 // In bit order; the far plane keeps everything (a polygon crossing it is drawn whole).
-void Planes(Plane (&planes)[6]) {
-  const Plane table[6] = {
-      {kClipLeft, 0, -1.0, -ClipValues[0]},  {kClipRight, 0, 1.0, ClipValues[1]},
-      {kClipTop, 1, -1.0, -ClipValues[2]},   {kClipBottom, 1, 1.0, ClipValues[3]},
-      {kClipNear, 2, -1.0, -ClipValues[4]},  {kClipFar, 2, 0.0, 0.0},
-  };
-  std::memcpy(planes, table, sizeof table);
+std::array<Plane, 6> Planes() {
+  return {{
+      {kClipLeft, 0, -1.0, -ClipValues[0]},
+      {kClipRight, 0, 1.0, ClipValues[1]},
+      {kClipTop, 1, -1.0, -ClipValues[2]},
+      {kClipBottom, 1, 1.0, ClipValues[3]},
+      {kClipNear, 2, -1.0, -ClipValues[4]},
+      {kClipFar, 2, 0.0, 0.0},
+  }};
 }
 
 void CopyBuffer(const ClipBuffer& from, ClipBuffer& to) {
   to.nCount = from.nCount;
   to.nMask = from.nMask;
   std::memcpy(to.aVertices, from.aVertices, sizeof(ClipVertex) * static_cast<std::size_t>(from.nCount));
+}
+
+// Clips the buffer against the planes whose bits are in mask, in bit order, with work as the other
+// buffer; false (count 0) when nothing is left.
+bool ClipThrough(std::uint8_t mask, ClipBuffer& buffer, ClipBuffer& work) {
+  ClipBuffer* from = &buffer;
+  ClipBuffer* to = &work;
+  for (const Plane& plane : Planes()) {
+    if (!(mask & plane.bit)) continue;
+    ClipPolygonPlane(*from, *to, plane.axis, plane.a, plane.b);
+    if (to->nCount == 0) {
+      buffer.nCount = 0;
+      return false;
+    }
+    std::swap(from, to);
+  }
+  if (from != &buffer) CopyBuffer(*from, buffer);
+  return true;
 }
 
 ClipBuffer ClipWork;     // ClipPolygon's other buffer
@@ -110,56 +132,25 @@ bool ClipPolygonPlane(const ClipBuffer& in, ClipBuffer& out, int axis, double a,
 }
 
 std::uint8_t ClipPolygon(std::uint8_t outcode, ClipBuffer& buffer) {
-  Plane planes[6];
-  Planes(planes);
-  ClipBuffer* from = &buffer;
-  ClipBuffer* to = &ClipWork;
-  for (const Plane& plane : planes) {
-    if (!(outcode & plane.bit)) continue;
-    ClipPolygonPlane(*from, *to, plane.axis, plane.a, plane.b);
-    if (to->nCount == 0) {
-      buffer.nCount = 0;
-      return 1;
-    }
-    ClipBuffer* swap = from;
-    from = to;
-    to = swap;
-  }
-  if (from != &buffer) CopyBuffer(*from, buffer);
-  return 0;
+  return ClipThrough(outcode, buffer, ClipWork) ? 0 : 1;
 }
 
 std::uint8_t ClipPolygonAll(ClipBuffer& buffer) {
-  Plane planes[6];
-  Planes(planes);
+  const std::array<Plane, 6> planes = Planes();
   int outside[6] = {};
   for (int i = 0; i < buffer.nCount; ++i) {
     const std::uint8_t code = ClassifyVertex(buffer.aVertices[i].f);
     for (int p = 0; p < 6; ++p)
       if (code & planes[p].bit) ++outside[p];
   }
-  bool any = false;
+  std::uint8_t mask = 0;
   for (int p = 0; p < 6; ++p) {
     if (outside[p] == buffer.nCount && buffer.nCount > 0) {
       buffer.nCount = 0;
       return 0;
     }
-    any = any || outside[p] != 0;
+    if (outside[p] != 0) mask |= planes[p].bit;
   }
-  if (!any) return 2;
-  ClipBuffer* from = &buffer;
-  ClipBuffer* to = &ClipAllWork;
-  for (int p = 0; p < 6; ++p) {
-    if (outside[p] == 0) continue;
-    ClipPolygonPlane(*from, *to, planes[p].axis, planes[p].a, planes[p].b);
-    if (to->nCount == 0) {
-      buffer.nCount = 0;
-      return 0;
-    }
-    ClipBuffer* swap = from;
-    from = to;
-    to = swap;
-  }
-  if (from != &buffer) CopyBuffer(*from, buffer);
-  return 1;
+  if (!mask) return 2;
+  return ClipThrough(mask, buffer, ClipAllWork) ? 1 : 0;
 }

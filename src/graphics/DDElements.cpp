@@ -13,8 +13,6 @@
 
 namespace {
 
-int Low12(HRESULT result) { return static_cast<int>(static_cast<DWORD>(result) & 0xFFF); }
-
 // Halves toward minus infinity, as the caption's placement wants.
 int FloorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
@@ -25,10 +23,8 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr int kStillDrawingRetries = 100;
 
 DWORD DriverCaps() {
-  DDCAPS caps{};
-  caps.dwSize = sizeof caps;
-  if (!CDDSurface::SharedDD || FAILED(CDDSurface::SharedDD->GetCaps(&caps, nullptr))) return 0;
-  return caps.dwCaps;
+  DDCAPS caps;
+  return CDDSurface::SharedDriverCaps(&caps) ? caps.dwCaps : 0;
 }
 
 }  // namespace
@@ -105,16 +101,16 @@ int CDDText::RestoreContents() {
   if (hrLast == DDERR_SURFACELOST) {
     hrLast = lpSurface->Restore();
     if (FAILED(hrLast)) {
-      ReportError(&GameApp, "CDDText::RestoreContents Buffer Restore failed %d!", Low12(hrLast));
+      ReportError(&GameApp, "CDDText::RestoreContents Buffer Restore failed %d!", DDResultLow12(hrLast));
       return 0;
     }
     hrLast = GetSurfaceDC(&dc);
     if (FAILED(hrLast)) {
-      ReportError(&GameApp, "CDDText::RestoreContents Buffer getdc after restore failed %d!", Low12(hrLast));
+      ReportError(&GameApp, "CDDText::RestoreContents Buffer getdc after restore failed %d!", DDResultLow12(hrLast));
       return 0;
     }
   } else if (FAILED(hrLast)) {
-    ReportError(&GameApp, "CDDText::RestoreContents Buffer getdc 1 failed %d!", Low12(hrLast));
+    ReportError(&GameApp, "CDDText::RestoreContents Buffer getdc 1 failed %d!", DDResultLow12(hrLast));
     return 0;
   }
   HGDIOBJ previous = SelectObject(dc, hFont);
@@ -250,7 +246,7 @@ int CDDBitMap::RestoreBitMap(HBITMAP bitmap) {
       HRESULT restored = lpSurface->Restore();
       if (FAILED(restored)) {
         DeleteObject(bitmap);
-        ReportError(&GameApp, "CDDBitMap::RestoreBitMap Surface Restore failed %d!", Low12(restored));
+        ReportError(&GameApp, "CDDBitMap::RestoreBitMap Surface Restore failed %d!", DDResultLow12(restored));
         return 0;
       }
       desc = DDSURFACEDESC{};
@@ -296,6 +292,11 @@ bool CDDBitMap::FillWholeBar(RECT* bar, int horizontal, DWORD pixel) {
   return ColourFill(bar, pixel) == DD_OK;
 }
 
+int CDDBitMap::GaugeMemory(int transparent) const {
+  if (!transparent) return bSystemMemory;
+  return (DriverCaps() & DDCAPS_COLORKEYHWASSIST) ? 1 : 0;
+}
+
 // ---- CDDBarGauge ----
 
 CDDBarGauge::CDDBarGauge() { GaugeDefaults(); }
@@ -309,11 +310,6 @@ void CDDBarGauge::GaugeDefaults() {
   fPixelsPerUnit = static_cast<float>(nWidth - 4) * 0.01f;
   nOriginX = 2;
   nOriginY = 2;
-}
-
-int CDDBarGauge::GaugeMemory(int transparent) const {
-  if (!transparent) return bSystemMemory;
-  return (DriverCaps() & DDCAPS_COLORKEYHWASSIST) ? 1 : 0;
 }
 
 int CDDBarGauge::Create(const char* name, int transparent) {
@@ -438,7 +434,7 @@ void CDDFramedBar::BarDefaults() {
 
 int CDDFramedBar::Create(const char* name, int value, int transparent) {
   bRedrawAll = value;
-  int memory = transparent ? ((DriverCaps() & DDCAPS_COLORKEYHWASSIST) ? 1 : 0) : bSystemMemory;
+  const int memory = GaugeMemory(transparent);
   CRefString frame, fill;
   frame.Format("fr%s", name);
   fill.Format("%s%02d", name, 1);
@@ -591,7 +587,7 @@ CDDAnimBitMap::~CDDAnimBitMap() {
 int CDDAnimBitMap::Create(const char* name, int count, int transparent) {
   if (count < 1) return 0;
   count = std::min(count, kMaxFrames);
-  int memory = transparent ? ((DriverCaps() & DDCAPS_COLORKEYHWASSIST) ? 1 : 0) : bSystemMemory;
+  const int memory = GaugeMemory(transparent);
   for (int i = 0; i < nFrameCount; ++i) delete apFrames[i];
   delete[] apFrames;
   apFrames = new CDDBitMap*[count]();

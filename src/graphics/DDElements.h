@@ -64,6 +64,8 @@ class CDDBitMap : public CDDSurface {
   // and the whole bar area (right edge or top moved out to the inset) filled with a raw pixel value.
   float BarPixelsPerUnit(int horizontal, int maximum) const;
   bool FillWholeBar(RECT* bar, int horizontal, DWORD pixel);
+  // Memory for a bar's picture: a transparent one in system memory only with hardware colour keys.
+  int GaugeMemory(int transparent) const;
 
   RECT InnerRect{};
   CDDText* pCaption = nullptr;
@@ -98,8 +100,6 @@ class CDDBarGauge : public CDDBitMap {
  protected:
   // Whether the driver has off-screen surfaces (fills then land on the own surface).
   bool OwnSurfaceFills() const { return (dwSurfaceCaps & DDSCAPS_OFFSCREENPLAIN) != 0; }
-  // Memory for a gauge's picture: a transparent one in system memory only with hardware colour keys.
-  int GaugeMemory(int transparent) const;
 
   int nMinimum = 0;
   int nMaximum = 100;

@@ -11,6 +11,7 @@
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "ui/FrontEnd.h"
 #include "graphics/Raster.h"
 #include "ui/HudSurfaces.h"
 #include "world/Camera.h"
@@ -205,7 +206,7 @@ HRESULT DDBlitToPrimary() {
 bool DDFlipToGDI(int flag) {
   DDSetLastResult(DD_OK);
   if (flag && lpDD && bFullScreen) {
-    if (GameApp.FrontEndState == 15) DDCopyFrameToWindow();
+    if (GameApp.FrontEndState == kFrontEndInMatch) DDCopyFrameToWindow();
     DDSetLastResult(lpDD->FlipToGDISurface());
   }
   return DDLastResult() == DD_OK;

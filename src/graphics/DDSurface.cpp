@@ -17,18 +17,21 @@ long CDDSurface::VideoMemoryPixels = 0;
 
 namespace {
 
-int Low12(HRESULT result) { return static_cast<int>(static_cast<DWORD>(result) & 0xFFF); }
-
 // The surface capabilities the driver supports; 0 when it cannot be asked.
 DWORD DriverSurfaceCaps(bool* ok = nullptr) {
-  DDCAPS caps{};
-  caps.dwSize = sizeof caps;
-  bool asked = CDDSurface::SharedDD && SUCCEEDED(CDDSurface::SharedDD->GetCaps(&caps, nullptr));
+  DDCAPS caps;
+  const bool asked = CDDSurface::SharedDriverCaps(&caps);
   if (ok) *ok = asked;
   return asked ? caps.ddsCaps.dwCaps : 0;
 }
 
 }  // namespace
+
+bool CDDSurface::SharedDriverCaps(DDCAPS* caps) {
+  *caps = DDCAPS{};
+  caps->dwSize = sizeof *caps;
+  return SharedDD && SUCCEEDED(SharedDD->GetCaps(caps, nullptr));
+}
 
 CDDSurface::CDDSurface() { CommonSetUp(); }
 
@@ -116,7 +119,7 @@ DWORD CDDSurface::PixelOf(COLORREF colour) {
 int CDDSurface::Restore() {
   if (lpSurface) {
     hrLast = lpSurface->Restore();
-    if (FAILED(hrLast)) ReportError(&GameApp, "CDDSurface::Restore Surface Failed %d!", Low12(hrLast));
+    if (FAILED(hrLast)) ReportError(&GameApp, "CDDSurface::Restore Surface Failed %d!", DDResultLow12(hrLast));
   }
   RestoreContents();
   return 1;
@@ -168,7 +171,7 @@ LPDIRECTDRAWSURFACE CDDSurface::CreateSurface(int width, int height, int transpa
   LPDIRECTDRAWSURFACE surface = nullptr;
   hrLast = SharedDD->CreateSurface(&desc, &surface, nullptr);
   if (FAILED(hrLast) || !surface) {
-    PrintMessage(&GameApp, "CDDSurface::CreateSurface FAILED, rc = %d!", Low12(hrLast));
+    PrintMessage(&GameApp, "CDDSurface::CreateSurface FAILED, rc = %d!", DDResultLow12(hrLast));
     return nullptr;
   }
   if (transparent) {
@@ -308,7 +311,7 @@ void* CDDSurface::Lock(LONG* pitch) {
     hrLast = lpSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
   }
   if (FAILED(hrLast) || !desc.lpSurface) {
-    ReportError(&GameApp, "CDDSurface::Lock failed %d!", Low12(hrLast));
+    ReportError(&GameApp, "CDDSurface::Lock failed %d!", DDResultLow12(hrLast));
     return nullptr;
   }
   if (pitch) *pitch = desc.lPitch;

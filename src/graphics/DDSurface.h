@@ -57,6 +57,8 @@ class CDDSurface {
   static DWORD DefaultBackColor;  // 248
   static long SystemMemoryPixels;
   static long VideoMemoryPixels;
+  // The shared DirectDraw object's driver capabilities; false when there is none or it cannot be asked.
+  static bool SharedDriverCaps(DDCAPS* caps);
 
  protected:
   // Releases the own surface and takes its pixels off the memory counters.

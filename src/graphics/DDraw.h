@@ -57,6 +57,8 @@ int DDSetDisplaySettings(int which);
 LPDIRECTDRAWSURFACE DDCreateOffscreenSurface(int width, int height, int systemMemory, int transparent);
 DWORD DDColorToPixel(LPDIRECTDRAWSURFACE surface, COLORREF colour);
 const char* DDErrorText(HRESULT result);
+// The low twelve bits of a result, the number the surface classes' messages give.
+inline int DDResultLow12(HRESULT result) { return static_cast<int>(static_cast<DWORD>(result) & 0xFFF); }
 HRESULT DDLastResult();
 void DDSetLastResult(HRESULT result);
 

@@ -16,6 +16,7 @@ class CFrameRateCounter {
   double CalibrateTimer();
   double CalibrateLoop();
   double CalibrateText(HDC dc);
+  void ClearCounts();  // frames, reads, times and sums back to zero (the start time too)
 
   int nFrames;
   int nStartReads;
@@ -32,9 +33,6 @@ class CFrameRateCounter {
 
   char szText[100];
   int nShownFps;
-
- private:
-  void ClearCounts();
 };
 
 extern CFrameRateCounter FrameRate;

@@ -2,7 +2,6 @@
 // sharing them by reference counts, and the renderer's scratch buffers.
 #include "graphics/ModelDatabase.h"
 
-#include <cstring>
 #include <utility>
 
 #include "core/BufFile.h"
@@ -16,18 +15,6 @@ CModelDatabase* pModelDatabase = nullptr;
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-std::int16_t Le16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
-std::int32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-float LeF32(const std::uint8_t* p) {
-  std::uint32_t bits = static_cast<std::uint32_t>(Le32(p));
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
 
 void Fault(const char* path, const char* what, int value) { ReportModelFault(path, ModelFault{what, value}); }
 
@@ -110,13 +97,13 @@ CModelEntry* CModelDatabase::LoadModel(const char* name) {
     PrintMessage(&GameApp, "Error reading Model Lod header!");
     return nullptr;
   }
-  const int lodCount = Le16(lodHeader);
+  const int lodCount = ReadLe16(lodHeader);
   if (lodCount < 1 || lodCount > kMaxLods) {
     Fault(path, "the level-of-detail count is not 1 to 5", lodCount);
     return nullptr;
   }
   float distances[kMaxLods];
-  for (int i = 0; i < kMaxLods; ++i) distances[i] = LeF32(lodHeader + 2 + 4 * i);
+  for (int i = 0; i < kMaxLods; ++i) distances[i] = ReadLeF32(lodHeader + 2 + 4 * i);
 
   RecordBlock block;
   auto record = std::make_unique<CModelRecord>();

@@ -23,18 +23,9 @@ class BlockView {
   std::size_t Size() const { return n_; }
   bool Has(std::size_t at, std::size_t bytes) const { return at <= n_ && bytes <= n_ - at; }
   std::uint8_t U8(std::size_t at) const { return p_[at]; }
-  std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(p_[at] | p_[at + 1] << 8); }
-  std::int32_t I32(std::size_t at) const {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p_[at]) | static_cast<std::uint32_t>(p_[at + 1]) << 8 |
-                                     static_cast<std::uint32_t>(p_[at + 2]) << 16 |
-                                     static_cast<std::uint32_t>(p_[at + 3]) << 24);
-  }
-  float F32(std::size_t at) const {
-    std::uint32_t bits = static_cast<std::uint32_t>(I32(at));
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
+  std::int16_t I16(std::size_t at) const { return ReadLe16(p_ + at); }
+  std::int32_t I32(std::size_t at) const { return ReadLe32(p_ + at); }
+  float F32(std::size_t at) const { return ReadLeF32(p_ + at); }
   Vec3 V3(std::size_t at) const { return {F32(at), F32(at + 4), F32(at + 8)}; }
 
  private:
@@ -90,11 +81,6 @@ void CopyName(char* out, int size, const std::uint8_t* field, int fieldSize) {
     ++n;
   }
   out[n] = '\0';
-}
-
-std::int32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // ---- material files ----
@@ -196,7 +182,7 @@ bool ReadRecord(CBufFile& file, RecordBlock& block) {
   block.clear();
   std::uint8_t head[4];
   if (!ReadExact(file, head, 4)) return false;
-  const std::int32_t length = Le32(head);
+  const std::int32_t length = ReadLe32(head);
   if (length < 4) return false;
   // Never more than the file still holds: the length is the file's word, not a promise.
   const long position = file.Seek(0, 2);
@@ -225,8 +211,8 @@ bool ReadComponentFile(CBufFile& file, std::vector<RecordBlock>& blocks, std::in
     ReportError(&GameApp, "Read error loading component file record count!");
     return false;
   }
-  const std::int32_t expectedCount = Le32(head);
-  const std::int32_t expectedBytes = Le32(head + 4);
+  const std::int32_t expectedCount = ReadLe32(head);
+  const std::int32_t expectedBytes = ReadLe32(head + 4);
   std::int64_t sum = 0;
   int lastSlot = 0;
   for (std::int32_t i = 0; i < expectedCount; ++i) {
@@ -236,7 +222,7 @@ bool ReadComponentFile(CBufFile& file, std::vector<RecordBlock>& blocks, std::in
       blocks.clear();
       return false;
     }
-    if (block.size() >= 6) lastSlot = static_cast<std::int16_t>(block[4] | block[5] << 8);
+    if (block.size() >= 6) lastSlot = ReadLe16(block.data() + 4);
     sum += static_cast<std::int64_t>(block.size());
     blocks.push_back(std::move(block));
   }
@@ -549,16 +535,7 @@ bool ParseMaterialFile(CBufFile& file, const char* name, std::vector<CMaterial>&
   return ok;
 }
 
-bool ReadExact(CBufFile& file, void* buffer, int n) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  int done = 0;
-  while (done < n) {
-    int got = file.Read(out + done, n - done);
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
-}
+bool ReadExact(CBufFile& file, void* buffer, int n) { return file.ReadFully(buffer, n) == n; }
 
 bool ReadMaterialBlock(CBufFile& file, const MaterialBlockTexts& texts, const char* model, MaterialBlock* out) {
   auto fail = [&](int which) {
@@ -591,7 +568,7 @@ bool ReadMaterialBlock(CBufFile& file, const MaterialBlockTexts& texts, const ch
   }
   std::uint8_t tc[2];
   if (!ReadExact(file, tc, 2)) return fail(4);
-  out->nTextureCount = static_cast<std::int16_t>(tc[0] | tc[1] << 8);
+  out->nTextureCount = ReadLe16(tc);
   out->TextureNames.assign(out->nTextureCount > 0 ? static_cast<std::size_t>(out->nTextureCount) : 0, NameField{});
   for (NameField& n : out->TextureNames) {
     if (!ReadExact(file, field, kNameFieldSize)) return fail(5);

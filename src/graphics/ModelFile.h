@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "core/LittleEndian.h"
 #include "graphics/ModelRecords.h"
 
 class CBufFile;

@@ -4,16 +4,13 @@
 #include "core/GameApp.h"
 #include "core/Shell.h"
 #include "graphics/Display.h"
+#include "ui/FrontEnd.h"
 #include "ui/Hud.h"
 #include "world/Sceneman.h"
 
 std::int32_t KeyPauseFlag = 0;
 
-namespace {
-
-bool MatchRunning() { return GameApp.FrontEndState == 15 && pSceneman && pSceneman->GetRunState() == 1; }
-
-}  // namespace
+bool MatchRunning() { return GameApp.FrontEndState == kFrontEndInMatch && pSceneman && pSceneman->GetRunState() == 1; }
 
 int HandleGameKey(int key) {
   if (!MatchRunning()) return 0;
@@ -38,7 +35,7 @@ int HandleGameKey(int key) {
 void HandleMatchKey(HWND hwnd, int key) {
   // The leave prompt (Esc, Enter), the camera key (Tab) and the goalie keys (F9, F10) join here with the
   // HUD's prompt and the models; there is no network game yet to refuse the Pause key in.
-  if (key != VK_PAUSE || GameApp.FrontEndState != 15 || !pHud || !pSceneman) return;
+  if (key != VK_PAUSE || GameApp.FrontEndState != kFrontEndInMatch || !pHud || !pSceneman) return;
   if (pSceneman->GetRunState() == 1) {
     GameFrame();  // the pause message shows at once
     KeyPauseFlag = 1;

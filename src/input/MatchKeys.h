@@ -8,6 +8,9 @@
 // Set while a running match is paused with the Pause key; only that key clears it.
 extern std::int32_t KeyPauseFlag;
 
+// A match is being played and is not paused.
+bool MatchRunning();
+
 // The first handler of a press in a running match (the whole virtual-key code); 1 when it took the key.
 int HandleGameKey(int key);
 // Presses that neither the game keys nor the keyboard controller took; in a paused match only Q, Esc

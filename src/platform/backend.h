@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,16 @@ struct State {
 };
 
 State& S();
+// Names (classes, sections, keys, control kinds) match with ASCII letters folded, whatever the locale.
+inline bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
 inline std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(S().mutex); }
 bool OnMainThread();
 
@@ -175,6 +186,7 @@ bool IsSelfOrDescendant(HWND hwnd, HWND ancestor);
 
 // classes.cpp
 void ReleaseMarker();
+WindowClass* FindClass(const char* name);  // caller holds the lock; null for none, an atom or null
 
 // gdi.cpp (callers hold the lock)
 HDC CreateWindowDc(HWND hwnd);
@@ -206,6 +218,26 @@ struct DrawSurface {
   int colorCount = 0;
   Window* window = nullptr;  // the top-level window whose picture it is, if any
 };
+// Pixels hold 0x00RRGGBB; these convert to and from it. A 5-6-5 pixel widens each channel by
+// repeating its top bits.
+inline std::uint32_t FromColorRef(COLORREF c) {
+  return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+inline std::uint32_t FromEntry(const PALETTEENTRY& e) {
+  return (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+}
+inline std::uint32_t From565(std::uint32_t v) {
+  std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+inline std::uint16_t To565(std::uint32_t rgb) {
+  return static_cast<std::uint16_t>((((rgb >> 19) & 31) << 11) | (((rgb >> 10) & 63) << 5) | ((rgb >> 3) & 31));
+}
+// A DIBINDEX colour names an entry of the target's colour table rather than a colour.
+inline bool IsDibIndex(COLORREF c) { return (c >> 16) == 0x10FF; }
+// gdi_pixel.cpp: the table entry nearest to c (least squared distance; the first of equals), 0 for none.
+int NearestIndex(const RGBQUAD* colors, int count, COLORREF c);
+
 bool IsDc(HDC dc);
 bool DrawSurfaceOf(HDC dc, DrawSurface* out);  // false: nothing to draw on
 bool SelectedPaletteOf(HDC dc, std::vector<PALETTEENTRY>* entries);  // false: the default palette
@@ -226,6 +258,11 @@ void ResetText();
 // msgbox.cpp: a box type's buttons left to right (at most 3) and its default answer.
 int BoxButtons(UINT type, int* ids);
 int BoxDefault(UINT type);
+
+// crt_files.cpp: the host path of a game path (see MapPath), and the last error for a failed file call
+// (missing: what ENOENT means to the caller).
+std::string HostPath(const char* gamePath);
+void SetLastErrorFromErrno(int error, DWORD missing = ERROR_FILE_NOT_FOUND);
 
 // shots.cpp
 void WriteShot(int frame);

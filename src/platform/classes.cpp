@@ -3,7 +3,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,14 +16,7 @@ namespace {
 
 constexpr const char* kMarkerClass = "Zentryk Atom String";
 
-bool SameName(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-bool IsMarker(const char* name) { return SameName(kMarkerClass, name); }
+bool IsMarker(const char* name) { return SameNoCase(kMarkerClass, name); }
 
 std::string LockPath() {
   const char* dir = std::getenv("XDG_RUNTIME_DIR");
@@ -50,17 +42,18 @@ bool HeldElsewhere() {
   return fd == -1;
 }
 
-WindowClass* Find(const char* name) {
-  for (WindowClass& c : S().classes)
-    if (SameName(c.name, name)) return &c;
-  return nullptr;
-}
-
 bool ValidName(const char* name) { return name && !IS_INTRESOURCE(name) && *name; }
 
 }  // namespace
 
 namespace platform::detail {
+
+WindowClass* FindClass(const char* name) {
+  if (!name || IS_INTRESOURCE(name)) return nullptr;
+  for (WindowClass& c : S().classes)
+    if (SameNoCase(c.name, name)) return &c;
+  return nullptr;
+}
 
 void ReleaseMarker() {
   State& s = S();
@@ -78,7 +71,7 @@ BOOL GetClassInfoA(HINSTANCE instance, const char* className, WNDCLASSA* out) {
   }
   {
     auto lock = Lock();
-    if (WindowClass* c = Find(className)) {
+    if (WindowClass* c = FindClass(className)) {
       if (out) *out = c->wc;
       return TRUE;
     }
@@ -102,7 +95,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
   }
   State& s = S();
   auto lock = Lock();
-  if (Find(wc->lpszClassName)) {
+  if (FindClass(wc->lpszClassName)) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
@@ -132,13 +125,13 @@ BOOL UnregisterClassA(const char* className, HINSTANCE instance) {
   if (!ValidName(className)) return FALSE;
   State& s = S();
   auto lock = Lock();
-  WindowClass* c = Find(className);
+  WindowClass* c = FindClass(className);
   if (!c) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
   for (auto& [key, w] : s.windows) {
-    if (SameName(w->className, className)) {
+    if (SameNoCase(w->className, className)) {
       SetLastError(ERROR_CLASS_HAS_WINDOWS);
       return FALSE;
     }

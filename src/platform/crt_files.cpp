@@ -1,4 +1,5 @@
 // crt_files.cpp: the run time's low-level file handles over POSIX, game path mapping, and the game's rand.
+#include "platform/backend.h"
 #include "platform/crt.h"
 #include "platform/winbase.h"
 
@@ -38,6 +39,10 @@ bool FindWithoutCase(const std::string& folder, const std::string& name, std::st
   return true;
 }
 
+}  // namespace
+
+namespace platform::detail {
+
 std::string HostPath(const char* gamePath) {
   std::string in = gamePath ? gamePath : "";
   std::replace(in.begin(), in.end(), '\\', '/');
@@ -73,6 +78,24 @@ std::string HostPath(const char* gamePath) {
   return out;
 }
 
+void SetLastErrorFromErrno(int error, DWORD missing) {
+  switch (error) {
+    case ENOENT: SetLastError(missing); break;
+    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); break;
+  }
+}
+
+}  // namespace platform::detail
+
+using platform::detail::HostPath;
+
+namespace {
+
 int HostFlags(int flags) {
   int host = 0;
   switch (flags & (crt::_O_WRONLY | crt::_O_RDWR)) {
@@ -93,18 +116,6 @@ mode_t HostMode(int mode) { return (mode & crt::_S_IWRITE) ? 0666 : 0444; }
 
 std::atomic<unsigned> randNext{1};
 
-// A failed open says why through the last error, as the system's own would (ReportSystemError shows it).
-void SetLastErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
-    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
-    case EACCES:
-    case EPERM:
-    case EROFS: SetLastError(ERROR_ACCESS_DENIED); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); break;
-  }
-}
-
 }  // namespace
 
 namespace crt {
@@ -117,7 +128,8 @@ int _open(const char* path, int flags, int mode) {
     fd = ::open(host.c_str(), HostFlags(flags), HostMode(mode));
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    SetLastErrorFromErrno(errno);
+    // A failed open says why, as the system's own would (ReportSystemError shows it).
+    platform::detail::SetLastErrorFromErrno(errno);
     return -1;
   }
   return fd;

@@ -229,10 +229,7 @@ class Palette final : public RefCounted<IDirectDrawPalette> {
 
   // 0x00RRGGBB of each index.
   void Colours(std::uint32_t* out) const {
-    for (int i = 0; i < 256; ++i) {
-      const PALETTEENTRY& e = entries_[i < count_ ? i : 0];
-      out[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
-    }
+    for (int i = 0; i < 256; ++i) out[i] = FromEntry(entries_[i < count_ ? i : 0]);
   }
 
  private:
@@ -636,16 +633,7 @@ class Surface final : public RefCounted<IDirectDrawSurface> {
       }
       for (int x = area.left; x < area.right; ++x) {
         DWORD v = store_.Get(x, y);
-        std::uint32_t rgb;
-        if (store_.bpp == 8) {
-          rgb = colours[v];
-        } else if (store_.bpp == 16) {
-          std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-          rgb = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-        } else {
-          rgb = v & 0xFFFFFF;
-        }
-        *to++ = rgb;
+        *to++ = store_.bpp == 16 ? From565(v) : v & 0xFFFFFF;
       }
     }
     PictureChanged(w);

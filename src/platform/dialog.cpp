@@ -60,14 +60,6 @@ std::deque<platform::DialogScript>& Scripts() {
   return scripts;
 }
 
-bool SameNoCase(const std::string& a, const char* b, bool prefixOnly) {
-  std::size_t n = std::strlen(b);
-  if (prefixOnly ? a.size() < n : a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 bool Usable(HWND hwnd) {
@@ -151,7 +143,9 @@ int FindItem(const Control& c, WPARAM start, const char* text, bool exact) {
   if (from < -1 || from >= count) from = -1;
   for (int k = 1; k <= count; ++k) {
     int i = (from + k) % count;
-    if (SameNoCase(c.items[i].text, text, !exact)) return i;
+    std::string_view item = c.items[i].text;
+    if (!exact) item = item.substr(0, std::strlen(text));  // a prefix will do
+    if (SameNoCase(item, text)) return i;
   }
   return -1;
 }
@@ -314,7 +308,7 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Control c;
       c.hwnd = hwnd;
       for (const ControlClass& k : kControlClasses)
-        if (SameNoCase(w->className, k.name, false)) c.kind = k.kind;
+        if (SameNoCase(w->className, k.name)) c.kind = k.kind;
       if (c.kind == ControlKind::PushButton) c.kind = ButtonKind(w->style);
       Controls()[hwnd] = c;
       return 0;

@@ -53,23 +53,6 @@ bool Matches(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-std::string HostPath(const std::string& gamePath) {
-  std::vector<char> out(gamePath.size() + 4096);
-  if (platform::MapPath(gamePath.c_str(), out.data(), out.size()) == 0) return std::string();
-  return out.data();
-}
-
-void SetError(int error, DWORD fallback) {
-  switch (error) {
-    case ENOENT: SetLastError(fallback); break;
-    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
-    case EACCES:
-    case EPERM:
-    case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); break;
-  }
-}
-
 FILETIME ToFileTime(const struct timespec& t) {
   // 100 ns steps since 1601.
   std::uint64_t v = (static_cast<std::uint64_t>(t.tv_sec) + 11644473600ULL) * 10000000ULL +
@@ -120,16 +103,11 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* out) {
   } else if (folderPart.empty()) {
     search->folder = "/";
   } else {
-    search->folder = HostPath(folderPart);
-    if (search->folder.empty()) {
-      SetLastError(ERROR_PATH_NOT_FOUND);
-      return INVALID_HANDLE_VALUE;
-    }
-    search->folder += '/';
+    search->folder = platform::detail::HostPath(folderPart.c_str()) + '/';
   }
   DIR* dir = ::opendir(search->folder.c_str());
   if (!dir) {
-    SetError(errno, ERROR_PATH_NOT_FOUND);
+    platform::detail::SetLastErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
   while (dirent* e = ::readdir(dir)) {
@@ -182,10 +160,10 @@ BOOL DeleteFileA(const char* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::string host = HostPath(path);
+  std::string host = platform::detail::HostPath(path);
   struct stat st{};
-  if (host.empty() || ::stat(host.c_str(), &st) != 0) {
-    SetError(host.empty() ? ENOENT : errno, ERROR_FILE_NOT_FOUND);
+  if (::stat(host.c_str(), &st) != 0) {
+    platform::detail::SetLastErrorFromErrno(errno);
     return FALSE;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -193,7 +171,7 @@ BOOL DeleteFileA(const char* path) {
     return FALSE;
   }
   if (::unlink(host.c_str()) != 0) {
-    SetError(errno, ERROR_FILE_NOT_FOUND);
+    platform::detail::SetLastErrorFromErrno(errno);
     return FALSE;
   }
   return TRUE;

@@ -158,15 +158,6 @@ std::uint32_t FromQuad(const RGBQUAD& q) {
   return (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
 }
 
-std::uint32_t From565(std::uint16_t v) {
-  std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-}
-
-std::uint16_t To565(std::uint32_t rgb) {
-  return static_cast<std::uint16_t>((((rgb >> 19) & 31) << 11) | (((rgb >> 10) & 63) << 5) | ((rgb >> 3) & 31));
-}
-
 // Reads and writes pixels as 0x00RRGGBB, through colour tables where needed.
 class Converter {
  public:
@@ -211,18 +202,7 @@ class Converter {
   std::uint8_t Nearest(std::uint32_t rgb) {
     auto it = nearest_.find(rgb);
     if (it != nearest_.end()) return it->second;
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < dst_.colorCount; ++i) {
-      long dr = static_cast<long>((rgb >> 16) & 0xFF) - dst_.colors[i].rgbRed;
-      long dg = static_cast<long>((rgb >> 8) & 0xFF) - dst_.colors[i].rgbGreen;
-      long db = static_cast<long>(rgb & 0xFF) - dst_.colors[i].rgbBlue;
-      long d = dr * dr + dg * dg + db * db;
-      if (bestDistance < 0 || d < bestDistance) {
-        bestDistance = d;
-        best = i;
-      }
-    }
+    int best = NearestIndex(dst_.colors, dst_.colorCount, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     nearest_.emplace(rgb, static_cast<std::uint8_t>(best));
     return static_cast<std::uint8_t>(best);
   }
@@ -363,10 +343,7 @@ void PictureChanged(Window* topLevel) {
 }
 
 void SystemPaletteColours(std::uint32_t* out) {
-  for (int i = 0; i < 256; ++i) {
-    const PALETTEENTRY& e = G().system[i];
-    out[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
-  }
+  for (int i = 0; i < 256; ++i) out[i] = FromEntry(G().system[i]);
 }
 
 void ResetGdi() {

@@ -162,34 +162,15 @@ std::string TextOf(const char* text, int count) {
                                 : static_cast<std::size_t>(count));
 }
 
-std::uint32_t Rgb(COLORREF c) {
-  return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
-}
-
-int NearestIndex(const RGBQUAD* colors, int count, COLORREF c) {
-  int best = 0;
-  long bestDistance = -1;
-  for (int i = 0; i < count; ++i) {
-    long dr = long{GetRValue(c)} - colors[i].rgbRed, dg = long{GetGValue(c)} - colors[i].rgbGreen,
-         db = long{GetBValue(c)} - colors[i].rgbBlue;
-    long d = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || d < bestDistance) {
-      bestDistance = d;
-      best = i;
-    }
-  }
-  return best;
-}
-
 // A colour as a device context keeps it: a DIBINDEX colour whole, any other as its RGB part.
-COLORREF KeptColour(COLORREF c) { return (c >> 16) == 0x10FF ? c : (c & 0xFFFFFF); }
+COLORREF KeptColour(COLORREF c) { return IsDibIndex(c) ? c : (c & 0xFFFFFF); }
 
 // Writes one colour into the surface's pixels.
 class Painter {
  public:
   Painter(const DrawSurface& s, COLORREF c) : s_(s) {
     // A DIBINDEX colour names an entry of the target's colour table.
-    if ((c >> 16) == 0x10FF) {
+    if (IsDibIndex(c)) {
       unsigned index = c & 0xFFFF;
       if (s.bpp == 8) {
         index_ = static_cast<std::uint8_t>(index);
@@ -201,10 +182,9 @@ class Painter {
     if (s.bpp == 8) {
       index_ = static_cast<std::uint8_t>(NearestIndex(s.colors, s.colorCount, c));
     } else if (s.bpp == 16) {
-      std::uint32_t rgb = Rgb(c);
-      v16_ = static_cast<std::uint16_t>((((rgb >> 19) & 31) << 11) | (((rgb >> 10) & 63) << 5) | ((rgb >> 3) & 31));
+      v16_ = To565(FromColorRef(c));
     } else {
-      v32_ = Rgb(c);
+      v32_ = FromColorRef(c);
     }
   }
 

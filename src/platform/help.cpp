@@ -79,12 +79,10 @@ BOOL WinHelpA(HWND hwnd, const char* helpFile, UINT command, std::uintptr_t data
     return FALSE;
   }
   std::string game = file.substr(0, file.size() - 4) + ".html";
-  std::vector<char> host(game.size() + 4096);
+  std::string host = platform::detail::HostPath(game.c_str());
   std::string page;
   struct stat st{};
-  if (platform::MapPath(game.c_str(), host.data(), host.size()) != 0 && ::stat(host.data(), &st) == 0 &&
-      S_ISREG(st.st_mode))
-    page = host.data();
+  if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) page = host;
   if (headless)
     Calls().push_back({file, command, page});
   else if (!page.empty())

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/crt.h"
 
 namespace {
@@ -26,15 +27,7 @@ std::string Trim(const std::string& text, std::size_t begin, std::size_t end) {
 
 std::string TrimName(const char* name) { return Trim(name, 0, std::strlen(name)); }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+using platform::detail::SameNoCase;
 
 bool HasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
 
@@ -99,7 +92,7 @@ std::string Serialise(const Profile& profile) {
 // The lines [begin, end) of the first section named name; false when there is none.
 bool FindSection(const Profile& profile, const std::string& name, std::size_t* begin, std::size_t* end) {
   for (std::size_t i = 0; i < profile.size(); ++i) {
-    if (profile[i].kind != Line::kSection || !SameName(profile[i].name, name)) continue;
+    if (profile[i].kind != Line::kSection || !SameNoCase(profile[i].name, name)) continue;
     std::size_t j = i + 1;
     while (j < profile.size() && profile[j].kind != Line::kSection) ++j;
     *begin = i + 1;
@@ -113,17 +106,14 @@ const Line* FindKey(const Profile& profile, const std::string& section, const st
   std::size_t begin, end;
   if (!FindSection(profile, section, &begin, &end)) return nullptr;
   for (std::size_t i = begin; i < end; ++i) {
-    if (profile[i].kind == Line::kKey && SameName(profile[i].name, key)) return &profile[i];
+    if (profile[i].kind == Line::kKey && SameNoCase(profile[i].name, key)) return &profile[i];
   }
   return nullptr;
 }
 
 bool HostPath(const char* file, std::string* host) {
   if (!file || !*file) return false;
-  char mapped[4096];
-  std::size_t n = platform::MapPath(file, mapped, sizeof mapped);
-  if (n == 0) return false;
-  host->assign(mapped, n);
+  *host = platform::detail::HostPath(file);
   return true;
 }
 
@@ -304,8 +294,8 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     Profile kept;
     bool inSection = false, changed = false;
     for (Line& line : profile) {
-      if (line.kind == Line::kSection) inSection = SameName(line.name, sectionName);
-      bool drop = inSection && (!key || (line.kind == Line::kKey && SameName(line.name, keyName)));
+      if (line.kind == Line::kSection) inSection = SameNoCase(line.name, sectionName);
+      bool drop = inSection && (!key || (line.kind == Line::kKey && SameNoCase(line.name, keyName)));
       if (drop) {
         changed = true;
       } else {
@@ -322,7 +312,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     bool replaced = false;
     for (std::size_t i = begin; i < end && !replaced; ++i) {
       if (profile[i].kind != Line::kKey) continue;
-      if (SameName(profile[i].name, keyName)) {
+      if (SameNoCase(profile[i].name, keyName)) {
         profile[i] = ParseLine(profile[i].name + "=" + text);
         replaced = true;
       }

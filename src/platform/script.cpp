@@ -20,13 +20,6 @@ struct KeyName {
 constexpr KeyName kKeyNames[] = {ZK_VIRTUAL_KEYS(ZK_KEY_NAME)};
 #undef ZK_KEY_NAME
 
-bool SameNoCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && !b[i];
-}
-
 bool ParseInt(const std::string& text, long long lo, long long hi, int* out) {
   if (text.empty() || text.size() > 12) return false;
   std::size_t i = text[0] == '-' ? 1 : 0;

@@ -1,6 +1,5 @@
 // window.cpp: windows: creation and destruction, geometry, long values, text, painting flags, menus, display modes.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -17,18 +16,6 @@ constexpr int kDefaultHeight = 480;
 HWND DesktopHandle() { return reinterpret_cast<HWND>(std::uintptr_t{0x100}); }
 
 std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
-
-const platform::detail::WindowClass* FindClass(const char* name) {
-  if (!name || IS_INTRESOURCE(name)) return nullptr;
-  for (const WindowClass& c : S().classes) {
-    if (c.name.size() != std::strlen(name)) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < c.name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(c.name[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return &c;
-  }
-  return nullptr;
-}
 
 bool IsTopLevel(const Window* w) { return !(w->style & WS_CHILD) || !w->parent; }
 

@@ -1,12 +1,12 @@
 // Dialogs.cpp: the program's dialog templates and their lookup by id or name.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "resources/dialogs.h"
+#include "resources/resources.h"
 
 namespace resources {
 namespace {
@@ -20,16 +20,10 @@ std::vector<const DialogTemplate*>& Added() {
   return added;
 }
 
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 bool Matches(const DialogTemplate* d, const char* idOrName) {
   auto value = reinterpret_cast<std::uintptr_t>(idOrName);
   if (value < 0x10000) return d->id == value;
-  return d->name && SameName(d->name, idOrName);
+  return d->name && SameResourceName(d->name, idOrName);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Menu.cpp: the menu tables.
 #include "resources/Menu.h"
 
-#include <cctype>
+#include "resources/resources.h"
 
 namespace resources {
 namespace {
@@ -68,18 +68,12 @@ constexpr MenuDef kMenus[] = {
     {"AppMenu", kAppMenu, static_cast<int>(sizeof kAppMenu / sizeof kAppMenu[0])},
 };
 
-bool SameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 }  // namespace
 
 const MenuDef* FindMenu(const char* name) {
   if (!name) return nullptr;
   for (const MenuDef& m : kMenus)
-    if (SameName(m.name, name)) return &m;
+    if (SameResourceName(m.name, name)) return &m;
   return nullptr;
 }
 

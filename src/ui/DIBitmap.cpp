@@ -23,22 +23,28 @@ HPALETTE PaletteOf(BITMAPINFOHEADER* block) {
   return CreatePalette(logical);
 }
 
-HBITMAP MakeBitmap(HDC dc, BITMAPINFOHEADER* block) {
-  return CreateDIBitmap(dc, block, CBM_INIT, BitmapPixels(block), reinterpret_cast<const BITMAPINFO*>(block),
-                        DIB_RGB_COLORS);
+// A picture of the pictures folder; none (after a message) when it cannot be read.
+BitmapBlock LoadPicture(CGameApp* app, const char* name) {
+  CRefString path;
+  path.FormatPath(app->PicturesFolder, name, "bmp");
+  BitmapBlock block = LoadBitmapFile(path);
+  if (!block) PrintMessage(app, "Cannot open %s!", name);
+  return block;
+}
+
+HBITMAP MakeBitmap(CGameApp* app, HDC dc, BITMAPINFOHEADER* block, const char* name) {
+  HBITMAP bitmap = CreateDIBitmap(dc, block, CBM_INIT, BitmapPixels(block), reinterpret_cast<const BITMAPINFO*>(block),
+                                  DIB_RGB_COLORS);
+  if (!bitmap) PrintMessage(app, "Problem Creating DIBitmap %s, check palette!", name);
+  return bitmap;
 }
 
 }  // namespace
 
 HBITMAP LoadDIBitmap(const char* name, HPALETTE* palette) {
   if (palette) *palette = nullptr;
-  CRefString path;
-  path.FormatPath(GameApp.PicturesFolder, name, "bmp");
-  BitmapBlock block = LoadBitmapFile(path);
-  if (!block) {
-    PrintMessage(&GameApp, "Cannot open %s!", name);
-    return nullptr;
-  }
+  BitmapBlock block = LoadPicture(&GameApp, name);
+  if (!block) return nullptr;
   HPALETTE picturePalette = PaletteOf(block.get());
   HWND window = GameApp.hMainWnd;
   HDC dc = GetDC(window);
@@ -46,9 +52,8 @@ HBITMAP LoadDIBitmap(const char* name, HPALETTE* palette) {
     SelectPalette(dc, picturePalette, FALSE);
     RealizePalette(dc);
   }
-  HBITMAP bitmap = MakeBitmap(dc, block.get());
+  HBITMAP bitmap = MakeBitmap(&GameApp, dc, block.get(), name);
   ReleaseDC(window, dc);
-  if (!bitmap) PrintMessage(&GameApp, "Problem Creating DIBitmap %s, check palette!", name);
   if (palette)
     *palette = picturePalette;
   else if (picturePalette)
@@ -57,16 +62,8 @@ HBITMAP LoadDIBitmap(const char* name, HPALETTE* palette) {
 }
 
 HBITMAP CGameApp::LoadBitmapHandle(const char* name) {
-  CRefString path;
-  path.FormatPath(PicturesFolder, name, "bmp");
-  BitmapBlock block = LoadBitmapFile(path);
-  if (!block) {
-    PrintMessage(this, "Cannot open %s!", name);
-    return nullptr;
-  }
-  HBITMAP bitmap = MakeBitmap(hWindowDC, block.get());
-  if (!bitmap) PrintMessage(this, "Problem Creating DIBitmap %s, check palette!", name);
-  return bitmap;
+  BitmapBlock block = LoadPicture(this, name);
+  return block ? MakeBitmap(this, hWindowDC, block.get(), name) : nullptr;
 }
 
 void BlackenWindow(HWND) {

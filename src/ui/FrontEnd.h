@@ -5,6 +5,9 @@
 
 #include "platform/win32.h"
 
+// The state while a match is played: the match frame runs in place of the front end's step.
+constexpr std::int32_t kFrontEndInMatch = 15;
+
 // The state the front end last acted on; the state word itself is GameApp.FrontEndState.
 extern std::int32_t LastFrontEndState;
 

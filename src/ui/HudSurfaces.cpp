@@ -32,6 +32,12 @@ constexpr int kStatHeight = 12;
 // The energy bars' segments (a 100-pixel bar in steps of 15).
 constexpr int kDamageSegments = 7;
 
+// Each side's roster: the team name over its four players.
+constexpr HudSurfaceSlot kOwnSide[] = {kHudOwnTeamName, kHudOwnRoster0, kHudOwnRoster1, kHudOwnRoster2,
+                                       kHudOwnRoster3};
+constexpr HudSurfaceSlot kOtherSide[] = {kHudOtherTeamName, kHudOtherRoster0, kHudOtherRoster1, kHudOtherRoster2,
+                                         kHudOtherRoster3};
+
 int VideoPixels = 0;
 
 // Keeps an element that came out with a surface; otherwise reports it (when it has a message) and drops it.
@@ -167,12 +173,8 @@ int CreateHudSurfaces() {
   Text(kHudLeavePrompt1, nullptr, 0, prompt1, nullptr);
   Text(kHudLeavePrompt2, nullptr, 0, prompt2, nullptr);
 
-  HudSurfaceSlot rosters[] = {kHudOwnTeamName,  kHudOwnRoster0,   kHudOwnRoster1,   kHudOwnRoster2,
-                              kHudOwnRoster3,   kHudOtherTeamName, kHudOtherRoster0, kHudOtherRoster1,
-                              kHudOtherRoster2, kHudOtherRoster3};
-  for (HudSurfaceSlot slot : rosters) {
-    bool teamName = slot == kHudOwnTeamName || slot == kHudOtherTeamName;
-    Text(slot, nullptr, teamName ? kTeamNameHeight : kRosterNameHeight, kRosterSizing, nullptr);
+  for (const auto* side : {kOwnSide, kOtherSide}) {
+    for (int i = 0; i < 5; ++i) Text(side[i], nullptr, i == 0 ? kTeamNameHeight : kRosterNameHeight, kRosterSizing, nullptr);
   }
 
   Text(kHudClockText, nullptr, 0, kClockSizing, nullptr);
@@ -207,10 +209,7 @@ void LayoutHudSurfaces(int width, int height) {
   Place(kHudFrameRateText, 20, y);
   Place(kHudStatText, 20, y + SizeOf(kHudFrameRateText).cy + 2);
   y = SizeOf(kHudSpeedBar).cy + SizeOf(kHudFrameRateText).cy + SizeOf(kHudStatText).cy + 26;
-  const HudSurfaceSlot own[] = {kHudOwnTeamName, kHudOwnRoster0, kHudOwnRoster1, kHudOwnRoster2, kHudOwnRoster3};
-  const HudSurfaceSlot other[] = {kHudOtherTeamName, kHudOtherRoster0, kHudOtherRoster1, kHudOtherRoster2,
-                                  kHudOtherRoster3};
-  for (const auto* side : {own, other}) {
+  for (const auto* side : {kOwnSide, kOtherSide}) {
     for (int i = 0; i < 5; ++i) {
       Place(side[i], 6, y);
       y += SizeOf(side[i]).cy + 2 + (i == 2 ? 6 : 0);

@@ -10,11 +10,6 @@
 CInfoBarList* pInfoBarList = nullptr;
 std::deque<InfoBarMessage> InfoBarQueue;
 
-CInfoBarList::~CInfoBarList() {
-  Messages.clear();
-  Values.clear();
-}
-
 bool CInfoBarList::Load(const char* name) {
   Messages.clear();
   Values.clear();

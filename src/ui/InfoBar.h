@@ -20,7 +20,6 @@ class CInfoBarList {
   static constexpr int kMaxPrefixed = 259;  // a prefixed message's characters
 
   CInfoBarList() = default;
-  ~CInfoBarList();
   CInfoBarList(const CInfoBarList&) = delete;
   CInfoBarList& operator=(const CInfoBarList&) = delete;
 

@@ -118,14 +118,9 @@ bool CBoundBubble::Init(CModel* model, CCollisionDef* entry) {
 
 bool CBoundBubble::InitAttachPaks(CAttachRecord* record) {
   if (!record) return false;
-  if (pOwner && pOwner->pComponents) {
-    for (int i = 0; i < pOwner->nComponents; ++i) {
-      CModComp& component = pOwner->pComponents[i];
-      if (component.LinkId() == record->nComponent) {
-        record->pTransform = &component.tWorld;
-        return true;
-      }
-    }
+  if (const CModComp* carrier = pOwner ? pOwner->FindComponentByLink(record->nComponent) : nullptr) {
+    record->pTransform = &carrier->tWorld;
+    return true;
   }
   ReportError(&GameApp, "InitAttachPaks: can't find component!");
   return false;

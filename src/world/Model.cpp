@@ -242,16 +242,27 @@ bool CModel::PushEvent(std::int32_t code, std::int32_t value) {
   return true;
 }
 
-bool CModel::PopEvent(std::int32_t* code, std::int32_t* value) {
-  if (nEventCount == 0) {
+namespace {
+
+// The oldest entry of a ring; -1 and -1 when it is empty.
+bool PopRing(const std::int32_t* codes, const std::int32_t* values, std::int16_t& count, std::int16_t& head,
+             std::int32_t* code, std::int32_t* value) {
+  if (count == 0) {
     if (code) *code = -1;
     if (value) *value = -1;
     return false;
   }
-  if (code) *code = anEventCode[nEventHead];
-  if (value) *value = anEventValue[nEventHead];
-  --nEventCount;
-  nEventHead = static_cast<std::int16_t>((nEventHead + 1) % kRing);
+  if (code) *code = codes[head];
+  if (value) *value = values[head];
+  --count;
+  head = static_cast<std::int16_t>((head + 1) % CModel::kRing);
+  return true;
+}
+
+}  // namespace
+
+bool CModel::PopEvent(std::int32_t* code, std::int32_t* value) {
+  if (!PopRing(anEventCode, anEventValue, nEventCount, nEventHead, code, value)) return false;
   bRingFullReported = false;
   return true;
 }
@@ -269,16 +280,7 @@ bool CModel::PushNetEvent(std::int32_t code, std::int32_t value) {
 }
 
 bool CModel::PopNetEvent(std::int32_t* code, std::int32_t* value) {
-  if (nNetCount == 0) {
-    if (code) *code = -1;
-    if (value) *value = -1;
-    return false;
-  }
-  if (code) *code = anNetCode[nNetHead];
-  if (value) *value = anNetValue[nNetHead];
-  --nNetCount;
-  nNetHead = static_cast<std::int16_t>((nNetHead + 1) % kRing);
-  return true;
+  return PopRing(anNetCode, anNetValue, nNetCount, nNetHead, code, value);
 }
 
 int PopNetModelEvent(CModel* const* statics, int count, std::int32_t* code, std::int32_t* value) {

@@ -136,6 +136,7 @@ class CModel : public CModelInterface {
   bool RelinkComponents(CModComp* component);
   bool LinkComponentTo(CModComp* component, const char* text);
   bool InitShadow(CModelEntry* entry, CModelRecord* record);
+  CModComp* FindComponentByLink(int link) const;  // the instance with that link id; null for none
   void CountPolygons();
   void ComputeBoundingSphere();
   void ApplyDefaultOrientation(const CModelRecord* record);
@@ -212,6 +213,9 @@ class CModel : public CModelInterface {
   void FreeGeometry();     // the database reference, component instances and shadow matrices
   void FreeComponents();
   void ReportFullRing();
+  // Holds the definition's database entry and material list, readies the materials on their first use
+  // and applies the record's orientation; false after a reported error, nothing held.
+  bool HoldModel(int id, const CObjectDef* def);
 
   // What this model holds of the database and allocated itself; fields set from outside are not freed.
   CModelEntry* pHeldEntry = nullptr;

@@ -9,6 +9,7 @@
 
 #include "ai/PlanFile.h"
 #include "core/GameApp.h"
+#include "core/RefString.h"
 #include "core/ViewTransform.h"
 #include "graphics/Clip.h"
 #include "graphics/Display.h"
@@ -24,16 +25,8 @@
 
 namespace {
 
-bool IsNullModel(const char* file) {
-  if (!file) return true;  // a definition without a model file has no geometry either
-  const char* null = "null";
-  for (int i = 0; i < 4; ++i) {
-    char c = file[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != null[i]) return false;
-  }
-  return file[4] == '\0';
-}
+// A definition without a model file has no geometry either.
+bool IsNullModel(const char* file) { return !file || SameTextIgnoringCase(file, "null"); }
 
 const char* RecordName(const CModelEntry* entry) { return entry && entry->pRecord ? entry->pRecord->szName : ""; }
 
@@ -79,12 +72,8 @@ void Reseat(const Riders& riders, CModel& model) {
     }
   }
   for (CAttachRecord* record : riders.attached) {
-    record->pTransform = nullptr;
-    for (int i = 0; model.pComponents && i < model.nComponents; ++i)
-      if (model.pComponents[i].LinkId() == record->nComponent) {
-        record->pTransform = &model.pComponents[i].tWorld;
-        break;
-      }
+    const CModComp* carrier = model.FindComponentByLink(record->nComponent);
+    record->pTransform = carrier ? &carrier->tWorld : nullptr;
   }
 }
 
@@ -110,6 +99,34 @@ void CModel::PrepareMaterials(CMaterialList* list, bool away, const char* modelF
       material.nColour = k;
     }
   }
+}
+
+bool CModel::HoldModel(int id, const CObjectDef* def) {
+  CModelEntry* entry = pModelDatabase->LoadModel(def->pModelFile);
+  if (!entry) {
+    ReportError(&GameApp, "Could not find model: %s in model database.  Check model directory.", def->pModelFile);
+    return false;
+  }
+  ++entry->nRefCount;
+  CMaterialList* list = pModelDatabase->GetMaterialList(entry, def->pMaterialList);
+  if (!list) {
+    --entry->nRefCount;  // nothing of it is held: nothing to give back at destruction
+    if (def->pMaterialList)
+      ReportError(&GameApp, "Could not get material list %s for model: %s!", def->pMaterialList, RecordName(entry));
+    else
+      ReportError(&GameApp, "Could not get material list for model: %s!", RecordName(entry));
+    return false;
+  }
+  pModelEntry = pHeldEntry = entry;
+  pMaterials = pHeldMaterials = list;
+
+  const bool away = IsAway(id, def);
+  if (def->bOwnPalette && pGPalette) pGPalette->LoadPaletteEntries(def->pModelFile, away ? 1 : 0);
+  if (list->nRefCount < 2) PrepareMaterials(list, away, def->pModelFile, def->pMaterialList);
+
+  pModelRecord = entry->pRecord.get();
+  ApplyDefaultOrientation(pModelRecord);
+  return true;
 }
 
 bool CModel::InitModel(int id, CObjectDef* def) {
@@ -143,30 +160,8 @@ bool CModel::InitModel(int id, CObjectDef* def) {
     nFlags |= kNoGeometry | kHidden;
     return true;
   }
-  CModelEntry* entry = pModelDatabase->LoadModel(def->pModelFile);
-  if (!entry) {
-    ReportError(&GameApp, "Could not find model: %s in model database.  Check model directory.", def->pModelFile);
-    return false;
-  }
-  ++entry->nRefCount;
-  CMaterialList* list = pModelDatabase->GetMaterialList(entry, def->pMaterialList);
-  if (!list) {
-    --entry->nRefCount;  // nothing of it is held: nothing to give back at destruction
-    if (def->pMaterialList)
-      ReportError(&GameApp, "Could not get material list %s for model: %s!", def->pMaterialList, RecordName(entry));
-    else
-      ReportError(&GameApp, "Could not get material list for model: %s!", RecordName(entry));
-    return false;
-  }
-  pModelEntry = pHeldEntry = entry;
-  pMaterials = pHeldMaterials = list;
-
-  const bool away = IsAway(id, def);
-  if (def->bOwnPalette && pGPalette) pGPalette->LoadPaletteEntries(def->pModelFile, away ? 1 : 0);
-  if (list->nRefCount < 2) PrepareMaterials(list, away, def->pModelFile, def->pMaterialList);
-
-  pModelRecord = entry->pRecord.get();
-  ApplyDefaultOrientation(pModelRecord);
+  if (!HoldModel(id, def)) return false;
+  CModelEntry* entry = pHeldEntry;
   nComponents = static_cast<std::int16_t>(pModelRecord->PartCount());
   pComponents = pOwnComponents = new CModComp[static_cast<std::size_t>(nComponents)];
   if (!InitComponents(entry, pComponents, pModelDatabase, 0)) {
@@ -220,6 +215,12 @@ bool CModel::InitParts(CModelEntry* entry, CModComp* components, CModelDatabase*
   return true;
 }
 
+CModComp* CModel::FindComponentByLink(int link) const {
+  for (int i = 0; pComponents && i < nComponents; ++i)
+    if (pComponents[i].LinkId() == link) return &pComponents[i];
+  return nullptr;
+}
+
 // The component's links: the instances whose link ids its part record lists; fatal with text when one
 // has no match.
 bool CModel::LinkComponentTo(CModComp* component, const char* text) {
@@ -227,9 +228,7 @@ bool CModel::LinkComponentTo(CModComp* component, const char* text) {
   component->apLinks.clear();
   if (!component->pPartRecord) return true;
   for (std::int16_t link : component->pPartRecord->aChildLinks) {
-    CModComp* match = nullptr;
-    for (int j = 0; j < nComponents && !match; ++j)
-      if (pComponents[j].LinkId() == link) match = &pComponents[j];
+    CModComp* match = FindComponentByLink(link);
     if (!match) {
       ReportError(&GameApp, "%s", text);
       return false;
@@ -271,9 +270,7 @@ bool CModel::InitShadow(CModelEntry* entry, CModelRecord* record) {
   ppShadowMatrices = new const CTransform*[static_cast<std::size_t>(nShadowVerts) + 1]();
   for (int i = 0; i < nShadowVerts; ++i) {
     const std::int16_t link = shadow.aLinks[static_cast<std::size_t>(i)];
-    const CModComp* carrier = nullptr;
-    for (int j = 0; j < nComponents && !carrier; ++j)
-      if (pComponents[j].LinkId() == link) carrier = &pComponents[j];
+    const CModComp* carrier = FindComponentByLink(link);
     if (!carrier) {
       ReportError(&GameApp, "DB ERROR: Missing shadow vertex component - Model %s Comp %d!", RecordName(entry), link);
       return false;
@@ -372,30 +369,9 @@ bool CModel::ReInitModel(int id, const CObjectDef* def) {
     nFlags |= kNoGeometry | kHidden;
     return false;
   }
-  CModelEntry* entry = pModelDatabase->LoadModel(def->pModelFile);
-  if (!entry) {
-    ReportError(&GameApp, "Could not find model: %s in model database.  Check model directory.", def->pModelFile);
-    return false;
-  }
-  ++entry->nRefCount;
-  CMaterialList* list = pModelDatabase->GetMaterialList(entry, def->pMaterialList);
-  if (!list) {
-    --entry->nRefCount;
-    if (def->pMaterialList)
-      ReportError(&GameApp, "Could not get material list %s for model: %s!", def->pMaterialList, RecordName(entry));
-    else
-      ReportError(&GameApp, "Could not get material list for model: %s!", RecordName(entry));
-    return false;
-  }
-  pModelEntry = pHeldEntry = entry;
-  pMaterials = pHeldMaterials = list;
+  if (!HoldModel(id, def)) return false;
+  CModelEntry* entry = pHeldEntry;
   nFlags &= ~kNoGeometry;  // there is geometry again
-
-  const bool away = IsAway(id, def);
-  if (def->bOwnPalette && pGPalette) pGPalette->LoadPaletteEntries(def->pModelFile, away ? 1 : 0);
-  if (list->nRefCount < 2) PrepareMaterials(list, away, def->pModelFile, def->pMaterialList);
-  pModelRecord = entry->pRecord.get();
-  ApplyDefaultOrientation(pModelRecord);
 
   nObjType = def->nType;
   const int count = pModelRecord->PartCount();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kCountdownSound = 331;
 constexpr int kEndOfPeriod = 135, kEndOfMatch = 136, kRestart = 91;
-constexpr int kJumbotron = 17, kInMatch = 15;
+constexpr int kJumbotron = 17, kInMatch = kFrontEndInMatch;
 // Info-bar messages (infobtxt.lst) and the string-table text of the period-1 announcement.
 constexpr int kMatchText = 88, kGauntletMatchText = 89, kDifficultyText = 90;  // + Difficulty 0..2
 constexpr UINT kVersusString = 161;

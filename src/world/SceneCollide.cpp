@@ -10,7 +10,7 @@
 #include "world/Sceneman.h"
 
 namespace {
-constexpr int kFirstExplosion = 60;
+constexpr int kFirstExplosion = FirstObjectID[kwExplosion];
 }
 
 void Sceneman::RunCollisionInteractors() {

@@ -3,43 +3,24 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ai/PlanCompiler.h"
 #include "ai/PlanWords.h"
+#include "core/temp_folder.h"
 
 namespace plantest {
 
-// A folder of its own for each test, removed afterwards.
-class ScratchFolder {
+// The shared fresh folder, in the forms of path the plan readers take.
+class ScratchFolder : public TempFolder {
  public:
-  ScratchFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("zk-plans-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-  std::string Str() const { return path_.string(); }
-  std::string Slash() const { return path_.string() + "/"; }
+  std::string Str() const { return Root().string(); }
+  std::string Slash() const { return Root().string() + "/"; }
   void Write(const std::string& relative, std::string_view bytes) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    TempFolder::Write(relative, std::string(bytes));
   }
-  bool Exists(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The fixture symbol files: six id blocks, an assembly file with its header line, a sound list with a

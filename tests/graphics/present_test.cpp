@@ -215,12 +215,12 @@ class graphics_Present : public ::testing::Test {
     }
   }
 
-  IDirectDrawSurface* Offscreen() {
+  IDirectDrawSurface* Offscreen(DWORD width = 640, DWORD height = 480) {
     DDSURFACEDESC d{};
     d.dwSize = sizeof d;
     d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    d.dwWidth = 640;
-    d.dwHeight = 480;
+    d.dwWidth = width;
+    d.dwHeight = height;
     d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     IDirectDrawSurface* s = nullptr;
     EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
@@ -440,14 +440,8 @@ TEST_F(graphics_Present, A16BitSurfaceCopiesRowByRowWhateverItsPitch) {
   int savedWidth = DisplayModeWidth, savedHeight = DisplayModeHeight;
   DisplayModeWidth = 10;  // odd widths give a pitch that is not width x 2
   DisplayModeHeight = 3;
-  DDSURFACEDESC d{};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  d.dwWidth = 10;
-  d.dwHeight = 3;
-  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  IDirectDrawSurface* s = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
+  IDirectDrawSurface* s = Offscreen(10, 3);
+  ASSERT_NE(s, nullptr);
   DDSURFACEDESC locked{};
   locked.dwSize = sizeof locked;
   ASSERT_EQ(s->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);

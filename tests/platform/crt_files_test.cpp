@@ -4,10 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "core/temp_folder.h"
 #include "platform/crt.h"
 #include "platform/winbase.h"
 
@@ -17,28 +17,9 @@ namespace {
 
 class crt_FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("zk-crt-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(root);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-
   std::string At(const std::string& relative) const { return root.string() + "/" + relative; }
-
-  void Touch(const std::string& relative, const std::string& contents = "") {
-    fs::path path = root / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-  }
-
-  std::string Contents(const std::string& relative) const {
-    std::ifstream in(root / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Touch(const std::string& relative, const std::string& contents = "") { temp.Write(relative, contents); }
+  std::string Contents(const std::string& relative) const { return temp.Read(relative); }
 
   std::string Map(const std::string& gamePath) const {
     char out[1024];
@@ -47,7 +28,8 @@ class crt_FilesTest : public ::testing::Test {
     return out;
   }
 
-  fs::path root;
+  TempFolder temp;
+  const fs::path& root = temp.Root();
 };
 
 using crt_MapPath = crt_FilesTest;

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
+#include "core/temp_folder.h"
 #include "platform/win32.h"
 
 namespace fs = std::filesystem;
@@ -18,16 +18,10 @@ namespace {
 
 class profile_Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("zk-ini-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(root);
-    file = (root / "fenwy.ini").string();
-  }
   void TearDown() override {
+    // A test may have taken the folder's write permission; the folder goes after this.
     std::error_code ignored;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root, ignored);
   }
 
   void Put(const std::string& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
@@ -49,8 +43,9 @@ class profile_Test : public ::testing::Test {
     return std::ofstream(path, std::ios::binary | std::ios::app).good();
   }
 
-  fs::path root;
-  std::string file;
+  TempFolder temp;
+  const fs::path& root = temp.Root();
+  std::string file = (root / "fenwy.ini").string();
 };
 
 struct ReadCase {

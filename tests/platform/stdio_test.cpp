@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "core/temp_folder.h"
 #include "platform/crt.h"
 #include "platform/winbase.h"
 
@@ -17,27 +17,12 @@ namespace {
 
 class crt_Stdio : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("zk-stdio-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(root);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  std::string At(const std::string& relative) const { return temp.At(relative); }
+  void Put(const std::string& relative, const std::string& bytes) const { temp.Write(relative, bytes); }
+  std::string Contents(const std::string& relative) const { return temp.Read(relative); }
 
-  std::string At(const std::string& relative) const { return (root / relative).string(); }
-  void Put(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((root / relative).parent_path());
-    std::ofstream(root / relative, std::ios::binary) << bytes;
-  }
-  std::string Contents(const std::string& relative) const {
-    std::ifstream in(root / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path root;
+  TempFolder temp;
+  const fs::path& root = temp.Root();
 };
 
 // Bytes that differ from their neighbours, so a misplaced buffer shows.

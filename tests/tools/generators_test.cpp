@@ -2,7 +2,6 @@
 // the layout the palette manager and the HUD rely on, and is the same on every run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "graphics/Palette.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -36,10 +36,7 @@ const PictureCase kPictures[] = {
     {"RDamgBar", 104, 12, true},
 };
 
-bool RunTool(const char* tool, const fs::path& out) {
-  std::string cmd = "'" + std::string(ZENTRIK_BINARY_DIR) + "/tools/" + tool + "' '" + out.string() + "'";
-  return std::system(cmd.c_str()) == 0;
-}
+bool RunTool(const char* tool, const fs::path& out) { return tooltest::RunTool(tool, tooltest::Quoted(out.string())) == 0; }
 
 int PixelAt(BITMAPINFOHEADER* block, int x, int y) {
   int row = block->biHeight > 0 ? block->biHeight - 1 - y : y;

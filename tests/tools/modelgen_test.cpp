@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,15 +14,13 @@
 #include <vector>
 
 #include "graphics/model_support.h"
+#include "tools/tool_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool RunModelgen(const fs::path& out) {
-  const std::string cmd = "'" + std::string(ZENTRIK_BINARY_DIR) + "/tools/modelgen' '" + out.string() + "'";
-  return std::system(cmd.c_str()) == 0;
-}
+bool RunModelgen(const fs::path& out) { return tooltest::RunTool("modelgen", tooltest::Quoted(out.string())) == 0; }
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,12 +1,11 @@
 // plan_tools_test.cpp: the plan compiler's command line (plancc) and the plan file dumper (plandump).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
+
+#include "core/temp_folder.h"
+#include "tools/tool_support.h"
 
 namespace {
 
@@ -15,35 +14,19 @@ namespace fs = std::filesystem;
 class PlanTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("zk-plantools-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(root_ / "Plans");
     Write("enumIDs.h", "enum { id_BEH_Glide id_BEH_SetInPlace }\nenum { id_MSG_Restart }\n");
     Write("Plans/Good.txt", "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Hold\" SET_MESSAGE_INTERACTOR _1_ id_MSG_Restart\nEND_PLAN\n");
     Write("Plans/Bad.txt", "DECLARE_BEHAVIOR _2_ id_BEH_Nope \"%s\" END_PLAN\n");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / name) << text; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(root_ / name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Write(const std::string& name, const std::string& text) { folder_.Write(name, text); }
+  std::string Read(const std::string& name) { return folder_.Read(name); }
   // Runs a tool with its standard output and error into files; the exit status.
   int Run(const std::string& tool, const std::string& args) {
-    const fs::path program = fs::path(ZENTRIK_BINARY_DIR) / "tools" / tool;
-    if (!fs::exists(program)) return -1;
-    const std::string command = "\"" + program.string() + "\" " + args + " >\"" + (root_ / "out").string() +
-                                "\" 2>\"" + (root_ / "err").string() + "\"";
-    const int status = std::system(command.c_str());
-    return status >= 256 ? status / 256 : status;  // the shell's status word holds the exit code above 8 bits
+    return tooltest::RunTool(tool, args + " >\"" + (root_ / "out").string() + "\" 2>\"" + (root_ / "err").string() + "\"");
   }
 
-  fs::path root_;
+  TempFolder folder_;
+  const fs::path& root_ = folder_.Root();
 };
 
 TEST_F(PlanTools, CompilesAFolderAndFailsWhenAnyPlanFails) {

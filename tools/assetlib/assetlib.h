@@ -21,6 +21,8 @@ bool WriteFile(const std::string& path, const Bytes& bytes);
 struct Rgb {
   std::uint8_t red, green, blue;
 };
+// The colour as 0x00RRGGBB, the pixel form of the PNG previews.
+inline std::uint32_t Packed(Rgb c) { return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue; }
 
 // ---- BMP and the DIB block ----
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cctype>
+#include <cstddef>
+#include <string>
 
 namespace assetlib {
 
@@ -59,6 +61,19 @@ inline const Glyph* FindGlyph(char c) {
   for (const Glyph& g : kFont)
     if (g.c == c) return &g;
   return nullptr;
+}
+
+// Calls plot(x, y) for every set pixel of text in font units: glyphs 6 apart (a column of space between
+// them), characters without a glyph left blank.
+template <typename Plot>
+void ForEachTextPixel(const std::string& text, Plot plot) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Glyph* g = FindGlyph(text[i]);
+    if (!g) continue;
+    for (int r = 0; r < 7; ++r)
+      for (int col = 0; col < 5; ++col)
+        if (g->rows[r][col] == '#') plot(static_cast<int>(i) * 6 + col, r);
+  }
 }
 
 }  // namespace assetlib
