@@ -4,9 +4,10 @@
 
 #include <cstring>
 
+#include "app/Hooks.h"
+#include "app/Setup.h"
+#include "app/Shell.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
-#include "core/Shell.h"
 #include "graphics/Display.h"
 #include "platform/platform.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 HWND StartWindow() {
   platform::StartHeadless();
+  InstallHooks();
   WNDCLASSA wc{};
   wc.lpfnWndProc = MainWndProc;
   wc.lpszClassName = "BenchWindow";

@@ -4,9 +4,10 @@
 
 #include <cstring>
 
+#include "app/Hooks.h"
+#include "app/Setup.h"
+#include "app/WndProc.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
-#include "core/WndProc.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 #include "graphics/Palette.h"
@@ -26,6 +27,7 @@ LRESULT BenchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // frame drawn into the back buffer.
 HWND StartDirectDraw(bool fullScreen) {
   platform::StartHeadless();
+  InstallHooks();
   WNDCLASSA wc{};
   wc.lpfnWndProc = BenchProc;
   wc.lpszClassName = "PresentBenchWindow";

@@ -17,6 +17,7 @@
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
 #include "graphics/Raster.h"
+#include "graphics/ScenePass.h"
 #include "world/Camera.h"
 #include "world/Sceneman.h"
 #include "world/Surface.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/BufFile.h"
+#include "core/GameApp.h"
 #include "core/LittleEndian.h"
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the block starts with the 40-byte header");
@@ -276,4 +277,19 @@ int LzssDecode(LzssReadFn read, void* context, std::uint8_t* out, int outSize, s
       for (int k = 0; k < count; ++k, ++written) out[written] = out[written - distance];
     }
   }
+}
+
+BitmapBlock LoadPicture(CGameApp* app, const char* name) {
+  CRefString path;
+  path.FormatPath(app->PicturesFolder, name, "bmp");
+  BitmapBlock block = LoadBitmapFile(path);
+  if (!block) PrintMessage(app, "Cannot open %s!", name);
+  return block;
+}
+
+HBITMAP MakePictureBitmap(CGameApp* app, HDC dc, BITMAPINFOHEADER* block, const char* name) {
+  HBITMAP bitmap = CreateDIBitmap(dc, block, CBM_INIT, BitmapPixels(block), reinterpret_cast<const BITMAPINFO*>(block),
+                                  DIB_RGB_COLORS);
+  if (!bitmap) PrintMessage(app, "Problem Creating DIBitmap %s, check palette!", name);
+  return bitmap;
 }

@@ -12,6 +12,8 @@ class CBufFile;
 // and the pixels, as CreateDIBitmap takes them. Every block a reader returns has been checked: sides
 // within kMaxBitmapSide, a supported bit count, BI_RGB, a colour count within the bit count, an image
 // size at least what width and height need, and all of it inside the block.
+class CGameApp;
+
 struct BitmapBlockFree {
   void operator()(BITMAPINFOHEADER* block) const;
 };
@@ -32,6 +34,10 @@ std::uint32_t BitmapRowBytes(std::int32_t width, int bitCount);
 // A BMP (with or without the 14-byte file header, 40-byte or 12-byte information header) or a
 // QVX1 file; none when the file cannot be opened or is not a sound picture. Reports nothing.
 BitmapBlock LoadBitmapFile(const char* path);
+// A picture name + ".bmp" of the application's pictures folder; none (after a message) when it cannot be read.
+BitmapBlock LoadPicture(CGameApp* app, const char* name);
+// The picture as a device-dependent bitmap for the device context; none (after a message) when it cannot be made.
+HBITMAP MakePictureBitmap(CGameApp* app, HDC dc, BITMAPINFOHEADER* block, const char* name);
 // The header and the colour table (no pixels) of a BMP, the file left at the pixels. On failure the
 // file is closed and the result is none.
 BitmapBlock ReadBmpFile(CBufFile& file);

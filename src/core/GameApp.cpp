@@ -7,11 +7,11 @@
 #include <memory>
 #include <new>
 
+#include "core/Bitmap.h"
 #include "core/BufFile.h"
-#include "graphics/Display.h"
-#include "sound/SoundSystem.h"
 
 CGameApp GameApp;
+std::int32_t LastFrontEndState = 0;
 
 namespace {
 
@@ -117,8 +117,13 @@ int CGameApp::Start(HWND window, int (*start)(), void (*exit)()) {
 }
 
 void CGameApp::Quit() {
-  if (pSoundSystem) pSoundSystem->StopCd();
+  if (pStopMusic) pStopMusic();
   if (pExitCallback) pExitCallback();
+}
+
+HBITMAP CGameApp::LoadBitmapHandle(const char* name) {
+  BitmapBlock block = LoadPicture(this, name);
+  return block ? MakePictureBitmap(this, hWindowDC, block.get(), name) : nullptr;
 }
 
 void CGameApp::ReportSystemError() {
@@ -255,18 +260,45 @@ int GetWindowTextCopy(HWND hwnd, char** out) {
   return length + 1;
 }
 
+namespace {
+
+// The box or dialog runs with the desktop's own UI (cursor free and shown); the game's mode comes back after.
+class SystemUIScope {
+ public:
+  SystemUIScope() : previous(GameApp.pSystemUIMode ? GameApp.pSystemUIMode(1) : -1) {}
+  ~SystemUIScope() {
+    if (previous >= 0 && GameApp.pSystemUIMode) GameApp.pSystemUIMode(previous);
+  }
+  SystemUIScope(const SystemUIScope&) = delete;
+  SystemUIScope& operator=(const SystemUIScope&) = delete;
+
+ private:
+  int previous;
+};
+
+}  // namespace
+
 int PausedMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  int previousMode = SetSystemUIMode(1);
-  int result = MessageBoxA(owner, text, caption, type);
-  SetSystemUIMode(previousMode);
-  return result;
+  SystemUIScope scope;
+  return MessageBoxA(owner, text, caption, type);
 }
 
 INT_PTR PausedDialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure, LPARAM parameter) {
-  int previousMode = SetSystemUIMode(1);
-  INT_PTR result = DialogBoxParamA(instance, templateName, owner, procedure, parameter);
-  SetSystemUIMode(previousMode);
-  return result;
+  SystemUIScope scope;
+  return DialogBoxParamA(instance, templateName, owner, procedure, parameter);
+}
+
+INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam) {
+  switch (msg) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
 }
 
 void LookupDataSource(const char* path, CRefString& out) {

@@ -48,6 +48,10 @@ class CGameApp {
   CRefString AppName;
   CTextPool TextPool{2};
   void (*pExitCallback)() = nullptr;
+  // The display and the sound system lie above the application object: the shell installs these at
+  // set-up. Until then a box leaves the display as it is and the exit has no music to stop.
+  int (*pSystemUIMode)(int on) = nullptr;  // the display's system-UI switch; the previous state
+  void (*pStopMusic)() = nullptr;
 
   // Fatal: the box, then Quit. Before Start (no exit callback) the text also goes to standard error and
   // the process ends with status 1; after it, the exit callback ends it (and if that returns, so does this).
@@ -71,6 +75,12 @@ class CGameApp {
 };
 
 extern CGameApp GameApp;
+
+// The front-end state word is GameApp.FrontEndState; while it is this, a match is played and the match
+// frame runs in place of the front end's step.
+constexpr std::int32_t kFrontEndInMatch = 15;
+// The state the front end last acted on. The shell, the period clock and the About box write it too.
+extern std::int32_t LastFrontEndState;
 
 void ReportError(CGameApp* app, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PrintMessage(CGameApp* app, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -97,6 +107,8 @@ int GetWindowTextCopy(HWND hwnd, char** out);  // length + 1, *out from new[]; o
 int PausedMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // A modal dialog in the system UI mode (cursor free and shown); its EndDialog value, -1 without the template.
 INT_PTR PausedDialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure, LPARAM parameter);
+// The behaviour every dialog has before its controls are built: initialised, closed by OK or Cancel.
+INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam);
 
 // Where a data file lies on the installation source. There is none on Linux: out is the path itself.
 void LookupDataSource(const char* path, CRefString& out);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/ViewportRecord.h"
+#include "core/ViewportRecord.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/GameApp.h"
-#include "core/RenderMenu.h"
 #include "graphics/DDraw.h"
 
 D3DSetupState D3DState = {};
@@ -173,7 +172,7 @@ bool D3DChooseDriverAndMode(int* driver, D3DDisplayMode* mode) {
 
 bool D3DCreateDevice(LPDIRECTDRAWSURFACE backBuffer) {
   if (!D3DState.pDirect3D) {
-    InitTextureMenu(GameApp.hMainMenu, 0, 0);
+    if (DisplayHooks.InitTextureMenu) DisplayHooks.InitTextureMenu(GameApp.hMainMenu, 0, 0);
     bTextureMapping = 1;
     D3DRelease();
     return false;

@@ -7,25 +7,16 @@
 #include "core/GameApp.h"
 #include "graphics/D3DSetup.h"
 #include "graphics/DDElements.h"
-#include "graphics/DDSurface.h"
 #include "graphics/DDraw.h"
+#include "graphics/DDSurface.h"
 #include "graphics/Display.h"
-#include "graphics/FrameRate.h"
-#include "ui/FrontEnd.h"
 #include "graphics/Raster.h"
-#include "ui/HudSurfaces.h"
-#include "world/Camera.h"
-#include "world/Sceneman.h"
 
 namespace {
 
 // A restore that succeeds while the surface still answers "lost" would loop for ever: after this many
 // rounds the lock counts as failed.
 constexpr int kMaxLockRestores = 8;
-
-// The HUD elements drawn again after a restore, besides the two texts that get their lines back.
-constexpr HudSurfaceSlot kRedrawnAfterRestore[] = {kHudShotCamera, kHudShotPower,  kHudSpeedBar,  kHudDamageBar0,
-                                                   kHudDamageBar2, kHudDamageBar1, kHudDamageBar3};
 
 // The surface the software renderer and the HUD draw into.
 LPDIRECTDRAWSURFACE DrawingSurface() { return bSysMemBackBuffer ? lpPaintSurface : lpBackSurface; }
@@ -169,15 +160,13 @@ void ReleasePaintSurfaceDC(HDC dc) {
   DDSetLastResult(surface->ReleaseDC(dc));
 }
 
-void DDPaintScene() {
-  // The main view starts from the clear colour; the head camera draws its window over that picture.
-  if (!pRenderCamera || pRenderCamera->GetID() == Sceneman::kMainCamera) DDClearBackBuffer(RGB(80, 80, 80));
-  DDSURFACEDESC desc;
-  if (LockDrawingSurface(&desc, false) != LockOutcome::Locked) return;
-  PointFrameBufferAt(desc);
-  RenderScene();
-  DDSetLastResult(DrawingSurface()->Unlock(desc.lpSurface));
+bool DDLockSceneSurface(DDSURFACEDESC* desc) {
+  if (LockDrawingSurface(desc, false) != LockOutcome::Locked) return false;
+  PointFrameBufferAt(*desc);
+  return true;
 }
+
+void DDUnlockSceneSurface(const DDSURFACEDESC& desc) { DDSetLastResult(DrawingSurface()->Unlock(desc.lpSurface)); }
 
 // The shot camera's window surface exists only where Direct3D draws that camera, which this system's
 // drivers never offer: there is nothing to draw over the frame.
@@ -284,12 +273,7 @@ HRESULT DDRestoreSurfaces() {
   if (lpPaintSurface) r = lpPaintSurface->Restore();
   if (bDirect3D) D3DRestoreTextures();
 
-  for (CDDSurface* element : HudSurfaceTable)
-    if (element) element->Restore();
-  if (auto* text = static_cast<CDDText*>(HudSurfaceTable[kHudFrameRateText])) text->SetText(FrameRate.szText);
-  if (auto* text = static_cast<CDDText*>(HudSurfaceTable[kHudStatText])) text->SetText(HudStatLine);
-  for (HudSurfaceSlot slot : kRedrawnAfterRestore)
-    if (CDDSurface* element = HudSurfaceTable[slot]) element->Draw();
+  if (DisplayHooks.RestoreHudSurfaces) DisplayHooks.RestoreHudSurfaces();
   return r;
 }
 
@@ -303,10 +287,7 @@ void DDRelease() {
       }
       lpClipper = nullptr;
     }
-    for (CDDSurface*& element : HudSurfaceTable) {
-      delete element;
-      element = nullptr;
-    }
+    if (DisplayHooks.DeleteHudSurfaces) DisplayHooks.DeleteHudSurfaces();
     bool separateBack = !FlipChainExists();
     if (lpFrontSurface) lpFrontSurface->Release();
     if (separateBack && lpBackSurface) lpBackSurface->Release();

@@ -7,7 +7,6 @@
 #include "core/GameApp.h"
 #include "graphics/D3DSetup.h"
 #include "graphics/DDraw.h"
-#include "ui/HudSurfaces.h"
 
 LPDIRECTDRAW lpDD = nullptr;
 LPDIRECTDRAW lpDDShared = nullptr;
@@ -193,7 +192,6 @@ void DDResetGlobals() {
   DDDriverCaps = EmptyCaps();
   DDEmulationCaps = EmptyCaps();
   LastResult = DD_OK;
-  for (CDDSurface*& slot : HudSurfaceTable) slot = nullptr;
   bPrimaryDisplayDevice = 1;
   D3DSetDefaults();
 }

@@ -65,7 +65,9 @@ void DDSetLastResult(HRESULT result);
 // Presentation, restore and tear-down.
 int DDClearBackBuffer(COLORREF colour);
 bool DDClearScreen();
-void DDPaintScene();
+// The scene pass's lock of the drawing surface (FrameBuffer then points into it), and its unlock.
+bool DDLockSceneSurface(DDSURFACEDESC* desc);
+void DDUnlockSceneSurface(const DDSURFACEDESC& desc);
 int DDEndScene();
 int DDPresent();
 bool DDFlip();

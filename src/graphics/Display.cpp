@@ -7,16 +7,8 @@
 #include <vector>
 
 #include "core/GameApp.h"
-#include "core/RenderMenu.h"
-#include "core/Settings.h"
 #include "graphics/DDraw.h"
-#include "graphics/Lights.h"
-#include "graphics/ModComp.h"
 #include "graphics/Raster.h"
-#include "ui/Hud.h"
-#include "ui/HudSurfaces.h"
-#include "world/Camera.h"
-#include "world/Sceneman.h"
 
 int bGDIDisplay = 0;
 int bFullScreen = 1;
@@ -28,6 +20,9 @@ std::uint8_t bTextureMapping = 0;
 int bGameOwnsScreen = 1;
 int bSysMemBackBuffer = 0;
 int bFlipPages = 0;
+int bShadedDrome = 0;
+
+DisplayCalls DisplayHooks = {};
 
 std::uint8_t* FrameBuffer = nullptr;
 int FrameBufferPitch = 0;
@@ -95,7 +90,12 @@ int NearestIndex(HPALETTE palette, COLORREF colour) {
 }
 
 void LayoutHud() {
-  if (pHud) pHud->Layout();
+  if (DisplayHooks.LayoutHud) DisplayHooks.LayoutHud();
+}
+
+// The model folder and the texture menu follow the texture switch.
+void FollowTextureMapping(int textureMapping) {
+  if (DisplayHooks.InitTextureMenu) DisplayHooks.InitTextureMenu(GameApp.hMainMenu, textureMapping, 0);
 }
 
 }  // namespace
@@ -110,11 +110,11 @@ int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette) {
     if (DDInit(palette)) {
       bool made = DDCreateSurfaces();
       if (made) {
-        CreateHudSurfaces();
+        if (DisplayHooks.CreateHudSurfaces) DisplayHooks.CreateHudSurfaces();
         LayoutHud();
         if (!bTextureMapping) {
           bTextureMapping = LoadTextureLibrary() ? 1 : 0;
-          if (bTextureMapping) InitTextureMenu(GameApp.hMainMenu, 1, 0);
+          if (bTextureMapping) FollowTextureMapping(1);
         }
       }
       return made ? 0 : 1;
@@ -131,7 +131,7 @@ int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette) {
     return 1;
   }
   bTextureMapping = LoadTextureLibrary() ? 1 : 0;
-  InitTextureMenu(GameApp.hMainMenu, bTextureMapping, 0);
+  FollowTextureMapping(bTextureMapping);
 
   int width = kGameWidth;
   int height = kGameHeight;
@@ -218,30 +218,6 @@ POINT CentredViewOffset(int viewWidth, int viewHeight) {
   return POINT{(FrameBufferWidth - viewWidth) / 2, (FrameBufferHeight - viewHeight) / 2};
 }
 
-namespace {
-
-constexpr int kHeadCamera = 25;
-
-Camera* MainCamera() {
-  return pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(Sceneman::kMainCamera)) : nullptr;
-}
-
-// The main view, centred in the frame (a view of 0 means the whole frame), on the main camera's lens.
-void FitMainCamera() {
-  if (ViewWidth == 0 || ViewHeight == 0) {
-    ViewWidth = FrameBufferWidth;
-    ViewHeight = FrameBufferHeight;
-  }
-  Camera* main = MainCamera();
-  if (!main) return;
-  POINT offset = CentredViewOffset(ViewWidth, ViewHeight);
-  BuildViewport(&main->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, ViewWidth,
-                ViewHeight, offset.x, offset.y);
-  main->BuildProjection();
-}
-
-}  // namespace
-
 int bShowLightText = 0;
 int bShowLightAngles = 0;
 
@@ -265,10 +241,7 @@ int ResetRenderEngine(int resize) {
     nEdgeStackRows = FrameBufferHeight;
   }
   pRenderCamera = nullptr;
-  if (!pSceneman) return 0;
-  FitMainCamera();
-  if (pSettings) pSceneman->SetScreenSize(pSettings->GetScreenSize());
-  return pSceneman->GetScreenSize();
+  return DisplayHooks.FitSceneView ? DisplayHooks.FitSceneView() : 0;
 }
 
 void FreeEdgeStacks() {
@@ -278,42 +251,7 @@ void FreeEdgeStacks() {
   nEdgeStackRows = 0;
 }
 
-void SetupCameraViewports() {
-  FitMainCamera();
-  Camera* main = MainCamera();
-  Camera* head = pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(kHeadCamera)) : nullptr;
-  if (!head || !pHud) return;
-  // Without Direct3D the head camera draws into the frame buffer, inside the HUD's shot-camera window.
-  int width = 0, height = 0, x = 0, y = 0;
-  pHud->GetShotCameraSize(&width, &height);
-  pHud->GetShotCameraOrigin(&x, &y);
-  BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height, x,
-                y);
-  if (main) head->FieldOfView = main->FieldOfView / 6.0f;
-  head->BuildProjection();
-}
-
 bool BeginScene() { return true; }
-
-void DrawScene() {
-  if (bGDIDisplay)
-    RenderScene();
-  else
-    DDPaintScene();
-}
-
-void RenderScene() {
-  if (qvxInitDrawPoly) {
-    // The offsets of the view being drawn: the head camera's window as much as the main view.
-    POINT offset = pRenderCamera ? POINT{pRenderCamera->Viewport.nOffsetX, pRenderCamera->Viewport.nOffsetY}
-                                 : CentredViewOffset(ViewWidth, ViewHeight);
-    DrawPolyFrameDesc frame{FrameBufferWidth, FrameBufferHeight, FrameBufferPitch, 8, FrameBuffer};
-    qvxInitDrawPoly(&frame, offset.x, offset.y);
-  }
-  if (bShowLightText && bShowLightAngles) ShowLightText();
-  DrawDrome();
-  if (pRenderCamera) pRenderCamera->EndFrame(nullptr);
-}
 
 bool EndScene() {
   if (bGDIDisplay) return true;

@@ -14,6 +14,8 @@ extern int bAllowTripleBuffer;
 extern int bDirect3D;
 extern std::uint8_t bTextureMapping;
 extern int bGameOwnsScreen;
+// -m: the arena's model comes from the shaded folder even while texture mapping is on.
+extern int bShadedDrome;
 
 // The frame buffer the renderer draws into (8 bits per pixel, top-down on every path).
 extern std::uint8_t* FrameBuffer;
@@ -54,12 +56,9 @@ int ResetRenderEngine(int resize);
 void FreeEdgeStacks();
 // Where a view of the given size lies centred in the frame (0 in a size: the whole frame).
 POINT CentredViewOffset(int viewWidth, int viewHeight);
-// Fits the cameras to the frame and to the HUD's shot-camera window, as far as cameras can take it.
-void SetupCameraViewports();
 
+// The scene pass (DrawScene, RenderScene, SetupCameraViewports) lives in graphics/ScenePass.h.
 bool BeginScene();
-void DrawScene();
-void RenderScene();
 bool EndScene();
 void ClearFrameBuffer();
 int PresentFrame();
@@ -107,3 +106,19 @@ PaintSurfaceSize PaintSurface();
 long UnlockPaintSurface();
 HDC GetPaintSurfaceDC();
 void ReleasePaintSurfaceDC(HDC dc);
+
+// What the display reaches in the layers above it: the render-option menu, the HUD's surfaces and
+// layout, the match frame and the scene pass. The shell installs them at set-up; the display skips
+// a hook that is not installed.
+struct DisplayCalls {
+  void (*InitTextureMenu)(HMENU menu, int textureMapping, int bilinear);
+  int (*CreateHudSurfaces)();   // the HUD's DirectDraw elements, made once the surfaces exist
+  void (*RestoreHudSurfaces)(); // after a surface loss: every element restored, its texts and panels redrawn
+  void (*DeleteHudSurfaces)();  // at tear-down
+  void (*LayoutHud)();          // the HUD's panels placed for the frame
+  // The HUD's shot-camera window: its inner size and where it lies in the frame; false without a HUD.
+  bool (*GetShotCameraWindow)(int* width, int* height, int* x, int* y);
+  int (*GameFrame)();           // one match frame (the frame-rate calibration runs them)
+  int (*FitSceneView)();        // the main camera refitted to the frame; the screen size
+};
+extern DisplayCalls DisplayHooks;

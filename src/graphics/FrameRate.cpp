@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Shell.h"
 #include "graphics/Display.h"
 
 CFrameRateCounter FrameRate;
@@ -149,7 +148,7 @@ void CFrameRateCounter::Start(HWND hwnd, HDC dc) {
   uStartTime = timeGetTime();
   for (int i = 0; i < 2; ++i) {
     ValidateRgn(hwnd, nullptr);
-    GameFrame();
+    if (DisplayHooks.GameFrame) DisplayHooks.GameFrame();
   }
   Tick();
   bFirstTime = 0;

@@ -12,9 +12,7 @@
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
 #include "graphics/Raster.h"
-#include "world/Camera.h"
-#include "world/Model.h"
-#include "world/Sceneman.h"
+#include "world/Model.h"  // the owner model's level of detail and materials
 
 int DromeTextured = 1;
 int bTexturedDrawing = 0;
@@ -23,7 +21,6 @@ bool bDromeRelight = false;
 
 namespace {
 
-constexpr int kArenaObject = 10;
 std::uint32_t WalkCounter = 0;
 
 // transpose(world's 3x3) x light: the light in the component's own space.
@@ -215,26 +212,6 @@ void DrawComponentPolygonsSoft(CModComp* instance, int n, int count) {
   }
 }
 
-void CModComp::pushModComp(Camera* camera) {
-  if (!pComponent) return;
-  const float* w = tWorld.aMatrix;
-  const Vec3& c = pComponent->vCentre;
-  const Vec3 centre = {w[0] * c.x + w[1] * c.y + w[2] * c.z + w[3], w[4] * c.x + w[5] * c.y + w[6] * c.z + w[7],
-                       w[8] * c.x + w[9] * c.y + w[10] * c.z + w[11]};
-  const CTransform* view = camera && camera->pView ? camera->pView : pRenderView;
-  float depth = 0.0f;
-  if (view) {
-    const float* r = view->aMatrix + 8;
-    depth = r[0] * centre.x + r[1] * centre.y + r[2] * centre.z + r[3];
-  }
-  depth -= pComponent->fRadius;
-  if (DrawList.nCount + 1 >= DrawList.nCapacity) {
-    ReportError(&GameApp, "STACK OVERFLOW in pushModComp!");
-    return;
-  }
-  DrawList.pEntries[++DrawList.nCount] = ModCompStackEntry{this, depth, centre.y};
-}
-
 ModCompBounds CModComp::GetBounds(ModCompBounds* out) {
   if (!Bounds.bValid) {
     // From the first vertex, so that the box is the component's own and not stretched to its origin.
@@ -329,42 +306,6 @@ int SetDromeTextured(int on) {
 }
 
 int ToggleDromeTextured() { return SetDromeTextured(!DromeTextured); }
-
-void DrawDrome() {
-  CModel* arena = pSceneman ? pSceneman->GetModel(kArenaObject) : nullptr;
-  if (!arena) return;
-  if (!bDromeOptionRead && pSettings) {
-    DromeTextured = ReadSettingInt("Misc", "DromeTextured", 1);
-    bDromeOptionRead = true;
-    bDromeRelight = true;
-  }
-  const int savedTextured = bTexturedDrawing;
-  bTexturedDrawing = DromeTextured;
-  CModComp* comps = arena->pComponents;
-  const int count = comps ? arena->nComponents : 0;
-  if (bDromeRelight) {
-    arena->UpdateTransforms();
-    const Vec3 savedLight = ::Light;
-    const int savedPower = bPowerShading;
-    bPowerShading = 1;
-    // The floor takes the light from straight above when the arena has one of its own.
-    const int lights3[3] = {2, 0, 1};
-    const int lights2[2] = {0, 1};
-    const int* order = count > 2 ? lights3 : lights2;
-    const int lit = count > 2 ? 3 : (count < 2 ? count : 2);
-    for (int k = 0; k < lit; ++k) {
-      if (comps[k].nFlags & CModComp::kHidden) continue;
-      ::Light = DefaultLights[order[k]];
-      comps[k].Light(DromeTextured);
-    }
-    ::Light = savedLight;
-    bPowerShading = savedPower;
-    bDromeRelight = false;
-  }
-  for (int k = 0; k < count; ++k)
-    if (!(comps[k].nFlags & CModComp::kHidden)) comps[k].Draw();
-  bTexturedDrawing = savedTextured;
-}
 
 // ---- the depth-bucket list ----
 

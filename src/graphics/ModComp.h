@@ -48,7 +48,8 @@ class CModComp {
   // Transforms, classifies and orders the polygons of the owner's current level of detail and draws
   // them; the number of polygons queued.
   int Draw();
-  // Queues the instance on the camera's draw list; a full list is fatal.
+  // Queues the instance on the camera's draw list; a full list is fatal. Part of the scene pass: only
+  // the match world calls it.
   void pushModComp(Camera* camera);
   ModCompBounds GetBounds(ModCompBounds* out = nullptr);
   // Fills the lit-colour cache for the current component with the current light.
@@ -100,8 +101,7 @@ struct ModCompStackEntry {
 // Software drawing of the instance's queued polygons: sort slots n down to n - count + 1.
 void DrawComponentPolygonsSoft(CModComp* instance, int n, int count);
 
-// The arena pass, before the camera's draw list: object 10, lit once per relight request.
-void DrawDrome();
+// The arena pass itself (DrawDrome) is part of the scene pass.
 void ForceDromeRelight();
 int SetDromeTextured(int on);  // 0 and nothing changed while texture mapping is off
 int ToggleDromeTextured();

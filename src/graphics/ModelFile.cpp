@@ -10,7 +10,6 @@
 #include "core/DBFile.h"
 #include "core/GameApp.h"
 #include "core/RefString.h"
-#include "core/Setup.h"
 #include "graphics/Display.h"
 
 namespace {

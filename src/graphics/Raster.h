@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/Vector.h"
+#include "core/ViewportRecord.h"
 #include "graphics/ModelRecords.h"
-#include "graphics/ViewportRecord.h"
 
 class Camera;
 class CModComp;

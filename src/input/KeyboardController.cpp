@@ -1,7 +1,7 @@
 // KeyboardController.cpp: the keyboard controller's key slots.
 #include "input/KeyboardController.h"
 
-#include "ui/ToolDialogs.h"
+#include "core/GameApp.h"
 
 CKeyboardController* ActiveKeyboardController = nullptr;
 

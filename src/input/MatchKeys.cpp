@@ -2,10 +2,8 @@
 #include "input/MatchKeys.h"
 
 #include "core/GameApp.h"
-#include "core/Shell.h"
 #include "graphics/Display.h"
-#include "ui/FrontEnd.h"
-#include "ui/Hud.h"
+#include "world/MatchHooks.h"
 #include "world/Sceneman.h"
 
 std::int32_t KeyPauseFlag = 0;
@@ -35,9 +33,10 @@ int HandleGameKey(int key) {
 void HandleMatchKey(HWND hwnd, int key) {
   // The leave prompt (Esc, Enter), the camera key (Tab) and the goalie keys (F9, F10) join here with the
   // HUD's prompt and the models; there is no network game yet to refuse the Pause key in.
-  if (key != VK_PAUSE || GameApp.FrontEndState != kFrontEndInMatch || !pHud || !pSceneman) return;
+  const bool hud = MatchHooks.HudExists && MatchHooks.HudExists();
+  if (key != VK_PAUSE || GameApp.FrontEndState != kFrontEndInMatch || !hud || !pSceneman) return;
   if (pSceneman->GetRunState() == 1) {
-    GameFrame();  // the pause message shows at once
+    if (MatchHooks.GameFrame) MatchHooks.GameFrame();  // the pause message shows at once
     KeyPauseFlag = 1;
     pSceneman->SetPaused(0);
   } else if (KeyPauseFlag) {

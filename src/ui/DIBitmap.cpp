@@ -23,22 +23,6 @@ HPALETTE PaletteOf(BITMAPINFOHEADER* block) {
   return CreatePalette(logical);
 }
 
-// A picture of the pictures folder; none (after a message) when it cannot be read.
-BitmapBlock LoadPicture(CGameApp* app, const char* name) {
-  CRefString path;
-  path.FormatPath(app->PicturesFolder, name, "bmp");
-  BitmapBlock block = LoadBitmapFile(path);
-  if (!block) PrintMessage(app, "Cannot open %s!", name);
-  return block;
-}
-
-HBITMAP MakeBitmap(CGameApp* app, HDC dc, BITMAPINFOHEADER* block, const char* name) {
-  HBITMAP bitmap = CreateDIBitmap(dc, block, CBM_INIT, BitmapPixels(block), reinterpret_cast<const BITMAPINFO*>(block),
-                                  DIB_RGB_COLORS);
-  if (!bitmap) PrintMessage(app, "Problem Creating DIBitmap %s, check palette!", name);
-  return bitmap;
-}
-
 }  // namespace
 
 HBITMAP LoadDIBitmap(const char* name, HPALETTE* palette) {
@@ -52,18 +36,13 @@ HBITMAP LoadDIBitmap(const char* name, HPALETTE* palette) {
     SelectPalette(dc, picturePalette, FALSE);
     RealizePalette(dc);
   }
-  HBITMAP bitmap = MakeBitmap(&GameApp, dc, block.get(), name);
+  HBITMAP bitmap = MakePictureBitmap(&GameApp, dc, block.get(), name);
   ReleaseDC(window, dc);
   if (palette)
     *palette = picturePalette;
   else if (picturePalette)
     DeleteObject(picturePalette);
   return bitmap;
-}
-
-HBITMAP CGameApp::LoadBitmapHandle(const char* name) {
-  BitmapBlock block = LoadPicture(this, name);
-  return block ? MakeBitmap(this, hWindowDC, block.get(), name) : nullptr;
 }
 
 void BlackenWindow(HWND) {

@@ -3,7 +3,6 @@
 
 #include "core/GameApp.h"
 
-std::int32_t LastFrontEndState = 0;
 CFrontEndPage* CurrentPage = nullptr;
 
 int FrontEndFrame() {

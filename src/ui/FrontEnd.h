@@ -3,13 +3,8 @@
 
 #include <cstdint>
 
+#include "core/GameApp.h"  // the state word, kFrontEndInMatch and LastFrontEndState
 #include "platform/win32.h"
-
-// The state while a match is played: the match frame runs in place of the front end's step.
-constexpr std::int32_t kFrontEndInMatch = 15;
-
-// The state the front end last acted on; the state word itself is GameApp.FrontEndState.
-extern std::int32_t LastFrontEndState;
 
 int FrontEndFrame();
 // Stores the new state (it takes effect at the next idle step); returns the previous one.

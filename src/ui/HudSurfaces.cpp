@@ -8,6 +8,7 @@
 #include "core/GameApp.h"
 #include "core/RefString.h"
 #include "graphics/DDraw.h"
+#include "graphics/FrameRate.h"
 
 CDDSurface* HudSurfaceTable[kHudSurfaceCount] = {};
 char HudStatLine[100] = {};
@@ -262,4 +263,16 @@ void DeleteHudSurfaces() {
     delete element;
     element = nullptr;
   }
+}
+
+void RestoreHudSurfaces() {
+  // Besides the two texts that get their lines back, these panels are drawn once and so drawn again.
+  constexpr HudSurfaceSlot kRedrawn[] = {kHudShotCamera, kHudShotPower,  kHudSpeedBar,  kHudDamageBar0,
+                                         kHudDamageBar2, kHudDamageBar1, kHudDamageBar3};
+  for (CDDSurface* element : HudSurfaceTable)
+    if (element) element->Restore();
+  if (auto* text = static_cast<CDDText*>(HudSurfaceTable[kHudFrameRateText])) text->SetText(FrameRate.szText);
+  if (auto* text = static_cast<CDDText*>(HudSurfaceTable[kHudStatText])) text->SetText(HudStatLine);
+  for (HudSurfaceSlot slot : kRedrawn)
+    if (CDDSurface* element = HudSurfaceTable[slot]) element->Draw();
 }

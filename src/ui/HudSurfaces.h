@@ -84,3 +84,6 @@ int CreateHudSurfaces();
 void LayoutHudSurfaces(int width, int height);
 // Deletes every element and empties the table.
 void DeleteHudSurfaces();
+// After a surface loss: every element restored, the frame-rate and statistics texts given back their
+// lines, and the panels drawn only once drawn again.
+void RestoreHudSurfaces();

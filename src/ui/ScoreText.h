@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-inline constexpr int kBlueSide = 5;  // the sides as the score display names them
-inline constexpr int kRedSide = 4;
+#include "world/MatchHooks.h"  // kBlueSide, kRedSide
 
 // Writes the side's text from the current score and marks it changed; the last scorer becomes that side.
 void SetScoreText(int side);

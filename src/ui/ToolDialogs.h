@@ -7,6 +7,3 @@
 INT_PTR ConfigurePhysicsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);  // dialog 318
 INT_PTR RatingsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);           // dialog 320
 INT_PTR DebugParametersDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);   // dialog 321
-
-// The behaviour every dialog has before its controls are built: initialised, closed by OK or Cancel.
-INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam);

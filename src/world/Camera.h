@@ -4,8 +4,8 @@
 
 #include "core/Transform.h"
 #include "core/Vector.h"
+#include "core/ViewportRecord.h"
 #include "graphics/ModComp.h"
-#include "graphics/ViewportRecord.h"
 #include "world/Model.h"
 
 class CSurface;

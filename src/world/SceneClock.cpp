@@ -2,12 +2,9 @@
 // restart of play.
 #include "ai/Plan.h"
 #include "core/GameApp.h"
-#include "core/Shell.h"
-#include "core/WndProc.h"
 #include "platform/win32.h"
 #include "sound/SoundSystem.h"
-#include "ui/FrontEnd.h"
-#include "ui/InfoBar.h"
+#include "world/MatchHooks.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -136,7 +133,7 @@ void Sceneman::UpdateClock() {
     if (!GauntletFlag && t.nPeriod == 4) bReloadTeams = 1;
     GameApp.FrontEndState = kJumbotron;
     LastFrontEndState = kInMatch;
-    if (GauntletFlag) TogglePause(GameApp.hMainWnd, 0);
+    if (GauntletFlag && MatchHooks.TogglePause) MatchHooks.TogglePause(GameApp.hMainWnd, 0);
   }
 }
 
@@ -169,18 +166,18 @@ void Sceneman::PrepareNextPeriod() {
   }
   // Substitutions back to the starting line-up and the boosts join here with the roster.
   ResetExplosions();
-  if (!pInfoBarList) return;
-  pInfoBarList->ClearQueue();
-  if (Timing.nPeriod != 1) return;
+  const MatchCalls& bar = MatchHooks;
+  if (!bar.ClearInfoBar || !bar.ClearInfoBar()) return;
+  if (Timing.nPeriod != 1 || !bar.QueueInfoBarMessage || !bar.QueueInfoBarText) return;
   // The match is announced: the kind of game, "home VERSUS away", the difficulty.
   constexpr int kShown = 1600;
-  pInfoBarList->QueueMessage(GauntletFlag ? kGauntletMatchText : kMatchText, 1, kShown);
+  bar.QueueInfoBarMessage(GauntletFlag ? kGauntletMatchText : kMatchText, 1, kShown);
   char versus[64] = {};
   LoadStringA(GameApp.hInstance, kVersusString, versus, sizeof versus);
-  if (pHomeTeam) pInfoBarList->QueueText(pHomeTeam->szName, 2, kShown);
-  pInfoBarList->QueueText(versus, 2, kShown);
-  if (pAwayTeam) pInfoBarList->QueueText(pAwayTeam->szName, 2, kShown);
-  if (nDifficulty >= 0 && nDifficulty <= 2) pInfoBarList->QueueMessage(kDifficultyText + nDifficulty, 1, kShown);  // never another message
+  if (pHomeTeam) bar.QueueInfoBarText(pHomeTeam->szName, 2, kShown);
+  bar.QueueInfoBarText(versus, 2, kShown);
+  if (pAwayTeam) bar.QueueInfoBarText(pAwayTeam->szName, 2, kShown);
+  if (nDifficulty >= 0 && nDifficulty <= 2) bar.QueueInfoBarMessage(kDifficultyText + nDifficulty, 1, kShown);  // never another message
 }
 
 void Sceneman::RestartPlay() {

@@ -2,7 +2,7 @@
 #include "core/Settings.h"
 #include "graphics/Display.h"
 #include "net/NetGlobals.h"
-#include "ui/ScoreText.h"
+#include "world/MatchHooks.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -77,19 +77,20 @@ void Sceneman::SetScreenSize(int n) {
 
 void Sceneman::SetBlueScore(int n) {
   nBlueScore = n;
-  RefreshScoreText(kBlueSide);
+  if (MatchHooks.RefreshScoreText) MatchHooks.RefreshScoreText(kBlueSide);
 }
 
 void Sceneman::SetRedScore(int n) {
   nRedScore = n;
-  RefreshScoreText(kRedSide);
+  if (MatchHooks.RefreshScoreText) MatchHooks.RefreshScoreText(kRedSide);
 }
 
 void Sceneman::ResetScores() {
   nBlueScore = nRedScore = 0;
   // The display only writes the texts: a reset counts no goal.
-  SetScoreText(kBlueSide);
-  SetScoreText(kRedSide);
+  if (!MatchHooks.SetScoreText) return;
+  MatchHooks.SetScoreText(kBlueSide);
+  MatchHooks.SetScoreText(kRedSide);
 }
 
 void Sceneman::SetEndFlag(int index, std::uint8_t value) {

@@ -2,21 +2,23 @@
 // and message queue.
 #include "world/Sceneman.h"
 
+#include "ai/Plan.h"
 #include "core/GameApp.h"
 #include "core/Settings.h"
-#include "core/WndProc.h"
-#include "ai/Plan.h"
 #include "net/DirectPlay.h"
 #include "net/NetGame.h"
 #include "net/NetGlobals.h"
-#include "processes/ProcessPools.h"
 #include "platform/win32.h"
+#include "processes/ProcessPools.h"
 #include "world/Camera.h"
 #include "world/Gauntlet.h"
+#include "world/MatchHooks.h"
 #include "world/Model.h"
 #include "world/Team.h"
 
 Sceneman* pSceneman = nullptr;
+std::uint8_t bDragOff = 0;
+MatchCalls MatchHooks = {};
 std::int16_t LastScorer = -1;
 std::int32_t GauntletFlag = 0;
 

@@ -209,6 +209,8 @@ class Sceneman {
 
 // The one scene manager; null until the game data are loaded.
 extern Sceneman* pSceneman;
+// "Drag Off" (a developer menu switch): periods do not end and the restart message reaches no model.
+extern std::uint8_t bDragOff;
 // The side that scored last or won the last period: 0 blue, 1 red, -1 none.
 extern std::int16_t LastScorer;
 // 1 while the current game is a gauntlet game.

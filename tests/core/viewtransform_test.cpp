@@ -6,8 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/ViewportRecord.h"
 #include "core/ViewTransform.h"
-#include "graphics/ViewportRecord.h"
 #include "math_support.h"
 
 namespace {

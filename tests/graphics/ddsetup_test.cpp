@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "app/RenderMenu.h"
 #include "core/GameApp.h"
-#include "core/RenderMenu.h"
 #include "graphics/D3DSetup.h"
 #include "graphics/DDraw.h"
 #include "platform/platform.h"

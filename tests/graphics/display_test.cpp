@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Setup.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 #include "graphics/Raster.h"
+#include "graphics/ScenePass.h"
 #include "platform/platform.h"
-#include "world/Camera.h"
 #include "platform/win32.h"
+#include "world/Camera.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "graphics/ModelDatabase.h"
 #include "graphics/palette_support.h"
 #include "graphics/raster_support.h"
+#include "graphics/ScenePass.h"
 #include "world/Camera.h"
 #include "world/Sceneman.h"
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "app/Setup.h"
 #include "assetlib/ModelWriter.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
 #include "core/temp_folder.h"
 #include "graphics/Display.h"
 #include "graphics/ModelDatabase.h"

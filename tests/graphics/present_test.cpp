@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "app/Setup.h"
+#include "app/WndProc.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
-#include "core/WndProc.h"
 #include "graphics/DDElements.h"
-#include "graphics/DDSurface.h"
 #include "graphics/DDraw.h"
+#include "graphics/DDSurface.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "graphics/Palette.h"
 #include "graphics/Raster.h"
+#include "graphics/ScenePass.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
 #include "ui/HudSurfaces.h"

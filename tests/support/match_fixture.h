@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/Setup.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
 #include "graphics/ModelDatabase.h"
 #include "platform/crt.h"
 #include "platform/platform.h"

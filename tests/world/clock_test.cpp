@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "core/WndProc.h"
+#include "app/WndProc.h"
 #include "sound/SoundSystem.h"
 #include "ui/FrontEnd.h"
 #include "world/Ratings.h"
+#include "world/scene_support.h"
 #include "world/Sceneman.h"
 #include "world/Team.h"
-#include "world/scene_support.h"
 
 namespace {
 

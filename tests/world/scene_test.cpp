@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/WndProc.h"
+#include "app/WndProc.h"
 #include "world/Model.h"
 #include "world/ObjectIds.h"
+#include "world/scene_support.h"
 #include "world/Sceneman.h"
 #include "world/Team.h"
-#include "world/scene_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // main.cpp: the process entry; starts the platform layer and hands the command line to WinMain.
-#include "core/Shell.h"
+#include "app/Shell.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
 

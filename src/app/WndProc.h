@@ -8,7 +8,6 @@
 
 extern HPALETTE hPicturePalette;  // the palette of the picture GDI shows now (splash, page), or none
 extern int bHelpOpen;             // the help file was opened: close it with the window
-extern std::uint8_t bDragOff;     // "Drag Off": periods do not end and play is not restarted
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int MainWndCreate(HWND hwnd);

@@ -1,5 +1,5 @@
 // Setup.cpp: application set-up and shutdown.
-#include "core/Setup.h"
+#include "app/Setup.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -7,14 +7,16 @@
 #include <new>
 
 #include "ai/ArenaRefPoints.h"
+#include "app/Hooks.h"
+#include "app/Shell.h"
 #include "core/GameApp.h"
 #include "core/Settings.h"
-#include "core/Shell.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "graphics/Lights.h"
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
+#include "graphics/ScenePass.h"
 #include "input/Controls.h"
 #include "input/JoystickManager.h"
 #include "net/NetGame.h"
@@ -27,7 +29,6 @@
 #include "world/AnimLibrary.h"
 #include "world/Sceneman.h"
 
-int bShadedDrome = 0;
 int bNoSoundFx = 0;
 
 namespace {
@@ -177,6 +178,7 @@ SetupCalls SetupSteps = GameSetupCalls();
 
 HWND InitApplication(HINSTANCE instance, HINSTANCE previous, int showCommand, const char* commandLine) {
   const SetupCalls& c = SetupSteps;
+  InstallHooks();
   std::set_new_handler(NewHandler);
   c.SetUpDataFolders(instance);
   c.ParseCommandLine(commandLine);

@@ -1,8 +1,8 @@
 // InitApp's light set-up: the three default lights, the current light and GameApp's light angles.
 #include <gtest/gtest.h>
 
+#include "app/Setup.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
 #include "graphics/Lights.h"
 
 TEST(core_Lights, InitAppSetsTheDefaultLightsAndMakesLightOneCurrent) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Setup.h"
+#include "app/Shell.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
-#include "core/Shell.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "input/MatchKeys.h"

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
-#include "core/WndProc.h"
+#include "app/WndProc.h"
 #include "platform/win32.h"
 
-// Command-line option flags (the display switches live with the display layer).
-extern int bShadedDrome;
+// -s: sound effects off (the display switches, -m among them, live with the display layer).
 extern int bNoSoundFx;
 
 int RegisterAtomClass(HINSTANCE instance);

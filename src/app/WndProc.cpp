@@ -1,13 +1,13 @@
 // WndProc.cpp: the main window's procedure and the menu commands.
-#include "core/WndProc.h"
+#include "app/WndProc.h"
 
 #include <initializer_list>
 
+#include "app/RenderMenu.h"
+#include "app/Setup.h"
+#include "app/Shell.h"
 #include "core/GameApp.h"
-#include "core/RenderMenu.h"
 #include "core/Settings.h"
-#include "core/Setup.h"
-#include "core/Shell.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "graphics/Palette.h"
@@ -25,7 +25,6 @@ using namespace resources;
 
 HPALETTE hPicturePalette = nullptr;
 int bHelpOpen = 0;
-std::uint8_t bDragOff = 0;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // RenderMenu.cpp: the texture popup's commands, the About box and the Plans dialog launcher.
-#include "core/RenderMenu.h"
+#include "app/RenderMenu.h"
 
-#include "core/Setup.h"
-#include "core/Shell.h"
+#include "app/Setup.h"
+#include "app/Shell.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "resources/Menu.h"

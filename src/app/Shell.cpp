@@ -1,8 +1,8 @@
 // Shell.cpp: the program entry, the message loop, the match frame and the activation rules.
-#include "core/Shell.h"
+#include "app/Shell.h"
 
+#include "app/Setup.h"
 #include "core/GameApp.h"
-#include "core/Setup.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "input/MatchKeys.h"

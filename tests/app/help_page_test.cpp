@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/WndProc.h"
 #include "core/GameApp.h"
-#include "core/WndProc.h"
 #include "platform/platform.h"
 
 TEST(core_HelpPage, TheShippedPageIsWhatHelpOpens) {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Setup.h"
 #include "core/Bitmap.h"
 #include "core/GameApp.h"
 #include "core/Settings.h"
-#include "core/Setup.h"
+#include "core/temp_folder.h"
 #include "graphics/Display.h"
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
@@ -17,7 +18,6 @@
 #include "net/NetGlobals.h"
 #include "platform/platform.h"
 #include "sound/SoundSystem.h"
-#include "temp_folder.h"
 #include "ui/Hud.h"
 #include "ui/InfoBar.h"
 #include "world/AnimLibrary.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Shell.h"
+#include "app/WndProc.h"
 #include "core/GameApp.h"
 #include "core/Settings.h"
-#include "core/Shell.h"
-#include "core/WndProc.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "input/KeyboardController.h"

@@ -1,0 +1,147 @@
+// ScenePass.cpp: the scene pass: the main and head cameras fitted to the frame, the arena and the
+// viewing camera's draw list drawn into it on every output path, and the draw list's queue.
+#include "graphics/ScenePass.h"
+
+#include "core/GameApp.h"
+#include "core/Settings.h"
+#include "core/ViewTransform.h"
+#include "graphics/DDraw.h"
+#include "graphics/Display.h"
+#include "graphics/Lights.h"
+#include "graphics/ModComp.h"
+#include "graphics/Palette.h"
+#include "graphics/Raster.h"
+#include "world/Camera.h"
+#include "world/Model.h"
+#include "world/Sceneman.h"
+
+namespace {
+
+constexpr int kHeadCamera = 25;
+constexpr int kArenaObject = 10;
+
+Camera* MainCamera() {
+  return pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(Sceneman::kMainCamera)) : nullptr;
+}
+
+// The main view, centred in the frame (a view of 0 means the whole frame), on the main camera's lens.
+void FitMainCamera() {
+  if (ViewWidth == 0 || ViewHeight == 0) {
+    ViewWidth = FrameBufferWidth;
+    ViewHeight = FrameBufferHeight;
+  }
+  Camera* main = MainCamera();
+  if (!main) return;
+  POINT offset = CentredViewOffset(ViewWidth, ViewHeight);
+  BuildViewport(&main->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, ViewWidth,
+                ViewHeight, offset.x, offset.y);
+  main->BuildProjection();
+}
+
+}  // namespace
+
+int FitSceneView() {
+  if (!pSceneman) return 0;
+  FitMainCamera();
+  if (pSettings) pSceneman->SetScreenSize(pSettings->GetScreenSize());
+  return pSceneman->GetScreenSize();
+}
+
+void SetupCameraViewports() {
+  FitMainCamera();
+  Camera* main = MainCamera();
+  Camera* head = pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(kHeadCamera)) : nullptr;
+  // Without Direct3D the head camera draws into the frame buffer, inside the HUD's shot-camera window.
+  int width = 0, height = 0, x = 0, y = 0;
+  if (!head || !DisplayHooks.GetShotCameraWindow || !DisplayHooks.GetShotCameraWindow(&width, &height, &x, &y))
+    return;
+  BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height, x,
+                y);
+  if (main) head->FieldOfView = main->FieldOfView / 6.0f;
+  head->BuildProjection();
+}
+
+void DrawScene() {
+  if (bGDIDisplay)
+    RenderScene();
+  else
+    DDPaintScene();
+}
+
+void RenderScene() {
+  if (qvxInitDrawPoly) {
+    // The offsets of the view being drawn: the head camera's window as much as the main view.
+    POINT offset = pRenderCamera ? POINT{pRenderCamera->Viewport.nOffsetX, pRenderCamera->Viewport.nOffsetY}
+                                 : CentredViewOffset(ViewWidth, ViewHeight);
+    DrawPolyFrameDesc frame{FrameBufferWidth, FrameBufferHeight, FrameBufferPitch, 8, FrameBuffer};
+    qvxInitDrawPoly(&frame, offset.x, offset.y);
+  }
+  if (bShowLightText && bShowLightAngles) ShowLightText();
+  DrawDrome();
+  if (pRenderCamera) pRenderCamera->EndFrame(nullptr);
+}
+
+void DDPaintScene() {
+  // The main view starts from the clear colour; the head camera draws its window over that picture.
+  if (!pRenderCamera || pRenderCamera->GetID() == Sceneman::kMainCamera) DDClearBackBuffer(RGB(80, 80, 80));
+  DDSURFACEDESC desc;
+  if (!DDLockSceneSurface(&desc)) return;
+  RenderScene();
+  DDUnlockSceneSurface(desc);
+}
+
+void CModComp::pushModComp(Camera* camera) {
+  if (!pComponent) return;
+  const float* w = tWorld.aMatrix;
+  const Vec3& c = pComponent->vCentre;
+  const Vec3 centre = {w[0] * c.x + w[1] * c.y + w[2] * c.z + w[3], w[4] * c.x + w[5] * c.y + w[6] * c.z + w[7],
+                       w[8] * c.x + w[9] * c.y + w[10] * c.z + w[11]};
+  const CTransform* view = camera && camera->pView ? camera->pView : pRenderView;
+  float depth = 0.0f;
+  if (view) {
+    const float* r = view->aMatrix + 8;
+    depth = r[0] * centre.x + r[1] * centre.y + r[2] * centre.z + r[3];
+  }
+  depth -= pComponent->fRadius;
+  if (DrawList.nCount + 1 >= DrawList.nCapacity) {
+    ReportError(&GameApp, "STACK OVERFLOW in pushModComp!");
+    return;
+  }
+  DrawList.pEntries[++DrawList.nCount] = ModCompStackEntry{this, depth, centre.y};
+}
+
+void DrawDrome() {
+  CModel* arena = pSceneman ? pSceneman->GetModel(kArenaObject) : nullptr;
+  if (!arena) return;
+  if (!bDromeOptionRead && pSettings) {
+    DromeTextured = ReadSettingInt("Misc", "DromeTextured", 1);
+    bDromeOptionRead = true;
+    bDromeRelight = true;
+  }
+  const int savedTextured = bTexturedDrawing;
+  bTexturedDrawing = DromeTextured;
+  CModComp* comps = arena->pComponents;
+  const int count = comps ? arena->nComponents : 0;
+  if (bDromeRelight) {
+    arena->UpdateTransforms();
+    const Vec3 savedLight = ::Light;
+    const int savedPower = bPowerShading;
+    bPowerShading = 1;
+    // The floor takes the light from straight above when the arena has one of its own.
+    const int lights3[3] = {2, 0, 1};
+    const int lights2[2] = {0, 1};
+    const int* order = count > 2 ? lights3 : lights2;
+    const int lit = count > 2 ? 3 : (count < 2 ? count : 2);
+    for (int k = 0; k < lit; ++k) {
+      if (comps[k].nFlags & CModComp::kHidden) continue;
+      ::Light = DefaultLights[order[k]];
+      comps[k].Light(DromeTextured);
+    }
+    ::Light = savedLight;
+    bPowerShading = savedPower;
+    bDromeRelight = false;
+  }
+  for (int k = 0; k < count; ++k)
+    if (!(comps[k].nFlags & CModComp::kHidden)) comps[k].Draw();
+  bTexturedDrawing = savedTextured;
+}

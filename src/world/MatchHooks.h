@@ -1,0 +1,25 @@
+// MatchHooks.h: what the match code reaches in the layers above it: the info bar's queue and the
+// score texts of the HUD, and the shell's pause and match frame. The shell installs them at set-up;
+// until then each is null and the match goes on without it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+inline constexpr int kBlueSide = 5;  // the sides as the score display names them
+inline constexpr int kRedSide = 4;
+
+struct MatchCalls {
+  // The info bar: false when there is no message list (nothing was cleared, nothing can be queued).
+  bool (*ClearInfoBar)();
+  void (*QueueInfoBarMessage)(int n, int kind, int duration);  // message n of infobtxt.lst
+  void (*QueueInfoBarText)(const char* text, int kind, int duration);
+  // The score texts: a side scored (5 blue, 4 red), or only its text is written again.
+  void (*SetScoreText)(int side);
+  void (*RefreshScoreText)(int side);
+  bool (*HudExists)();
+  std::int16_t (*TogglePause)(HWND hwnd, int makePopup);
+  int (*GameFrame)();
+};
+extern MatchCalls MatchHooks;
