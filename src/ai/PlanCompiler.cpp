@@ -291,6 +291,11 @@ bool CPlanCompiler::Parse() {
   while (tokens.NextToken(&token)) ParseToken(token);
   // Without its end word the file would be unreadable.
   if (nEndPlanAt == 0) Throw("This plan has no END_PLAN.\n");
+  // The words must be what the game loads: counts that disagree with what follows them, nesting, resolver
+  // numbers and message ids are only seen by reading the words as the decoder does.
+  DecodedPlan decoded;
+  std::string refused;
+  if (!DecodePlanWords(aWords.data(), aWords.size(), nullptr, &decoded, &refused)) Throw(refused);
   bParsed = true;
   return true;
 }

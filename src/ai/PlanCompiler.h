@@ -45,7 +45,8 @@ class CPlanCompiler {
   bool ReadSource(CBufFile& file);
   // The source from memory, with ReadSource's checks.
   bool SetSource(const char* text, std::size_t length);
-  // Both passes; throws the first error.
+  // Both passes; throws the first error. Words that the game's decoder would refuse are refused with
+  // its text, so a plan that compiles always loads.
   bool Parse();
   void ParseDeclarations();
   // Writes <output folder>\<plan>.pbn from the last successful Parse; throws when there is none or the
