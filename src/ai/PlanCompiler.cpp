@@ -31,11 +31,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 // Plan names become file names: only plain names are accepted.
 void CheckPlanName(const char* name) {
-  std::string_view n = name ? name : "";
-  bool ok = !n.empty() && n.size() <= static_cast<std::size_t>(CPlanCompiler::kPlanNameChars);
-  for (char c : n)
-    ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
-  if (!ok) ThrowWithToken("Bad plan name: ", n);
+  if (!IsPlainPlanName(name)) ThrowWithToken("Bad plan name: ", name ? name : "");
 }
 
 void DefaultReport(void*, const char*, const char* text) { PrintMessage(&GameApp, "%s", text); }

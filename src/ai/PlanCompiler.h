@@ -27,7 +27,6 @@ class CPlanCompiler {
   static constexpr int kMessageRows = 60;
   static constexpr int kMessagesPerRow = 20;
   static constexpr int kNameChars = 31;  // texts, and the names taken from them
-  static constexpr int kPlanNameChars = 31;
 
   // Folders from the application: symbols from the data root, sources from and plan files to the
   // Plans folder.

@@ -103,6 +103,34 @@ TEST(PlanFile, MalformedFilesGiveNoWordsAndTheirMessages) {
   EXPECT_EQ(words.size(), static_cast<std::size_t>(kMaxPlanWords));
 }
 
+TEST(PlanFile, OnlyPlainNamesAreOpened) {
+  // Each name would reach a file that is there, were it made into a path.
+  plantest::ScratchFolder root;
+  const std::string bytes = plantest::PbnBytes(9, kDefault);
+  root.Write("Outside.pbn", bytes);
+  root.Write("Plans/Sub/P.pbn", bytes);
+  root.Write("Plans/a b.pbn", bytes);
+  root.Write("Plans/" + std::string(32, 'p') + ".pbn", bytes);
+  root.Write("Plans/" + std::string(31, 'p') + ".pbn", bytes);
+  root.Write("Plans/Ok_Plan-2.pbn", bytes);
+  const std::string plans = root.Str() + "/Plans";
+  const std::string refused[] = {"..\\Outside", "../Outside", "Sub\\P", "Sub/P", "a b", std::string(32, 'p'), "", "P.", "%s"};
+  for (const std::string& name : refused) {
+    platform::ClearMessageBoxes();
+    Words words{1};
+    EXPECT_FALSE(LoadBinaryPlan(name.c_str(), &words, plans.c_str())) << name;
+    EXPECT_TRUE(words.empty()) << name;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Bad plan name: " + name}) << name;
+  }
+  platform::ClearMessageBoxes();
+  for (const std::string& name : {std::string(31, 'p'), std::string("Ok_Plan-2")}) {
+    Words words;
+    EXPECT_TRUE(LoadBinaryPlan(name.c_str(), &words, plans.c_str())) << name;
+    EXPECT_EQ(words, kDefault) << name;
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST(PlanDecode, TheDefaultPlan) {
   DecodedPlan plan;
   std::string error;
