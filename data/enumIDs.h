@@ -1,6 +1,6 @@
 // enumIDs.h: the ids that plan sources name, in brace blocks that the plan compiler numbers from 0.
 // Every token inside a block counts: write one name a line, with no values and no '=', and keep
-// comments to '//' on the line (a '(' or '#' also starts a comment there). Braces stand alone.
+// comments to '//' on the line (a '(' or '#' also starts a comment there).
 // Appending a name at the end of a block keeps every compiled plan valid; inserting one does not.
 
 // Behaviour kinds (the pools of the behaviour table).

@@ -1,5 +1,5 @@
 // plan_compile_fuzz.cpp: the plan compiler over arbitrary source text: both passes, with a symbol table
-// loaded from small symbol files of each kind, and the decoder over whatever words a compile gives.
+// loaded from small symbol files of each kind; whatever compiles must decode.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The end word comes last and nowhere before it, so a written file is never cut short.
   fuzz::Check(words.back() == planword::kEndPlan && words[words.size() - 2] == planword::kNode, "no END_PLAN last");
   for (std::size_t i = 0; i + 1 < words.size(); ++i) fuzz::Check(words[i] != planword::kEndPlan, "an early end word");
+  // What compiles must load.
   DecodedPlan plan;
   std::string error;
-  DecodePlanWords(words.data(), words.size(), nullptr, &plan, &error);
+  fuzz::Check(DecodePlanWords(words.data(), words.size(), nullptr, &plan, &error), "compiled words the game refuses");
   return 0;
 }

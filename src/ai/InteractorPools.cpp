@@ -11,6 +11,8 @@
 #include "ai/PlanTables.h"
 #include "world/Model.h"
 
+static_assert(planword::kMessageKinds == CModel::kMessageKinds, "the decoder checks the kinds a model can register");
+
 namespace {
 
 template <class T>

@@ -290,10 +290,14 @@ void CompileModelPlans(CModel* model) {
     plan.pName = model->ppPlanNames ? model->ppPlanNames[i] : nullptr;
     plan.nPlanNumber = static_cast<std::int16_t>(i);
     const std::vector<std::uint32_t>* words = model->ppPlanWords[i];
+    std::string refused;
     std::unique_ptr<DecodedPlan> list =
-        words ? plan.DecodePlan(words->data(), words->size(), nullptr) : std::unique_ptr<DecodedPlan>();
+        words ? plan.DecodePlan(words->data(), words->size(), &refused) : std::unique_ptr<DecodedPlan>();
     if (!list) {
-      PrintMessage(&GameApp, "Failed to compile %s. in %s\n", plan.pName ? plan.pName : "", ModelName(model));
+      // One box, with what the decoder refused on its second line; a plan file that could not be read
+      // has been reported by its reader, and adds nothing here.
+      PrintMessage(&GameApp, "Failed to compile %s. in %s\n%s", plan.pName ? plan.pName : "", ModelName(model),
+                   refused.c_str());
       // The rest keep no instructions: choosing one of them gives the minimal plan.
       for (int j = i + 1; j < model->nPlans; ++j) {
         model->pPlans[j].pOwner = model;

@@ -101,7 +101,8 @@ class CPlanInstance {
 
 // What a model does with its plans (the model's own operations hand over to these).
 // One instance per plan name, each decoded and bound; the first plan that does not decode is
-// reported ("Failed to compile %s. in %s\n") and leaves it and the rest without instructions.
+// reported ("Failed to compile %s. in %s\n", then the decoder's reason) and leaves it and the rest
+// without instructions.
 void CompileModelPlans(CModel* model);
 // Makes plan n the running plan: the old one reset, the new one instantiated, or on failure the
 // built-in minimal plan with the designed message; a thrown text is shown. False for a number the

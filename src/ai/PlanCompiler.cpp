@@ -31,11 +31,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 // Plan names become file names: only plain names are accepted.
 void CheckPlanName(const char* name) {
-  std::string_view n = name ? name : "";
-  bool ok = !n.empty() && n.size() <= static_cast<std::size_t>(CPlanCompiler::kPlanNameChars);
-  for (char c : n)
-    ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
-  if (!ok) ThrowWithToken("Bad plan name: ", n);
+  if (!IsPlainPlanName(name)) ThrowWithToken("Bad plan name: ", name ? name : "");
 }
 
 void DefaultReport(void*, const char*, const char* text) { PrintMessage(&GameApp, "%s", text); }
@@ -291,6 +287,11 @@ bool CPlanCompiler::Parse() {
   while (tokens.NextToken(&token)) ParseToken(token);
   // Without its end word the file would be unreadable.
   if (nEndPlanAt == 0) Throw("This plan has no END_PLAN.\n");
+  // The words must be what the game loads: counts that disagree with what follows them, nesting, resolver
+  // numbers and message ids are only seen by reading the words as the decoder does.
+  DecodedPlan decoded;
+  std::string refused;
+  if (!DecodePlanWords(aWords.data(), aWords.size(), nullptr, &decoded, &refused)) Throw(refused);
   bParsed = true;
   return true;
 }

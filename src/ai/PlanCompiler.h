@@ -27,7 +27,6 @@ class CPlanCompiler {
   static constexpr int kMessageRows = 60;
   static constexpr int kMessagesPerRow = 20;
   static constexpr int kNameChars = 31;  // texts, and the names taken from them
-  static constexpr int kPlanNameChars = 31;
 
   // Folders from the application: symbols from the data root, sources from and plan files to the
   // Plans folder.
@@ -45,7 +44,8 @@ class CPlanCompiler {
   bool ReadSource(CBufFile& file);
   // The source from memory, with ReadSource's checks.
   bool SetSource(const char* text, std::size_t length);
-  // Both passes; throws the first error.
+  // Both passes; throws the first error. Words that the game's decoder would refuse are refused with
+  // its text, so a plan that compiles always loads.
   bool Parse();
   void ParseDeclarations();
   // Writes <output folder>\<plan>.pbn from the last successful Parse; throws when there is none or the

@@ -42,9 +42,24 @@ bool ReadPlanWords(CBufFile& file, std::vector<std::uint32_t>* words) {
   return true;
 }
 
+bool IsPlainPlanName(const char* name) {
+  if (!name || !*name) return false;
+  int n = 0;
+  for (const char* p = name; *p; ++p, ++n) {
+    const char c = *p;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain || n >= kMaxPlanNameChars) return false;
+  }
+  return true;
+}
+
 bool LoadBinaryPlan(const char* planName, std::vector<std::uint32_t>* words, const char* folder) {
   words->clear();
   if (!planName) planName = "";
+  if (!IsPlainPlanName(planName)) {
+    PrintMessage(&GameApp, "Bad plan name: %s", planName);
+    return false;
+  }
   CRefString path;
   path.FormatPath(folder ? folder : static_cast<const char*>(GameApp.PlansFolder), planName, "pbn");
   CBufFile file;

@@ -15,8 +15,13 @@ constexpr int kMaxPlanWords = 30000;
 // the file holds after it; otherwise (or on a short read) PrintMessage "Misread binary plan" and false.
 bool ReadPlanWords(CBufFile& file, std::vector<std::uint32_t>* words);
 
+// Plan names become file names: a plain name is 1 to kMaxPlanNameChars letters, digits, '_' and '-'.
+constexpr int kMaxPlanNameChars = 31;
+bool IsPlainPlanName(const char* name);
+
 // The words of <folder>\<plan>.pbn (folder null: the application's Plans folder). False, after the
-// designed messages, when the file cannot be opened or read; *words is then empty.
+// designed messages, when the file cannot be opened or read; *words is then empty. A name that is not
+// plain is refused ("Bad plan name: %s") and never becomes a path.
 bool LoadBinaryPlan(const char* planName, std::vector<std::uint32_t>* words, const char* folder = nullptr);
 
 // Writes a whole plan file at path; false when it cannot be created or written in full (a partial

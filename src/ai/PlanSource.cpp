@@ -7,6 +7,7 @@
 
 #include "ai/PlanWords.h"
 #include "core/BufFile.h"
+#include "core/GameApp.h"
 
 const char* const kPlanSymbolFiles[4] = {"enumIDs.h", "AnimData\\Animassm.txt", "Sndfiles.lst", "Infobtxt.lst"};
 
@@ -184,9 +185,22 @@ void CPlanSymbols::Clear() {
   mLoadedByName.clear();
 }
 
+void CPlanSymbols::Drop(std::string_view prefix, std::string_view name, const char* why) {
+  if (nDropped++ > 0) return;
+  // A stray token can be very long: enough of it to find it by.
+  constexpr std::size_t kShown = 40;
+  FirstDropped.assign(prefix).append(name);
+  if (FirstDropped.size() > kShown) {
+    FirstDropped.resize(kShown);
+    FirstDropped += "...";
+  }
+  pDroppedWhy = why;
+}
+
 void CPlanSymbols::Add(std::string_view prefix, std::string_view name, int value) {
-  if (prefix.size() + name.size() > static_cast<std::size_t>(kNameChars)) return;
-  if (aLoaded.size() >= static_cast<std::size_t>(kMaxLoaded)) return;  // the table is full: stop loading
+  if (prefix.size() + name.size() > static_cast<std::size_t>(kNameChars))
+    return Drop(prefix, name, "name over 35 characters");
+  if (aLoaded.size() >= static_cast<std::size_t>(kMaxLoaded)) return Drop(prefix, name, "more than 2099 symbols");
   PlanSymbol symbol;
   symbol.name.reserve(prefix.size() + name.size());
   symbol.name.append(prefix).append(name);
@@ -201,15 +215,19 @@ void CPlanSymbols::LoadEnumIds(std::string_view text) {
   bool inBlock = false;
   int count = 0;
   while (tokens.NextToken(&token)) {
-    if (!inBlock) {
-      if (token == "{") {
-        inBlock = true;
-        count = 0;
-      }
-    } else if (token == "}") {
+    if (token == "}") {
       inBlock = false;
-    } else {
-      Add("", token, count++);
+      continue;
+    }
+    // A '{' opens a block wherever it stands, also joined to a word ("enum A{", "{id_X,").
+    for (;;) {
+      const std::size_t brace = token.find('{');
+      const std::string_view word = token.substr(0, brace);
+      if (inBlock && !word.empty()) Add("", word, count++);
+      if (brace == std::string_view::npos) break;
+      inBlock = true;
+      count = 0;
+      token.remove_prefix(brace + 1);
     }
   }
 }
@@ -248,10 +266,14 @@ void CPlanSymbols::LoadInfobTxt(std::string_view text) {
 void CPlanSymbols::LoadFromTexts(std::string_view enumIds, std::string_view animAssm, std::string_view sndFiles,
                                  std::string_view infobTxt) {
   Clear();
+  nDropped = 0;
   LoadEnumIds(enumIds);
   LoadAnimAssm(animAssm);
   LoadSndFiles(sndFiles);
   LoadInfobTxt(infobTxt);
+  if (nDropped > 0)
+    PrintMessage(&GameApp, "LoadSymbols: %s (%s), %d symbol%s dropped", pDroppedWhy, FirstDropped.c_str(), nDropped,
+                 nDropped == 1 ? "" : "s");
 }
 
 void CPlanSymbols::LoadSymbols(const char* dataFolder) {

@@ -61,7 +61,9 @@ class CPlanSymbols {
   // separator, or empty for the current folder); a file that cannot be opened adds nothing.
   void LoadSymbols(const char* dataFolder);
   // The symbol files' texts, in their order: the id header, the assembly file, the sound list, the
-  // message list. Tests and fuzzers load from memory through this.
+  // message list. Tests and fuzzers load from memory through this. Symbols that do not fit (past
+  // kMaxLoaded, or a name over kNameChars) are dropped, and one message names the first of them and
+  // how many were dropped.
   void LoadFromTexts(std::string_view enumIds, std::string_view animAssm, std::string_view sndFiles,
                      std::string_view infobTxt);
   void Clear();  // drops the loaded symbols, keeps the special ones
@@ -73,6 +75,7 @@ class CPlanSymbols {
  private:
   // Adds a loaded symbol; names over kNameChars take their number but are not kept.
   void Add(std::string_view prefix, std::string_view name, int value);
+  void Drop(std::string_view prefix, std::string_view name, const char* why);
   void LoadEnumIds(std::string_view text);
   void LoadAnimAssm(std::string_view text);
   void LoadSndFiles(std::string_view text);
@@ -81,6 +84,10 @@ class CPlanSymbols {
   std::vector<PlanSymbol> aSpecial;
   std::vector<PlanSymbol> aLoaded;
   std::unordered_map<std::string, int> mLoadedByName;  // upper-case name -> first entry of that name
+  // What the current load dropped: how many, the first of them and why.
+  int nDropped = 0;
+  std::string FirstDropped;
+  const char* pDroppedWhy = nullptr;
 };
 
 // The symbol files, relative to the data folder.

@@ -109,17 +109,34 @@ class Decoder {
       const std::uint32_t args = pWords[nAt++] & planword::kArgCountMask;
       // Every argument takes at least one word: a count beyond the words left is corrupt.
       if (args > nCount - nAt) return Fail("Plan instruction has more arguments than words\n");
-      node->nArgCount = static_cast<std::int16_t>(args);
-      node->aArgs.resize(args);
+      if (OpcodeGroup(node->nOpcode) == 0x5 && !CheckMessageId(args)) return false;
       const bool planNames = node->nOpcode == kOpChangeOfPlan;
+      // The count comes from the file: an entry is made only when its argument is read, so that
+      // counts the words do not bear out never size an allocation.
       for (std::uint32_t i = 0; i < args; ++i)
-        if (!DecodeArg(&node->aArgs[i], planNames, depth + 1)) return false;
+        if (!DecodeArg(&node->aArgs.emplace_back(), planNames, depth + 1)) return false;
+      node->nArgCount = static_cast<std::int16_t>(args);
       if (node->nOpcode == kOpSetInteractorParam && args > 0 && node->aArgs[0].kind == PlanArg::Kind::Literal &&
           node->aArgs[0].nWord == 0)
         ++pOut->nLocalInteractors;
     }
     arg->kind = PlanArg::Kind::Node;
     arg->pNode = std::move(node);
+    return true;
+  }
+
+  // A message interactor's first word, still unread, must be a message kind: one that is not would be
+  // refused by the model at every activation.
+  bool CheckMessageId(std::uint32_t args) {
+    const std::uint32_t word = args > 0 ? pWords[nAt] : planword::kNode;
+    if (word == planword::kNode || word == planword::kText)
+      return Fail("Message interactor without a message id in plan\n");
+    if (word >= static_cast<std::uint32_t>(planword::kMessageKinds)) {
+      char text[64];
+      std::snprintf(text, sizeof text, "Message id %d outside 0-%d in plan\n", static_cast<int>(word),
+                    planword::kMessageKinds - 1);
+      return Fail(text);
+    }
     return true;
   }
 

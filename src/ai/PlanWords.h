@@ -32,6 +32,8 @@ constexpr std::uint32_t kPreviousBehavior = 0xABCDABCAu;
 constexpr std::uint32_t kArgCountMask = 0x7FFFu;
 // The parameter resolvers a plan may name (0xFEDC0000 + n, n below this).
 constexpr int kArgResolvers = 57;
+// The message kinds a message interactor may answer: 0 to kMessageKinds - 1.
+constexpr int kMessageKinds = 142;
 
 }  // namespace planword
 
@@ -119,8 +121,10 @@ struct DecodedPlan {
 };
 
 // Decodes words[0..count) into top-level instruction trees up to the END_PLAN node. Never reads past
-// count; nesting deeper than kMaxPlanDepth, texts without their 0 word, argument counts beyond the words
-// left, unknown resolver numbers and words that end before END_PLAN all fail with the reason in *error.
+// count, and makes an instruction's argument entries only as their words are read; nesting deeper than
+// kMaxPlanDepth, texts without their 0 word, argument counts beyond the words left, unknown resolver
+// numbers, message interactors whose first word is no message kind, and words that end before END_PLAN
+// all fail with the reason in *error. The plan compiler refuses whatever this refuses.
 constexpr int kMaxPlanDepth = 64;
 bool DecodePlanWords(const std::uint32_t* words, std::size_t count, const PlanDecodeHooks* hooks,
                      DecodedPlan* out, std::string* error);

@@ -2,6 +2,8 @@
 // limits, and the plan files it writes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,10 +194,10 @@ TEST(PlanCompiler, NamesResolveToLocalWords) {
        Join(Words{N, kOpDeclareBehavior, 3, 0}, TextWords("B"), Words{N, kOpChangeToBehavior, 1, 0}, kEnd)},
       // A keyword in lower case is declared by the first pass but makes no words.
       {"lower case keyword",
-       "declare_behavior _2_ id_BEH_Glide \"Low\" DECLARE_BEHAVIOR _3_ id_BEH_Glide \"B\" "
+       "DECLARE_BEHAVIOR _6_ id_BEH_Glide \"B\" declare_behavior _2_ id_BEH_Glide \"Low\" "
        "CHANGE_TO_BEHAVIOR _1_ \"Low\" END_PLAN",
-       Join(Words{2, 0}, TextWords("Low"), Words{N, kOpDeclareBehavior, 3, 0}, TextWords("B"),
-            Words{N, kOpChangeToBehavior, 1, 0}, kEnd)},
+       Join(Words{N, kOpDeclareBehavior, 6, 0}, TextWords("B"), Words{2, 0}, TextWords("Low"),
+            Words{N, kOpChangeToBehavior, 1, 1}, kEnd)},
   };
   for (const Case& c : cases) {
     const Result r = Compile(c.source);
@@ -249,6 +251,108 @@ TEST(PlanCompiler, EveryErrorText) {
   }
 }
 
+// Each way the decoder refuses words, as a source that compiles to such words: the compiler refuses it
+// with the decoder's text.
+TEST(PlanCompiler, RefusesWhatTheGameWouldNotLoad) {
+  std::string deep = "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"B\"";
+  for (int i = 2; i < kMaxPlanDepth; ++i) deep += " Block _1_";
+  const std::string deepest = deep + " SET_DEBUG _0_ END_PLAN";  // 64 levels
+  deep += " Block _1_ SET_DEBUG _0_ END_PLAN";                   // 65
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a literal at the top", "_5_ DECLARE_BEHAVIOR _2_ id_BEH_Glide \"B\" END_PLAN",
+       "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
+      {"a text at the top", "\"t\" DECLARE_BEHAVIOR _2_ id_BEH_Glide \"B\" END_PLAN",
+       "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
+      {"a lower-case keyword", "declare_behavior _2_ id_BEH_Glide \"B\" END_PLAN",
+       "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
+      {"a count below the arguments", "DECLARE_BEHAVIOR _1_ id_BEH_Glide \"B\" END_PLAN",
+       "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
+      {"END_PLAN inside an instruction", "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"B\" END_PLAN",
+       "Plan words end before END_PLAN\n"},
+      {"a count beyond the words", "DECLARE_BEHAVIOR _9_ id_BEH_Glide \"B\" END_PLAN",
+       "Plan instruction has more arguments than words\n"},
+      {"a count beyond the arguments", "DECLARE_BEHAVIOR _4_ id_BEH_Glide \"B\" SET_DEBUG _1_ END_PLAN",
+       "Plan words end inside an instruction\n"},
+      {"nesting deeper than 64", deep, "Plan instructions nested too deeply\n"},
+      {"a resolver number of 57", "DO_ACTION _1_ 0xFEDC0039 END_PLAN", "Bad resolver number 57 in plan\n"},
+      {"a resolver symbol past the table",
+       "DO_ACTION _1_ id_PRN_Extra END_PLAN", "Bad resolver number 57 in plan\n"},
+      {"message id 142", "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"B\" SET_MESSAGE_INTERACTOR _1_ 142 END_PLAN",
+       "Message id 142 outside 0-141 in plan\n"},
+      {"a message symbol past the kinds",
+       "GLOBAL_INTERACTORS _1_ SET_NET_MESSAGE_INTERACTOR _1_ id_MSG_Extra END_PLAN",
+       "Message id 142 outside 0-141 in plan\n"},
+      {"a negative message id", "SET_LOC_MESSAGE_INTERACTOR _1_ -1 END_PLAN", "Message id -1 outside 0-141 in plan\n"},
+      {"a message id as text", "SET_LOC_MESSAGE_INTERACTOR _1_ \"m\" END_PLAN",
+       "Message interactor without a message id in plan\n"},
+  };
+  // Symbol blocks one past the resolvers and the message kinds.
+  std::string ids = "enum {";
+  for (int i = 0; i < planword::kArgResolvers; ++i) ids += " id_PRN_R" + std::to_string(i);
+  ids += " id_PRN_Extra }\nenum {";
+  for (int i = 0; i < planword::kMessageKinds; ++i) ids += " id_MSG_M" + std::to_string(i);
+  ids += " id_MSG_Extra }\nenum { id_BEH_Glide }\nenum { id_ACT_Jump }\n";
+  CPlanCompiler compiler;
+  compiler.GetSymbols().LoadFromTexts(ids, "", "", "");
+  for (const Case& c : cases) {
+    const Result r = Compile(c.source, &compiler);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.error, c.error) << c.name;
+  }
+  // The bounds themselves compile.
+  for (const std::string& source :
+       {deepest, std::string("DO_ACTION _2_ 0xFEDC0038 id_PRN_R56 DECLARE_BEHAVIOR _2_ id_BEH_Glide \"B\" END_PLAN"),
+        std::string("SET_MESSAGE_INTERACTOR _1_ 141 SET_MESSAGE_INTERACTOR _1_ id_MSG_M141 SET_MESSAGE_INTERACTOR _1_ 0 "
+                    "END_PLAN")}) {
+    const Result r = Compile(source, &compiler);
+    EXPECT_TRUE(r.ok) << source << ": " << r.error;
+  }
+}
+
+// Sources put together at random from the language's pieces: whatever compiles decodes.
+TEST(PlanCompiler, WhatCompilesDecodes) {
+  // Single tokens, and whole instructions whose counts fit, so that many sources compile.
+  const char* const pieces[] = {
+      "DECLARE_BEHAVIOR", "SET_MESSAGE_INTERACTOR", "SET_COLLISION_INTERACTOR", "GLOBAL_INTERACTORS", "DO_ACTION",
+      "DECIDE_BY_AMONG", "Enable", "Block", "SET_DEBUG", "CHANGE_TO_BEHAVIOR", "declare_behavior",
+      "_0_", "_1_", "_2_", "_3_", "_4_", "_50_", "7", "141", "142", "-1", "1.5", "0xFEDC0038", "0xFEDC0039",
+      "id_BEH_Glide", "id_MSG_Bye", "id_PRN_Partner", "id_ACT_Kick", "\"B\"", "\"t\"", "{", "}",
+      "SET_DEBUG _0_", "SET_DEBUG _1_ 7", "Block _1_", "Block _2_", "DO_ACTION _2_ id_ACT_Kick id_PRN_Partner",
+      "DO_ACTION _1_ 0xFEDC0039", "SET_MESSAGE_INTERACTOR _1_ id_MSG_Bye", "SET_LOC_MESSAGE_INTERACTOR _1_ 142",
+      "SET_NET_MESSAGE_INTERACTOR _2_ -1", "GLOBAL_INTERACTORS _1_", "CHANGE_TO_BEHAVIOR _1_ \"B\"",
+      "DECLARE_BEHAVIOR _2_ id_BEH_Glide \"C\"", "DECLARE_BEHAVIOR _3_ id_BEH_Glide \"D\""};
+  const int pieceCount = static_cast<int>(std::size(pieces));
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  int compiled = 0, refused = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string source = "DECLARE_BEHAVIOR _2_ id_BEH_Glide \"B\"";
+    const int length = 1 + next(8);
+    for (int i = 0; i < length; ++i) source.append(" ").append(pieces[next(pieceCount)]);
+    if (next(8)) source += " END_PLAN";
+    const Result r = Compile(source);
+    if (!r.ok) {
+      ++refused;
+      continue;
+    }
+    ++compiled;
+    DecodedPlan plan;
+    std::string error;
+    EXPECT_TRUE(DecodePlanWords(r.words.data(), r.words.size(), nullptr, &plan, &error)) << source << ": " << error;
+  }
+  // Both outcomes were tried often.
+  EXPECT_GT(compiled, 500) << refused;
+  EXPECT_GT(refused, 500) << compiled;
+}
+
 TEST(PlanCompiler, RefusesPlansBeyondItsTables) {
   auto repeat = [](int n, const std::string& what) {
     std::string s;
@@ -292,7 +396,7 @@ TEST(PlanCompiler, RefusesPlansBeyondItsTables) {
 
   // Words: the declaration and END_PLAN take 9, so 29,991 literals fill the buffer exactly.
   auto words = [](int literals) {
-    std::string s = "DECLARE_BEHAVIOR _2_ id_BEH_Glide \"x\"\n";
+    std::string s = "DECLARE_BEHAVIOR " + std::to_string(2 + literals) + " id_BEH_Glide \"x\"\n";
     for (int i = 0; i < literals; ++i) s += "0 ";
     return s + "END_PLAN";
   };

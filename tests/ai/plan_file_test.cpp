@@ -1,6 +1,8 @@
 // plan_file_test.cpp: reading and writing .pbn plan files, and decoding plan words into instructions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,32 @@
 #include "ai/PlanWords.h"
 #include "plan_support.h"
 #include "platform/platform.h"
+
+// This program's operator new counts what the calling thread asks for while a test measures it, so
+// that what the decoder allocates for a file can be held against the file's size.
+namespace alloccount {
+thread_local bool counting = false;
+thread_local std::size_t bytes = 0;
+}  // namespace alloccount
+
+void* operator new(std::size_t size) {
+  if (alloccount::counting) alloccount::bytes += size;
+  for (;;) {
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+// The compiler cannot see that this operator new takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -73,6 +101,34 @@ TEST(PlanFile, MalformedFilesGiveNoWordsAndTheirMessages) {
   Words words;
   EXPECT_TRUE(LoadBinaryPlan("P", &words, plans.Str().c_str()));
   EXPECT_EQ(words.size(), static_cast<std::size_t>(kMaxPlanWords));
+}
+
+TEST(PlanFile, OnlyPlainNamesAreOpened) {
+  // Each name would reach a file that is there, were it made into a path.
+  plantest::ScratchFolder root;
+  const std::string bytes = plantest::PbnBytes(9, kDefault);
+  root.Write("Outside.pbn", bytes);
+  root.Write("Plans/Sub/P.pbn", bytes);
+  root.Write("Plans/a b.pbn", bytes);
+  root.Write("Plans/" + std::string(32, 'p') + ".pbn", bytes);
+  root.Write("Plans/" + std::string(31, 'p') + ".pbn", bytes);
+  root.Write("Plans/Ok_Plan-2.pbn", bytes);
+  const std::string plans = root.Str() + "/Plans";
+  const std::string refused[] = {"..\\Outside", "../Outside", "Sub\\P", "Sub/P", "a b", std::string(32, 'p'), "", "P.", "%s"};
+  for (const std::string& name : refused) {
+    platform::ClearMessageBoxes();
+    Words words{1};
+    EXPECT_FALSE(LoadBinaryPlan(name.c_str(), &words, plans.c_str())) << name;
+    EXPECT_TRUE(words.empty()) << name;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Bad plan name: " + name}) << name;
+  }
+  platform::ClearMessageBoxes();
+  for (const std::string& name : {std::string(31, 'p'), std::string("Ok_Plan-2")}) {
+    Words words;
+    EXPECT_TRUE(LoadBinaryPlan(name.c_str(), &words, plans.c_str())) << name;
+    EXPECT_EQ(words, kDefault) << name;
+  }
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST(PlanDecode, TheDefaultPlan) {
@@ -182,6 +238,15 @@ TEST(PlanDecode, CorruptWordsFailWithoutReadingPastThem) {
       {"text at the top", Join(TextWords("x"), kEnd), "ERROR: No Instruction returned from DecodeArg at Top Level\n"},
       {"resolver 57", Join(Words{N, kOpDoAction, 1, 0xFEDC0039u}, kEnd), "Bad resolver number 57 in plan\n"},
       {"too deep", deep, "Plan instructions nested too deeply\n"},
+      {"message id 142", Join(Words{N, kOpDeclareBehavior, 3, 6}, TextWords("b"), Words{N, kOpSetMessageInteractor, 1, 142}, kEnd),
+       "Message id 142 outside 0-141 in plan\n"},
+      {"message id -1", Join(Words{N, kOpGlobalInteractors, 1, N, kOpSetNetMessageInteractor, 2, 0xFFFFFFFFu, N, kOpEnable, 0}, kEnd),
+       "Message id -1 outside 0-141 in plan\n"},
+      {"a resolver as message id", Join(Words{N, kOpSetLocMessageInteractor, 1, 0xFEDC0001u}, kEnd),
+       "Message id -19136511 outside 0-141 in plan\n"},
+      {"a text as message id", Join(Words{N, kOpSetMessageInteractor, 1}, TextWords("m"), kEnd),
+       "Message interactor without a message id in plan\n"},
+      {"no message id", Join(Words{N, kOpSetMessageInteractor, 0}, kEnd), "Message interactor without a message id in plan\n"},
   };
   for (const Case& c : cases) {
     // The words live in an array of exactly their size, so a read past them is seen by the sanitizers.
@@ -195,6 +260,36 @@ TEST(PlanDecode, CorruptWordsFailWithoutReadingPastThem) {
     EXPECT_TRUE(plan.aInstructions.empty()) << c.name;
     EXPECT_EQ(plan.nLocalInteractors, 0) << c.name;
   }
+}
+
+TEST(PlanDecode, EveryMessageKindOfTheModelsDecodes) {
+  for (std::uint32_t kind : {0u, 91u, 141u}) {
+    const Words words = Join(Words{N, kOpSetMessageInteractor, 1, kind}, kEnd);
+    DecodedPlan plan;
+    std::string error;
+    EXPECT_TRUE(DecodePlanWords(words.data(), words.size(), nullptr, &plan, &error)) << kind << ": " << error;
+  }
+}
+
+TEST(PlanDecode, ArgumentCountsDoNotAllocateAheadOfTheirWords) {
+  // A file of the largest size whose nodes each claim every word after them as arguments: nested
+  // as deep as allowed, with literals at the bottom, the words end long before the counts are met.
+  Words words;
+  for (int i = 0; i < kMaxPlanDepth; ++i) words.insert(words.end(), {N, kOpBlock, 0});
+  while (words.size() < static_cast<std::size_t>(kMaxPlanWords)) words.push_back(7);
+  for (std::size_t i = 2; i < 3 * static_cast<std::size_t>(kMaxPlanDepth); i += 3)
+    words[i] = static_cast<std::uint32_t>(words.size() - i - 1);
+  DecodedPlan plan;
+  std::string error;
+  alloccount::bytes = 0;
+  alloccount::counting = true;
+  const bool ok = DecodePlanWords(words.data(), words.size(), nullptr, &plan, &error);
+  alloccount::counting = false;
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "Plan words end inside an instruction\n");
+  // What was read bounds what was made: a few entries' worth for each word, not the counts' claims.
+  const std::size_t perWord = 4 * sizeof(PlanArg);
+  EXPECT_LT(alloccount::bytes, perWord * words.size()) << alloccount::bytes << " bytes for " << words.size() << " words";
 }
 
 TEST(PlanWordsTable, KeywordsAndOpcodes) {

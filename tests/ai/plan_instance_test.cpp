@@ -184,7 +184,13 @@ TEST_F(ai_PlanInstance, APlanThatCannotRunFallsBackToTheMinimalPlan) {
     std::vector<std::string> boxes;
   } cases[] = {
       {"no plan file", {}, {"Failed to compile Main. in Rover\n", failed}},
-      {"a file cut short", std::vector<std::uint32_t>(good.begin(), good.end() - 3), {"Failed to compile Main. in Rover\n", failed}},
+      {"a file cut short", std::vector<std::uint32_t>(good.begin(), good.end() - 3),
+       {"Failed to compile Main. in Rover\nPlan text without its end\n", failed}},
+      // Refused once as it loads, not at every activation of its behaviour.
+      {"a message id outside the kinds",
+       Join(std::vector<std::uint32_t>{N, kOpDeclareBehavior, 3, 0}, TextWords("b"),
+            std::vector<std::uint32_t>{N, kOpSetMessageInteractor, 1, 142}, kEnd),
+       {"Failed to compile Main. in Rover\nMessage id 142 outside 0-141 in plan\n", failed}},
       {"no behaviour", Compile("DECLARE_LOCAL_REALS _1_ \"r\"\nEND_PLAN\n"), {failed}},
       {"an action at the top", Join(std::vector<std::uint32_t>{N, kOpDoAction, 1, 5}, kEnd),
        {"Invalid Instruction in Plan Instantiation\n\n", failed}},

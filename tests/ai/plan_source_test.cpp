@@ -7,6 +7,7 @@
 
 #include "ai/PlanSource.h"
 #include "plan_support.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -134,7 +135,23 @@ TEST(PlanSymbols, EveryTokenOfABlockCountsAndALeadingWordShiftsSounds) {
   EXPECT_EQ(symbols.LookupSymbol("id_SND_Crowd").value, 2);
 }
 
+TEST(PlanSymbols, ABraceOpensABlockWhereverItStands) {
+  CPlanSymbols symbols;
+  symbols.LoadFromTexts("enum A{ id_A, id_B };\nenum {id_X, id_Y}\nenum{id_P}id_Outside enum {\n{id_Again }", "", "",
+                        "");
+  struct Case {
+    const char* name;
+    std::int32_t value;
+  };
+  const Case cases[] = {{"id_A", 0}, {"id_B", 1}, {"id_X", 0}, {"id_Y", 1}, {"id_P", 0},
+                        {"id_Again", 0},  // a second brace starts the numbering again
+                        {"A", -1},        {"enum", -1}, {"id_Outside", -1}, {"{", -1}, {"{id_X", -1}};
+  for (const Case& c : cases) EXPECT_EQ(symbols.LookupSymbol(c.name).value, c.value) << c.name;
+  EXPECT_EQ(symbols.LoadedCount(), 6);
+}
+
 TEST(PlanSymbols, BoundsNamesAndTheTable) {
+  platform::ClearMessageBoxes();
   CPlanSymbols symbols;
   const std::string longName(36, 'x');
   std::string ids = "enum { id_" + longName + " id_After }\nenum {";
@@ -147,6 +164,32 @@ TEST(PlanSymbols, BoundsNamesAndTheTable) {
   EXPECT_EQ(symbols.LookupSymbol("id_N2097").value, 2097);
   EXPECT_EQ(symbols.LookupSymbol("id_N2098").value, -1);
   EXPECT_EQ(symbols.LookupSymbol("id_TXT_infoLineAfterTheTableFilled").value, -1);
+
+  // One message for the load: the first that did not fit, and how many did not.
+  struct Case {
+    const char* what;
+    std::string ids, info;
+    std::vector<std::string> boxes;
+  };
+  std::string full = "enum {";
+  for (int i = 0; i < CPlanSymbols::kMaxLoaded; ++i) full += " id_F" + std::to_string(i);
+  full += " }";
+  const Case cases[] = {
+      {"both kinds", ids, "infoLineAfterTheTableFilled\n",
+       {"LoadSymbols: name over 35 characters (id_" + longName + "), 13 symbols dropped"}},
+      {"a very long name", "enum { id_" + std::string(60, 'z') + " id_Kept }", "",
+       {"LoadSymbols: name over 35 characters (id_" + std::string(37, 'z') + "...), 1 symbol dropped"}},
+      {"the table full", full, "Spare 0 x\n", {"LoadSymbols: more than 2099 symbols (id_TXT_Spare), 1 symbol dropped"}},
+      {"everything fits", "enum { id_" + std::string(32, 'y') + " }", "", {}},
+  };
+  for (const Case& c : cases) {
+    platform::ClearMessageBoxes();
+    symbols.LoadFromTexts(c.ids, "", "", c.info);
+    std::vector<std::string> boxes;
+    for (const auto& box : platform::MessageBoxes()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.boxes) << c.what;
+  }
+  platform::ClearMessageBoxes();
 }
 
 TEST(PlanSymbols, LoadsFromTheDataFolderAndAMissingFileAddsNothing) {

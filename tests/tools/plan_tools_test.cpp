@@ -1,7 +1,9 @@
 // plan_tools_test.cpp: the plan compiler's command line (plancc) and the plan file dumper (plandump).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "core/temp_folder.h"
@@ -56,6 +58,27 @@ TEST_F(PlanTools, DumpsWordsAndInstructions) {
       << out;
   Write("short.pbn", "abc");
   EXPECT_EQ(Run("plandump", "\"" + (root_ / "short.pbn").string() + "\""), 1);
+}
+
+TEST_F(PlanTools, BothRefuseWhatTheGameWouldNotLoadNamingWhy) {
+  Write("Plans/Msg.txt", "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Hold\" SET_MESSAGE_INTERACTOR _1_ 142\nEND_PLAN\n");
+  const std::string source = (root_ / "Plans" / "Msg.txt").string();
+  EXPECT_EQ(Run("plancc", "\"" + source + "\""), 1);
+  EXPECT_EQ(Read("err"), "plancc: " + source + ": Message id 142 outside 0-141 in plan\nplancc: 1 of 1 plans failed\n");
+  EXPECT_FALSE(fs::exists(root_ / "Plans" / "Msg.pbn"));
+
+  // The same plan as words, with kind 200.
+  const std::uint32_t words[] = {0xABCDEFFF, 0x70000, 3, 6, 0xABCDEFFE, 'b', 0, 0xABCDEFFF, 0x50000, 1, 200, 0xABCDEFFF, 0xFFFF0000};
+  std::string bytes;
+  auto put = [&bytes](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(static_cast<std::uint32_t>(std::size(words)));
+  for (std::uint32_t w : words) put(w);
+  Write("Msg200.pbn", bytes);
+  const std::string file = (root_ / "Msg200.pbn").string();
+  EXPECT_EQ(Run("plandump", "\"" + file + "\""), 1);
+  EXPECT_EQ(Read("err"), "plandump: " + file + ": Message id 200 outside 0-141 in plan\n");
 }
 
 }  // namespace
