@@ -10,6 +10,7 @@
 #include "core/GameApp.h"
 #include "core/ViewTransform.h"
 #include "graphics/Display.h"
+#include "graphics/FrameRate.h"
 #include "graphics/ModComp.h"
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
@@ -301,6 +302,13 @@ TEST_F(world_ModelLoad, EveryObjectOfTheShippedMatchLoadsWithItsGeometry) {
   EXPECT_GT(built, 10);
   EXPECT_GT(shadows, 0);
   EXPECT_GT(bubbles, 0);
+  // The statistics overlay's total: the polygons of the active models, counted afresh by a second set-up.
+  std::uint32_t active = 0;
+  for (int i = 0; i < scene.nActive; ++i) active += static_cast<std::uint32_t>(scene.apActive[i]->nPolygons);
+  EXPECT_GT(active, 0u);
+  EXPECT_EQ(RenderPolyCounters.nTotal, active);
+  ASSERT_TRUE(scene.LoadGameConfig("game.cfg"));
+  EXPECT_EQ(RenderPolyCounters.nTotal, active);
   for (CColObj* object : scene.apCollisionObjects) {
     if (object) {
       EXPECT_NE(object->pOwner, nullptr);
