@@ -574,36 +574,49 @@ TEST_F(graphics_DDSetup, AFailedCapsQueryMakesNoSurfaces) {
 }
 
 TEST_F(graphics_DDSetup, WithoutSurfacesTheDisplayFallsBackToGdiAndFramesReachTheWindow) {
-  // DDInit's caps query is answered; the one at surface creation is refused.
-  configurePrimary = [](FakeDirectDraw& f) { f.capsAnswers = 1; };
+  struct Case {
+    const char* what;
+    int fullScreen;
+    int capsAnswers;  // DDInit's queries, answered: a window that changed the desktop's depth asks twice
+  } cases[] = {{"full screen", 1, 1}, {"window", 0, 2}};
+  static int answers;
+  configurePrimary = [](FakeDirectDraw& f) { f.capsAnswers = answers; };
   ShowWindow(GameApp.hMainWnd, SW_SHOWNORMAL);
   HDC windowDC = GetDC(GameApp.hMainWnd);
-  EXPECT_EQ(InitDisplay(GameApp.hMainWnd, windowDC, nullptr), 0);
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{"GetCaps failed in while checking driver capabilities.\nGeneric failure.\n"});
-  EXPECT_EQ(bGDIDisplay, 1);
-  EXPECT_EQ(lpDD, nullptr);
-  EXPECT_EQ(FakeDirectDraw::alive, 0) << "DirectDraw is let go";
-  const platform::DisplayMode mode = platform::CurrentDisplayMode();
-  EXPECT_EQ(mode.width, platform::kDesktopMode.width);
-  EXPECT_EQ(mode.bitsPerPixel, platform::kDesktopMode.bitsPerPixel);
-  ASSERT_NE(hFrameDC, nullptr);
-  ASSERT_NE(FrameBuffer, nullptr);
-  EXPECT_EQ(FrameBufferWidth, 640);
-  EXPECT_EQ(FrameBufferHeight, 480);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearMessageBoxes();
+    bFullScreen = c.fullScreen;
+    answers = c.capsAnswers;
+    EXPECT_EQ(InitDisplay(GameApp.hMainWnd, windowDC, nullptr), 0);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"GetCaps failed in while checking driver capabilities.\nGeneric failure.\n"});
+    EXPECT_EQ(bGDIDisplay, 1);
+    EXPECT_EQ(lpDD, nullptr);
+    EXPECT_EQ(FakeDirectDraw::alive, 0) << "DirectDraw is let go";
+    const platform::DisplayMode mode = platform::CurrentDisplayMode();
+    EXPECT_EQ(mode.width, platform::kDesktopMode.width);
+    EXPECT_EQ(mode.bitsPerPixel, platform::kDesktopMode.bitsPerPixel) << "the desktop gets its mode back";
+    ASSERT_NE(hFrameDC, nullptr);
+    ASSERT_NE(FrameBuffer, nullptr);
+    EXPECT_EQ(FrameBufferWidth, 640);
+    EXPECT_EQ(FrameBufferHeight, 480);
 
-  // A frame drawn into the GDI frame buffer is what the window shows after the presentation.
-  RGBQUAD colours[256] = {};
-  colours[7] = RGBQUAD{30, 200, 10, 0};
-  SetDIBColorTable(hFrameDC, 0, 256, colours);
-  std::memset(FrameBuffer, 7, static_cast<std::size_t>(FrameBufferPitch) * FrameBufferHeight);
-  EXPECT_EQ(PresentFrame(), 1);
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  ASSERT_TRUE(platform::WindowPixels(GameApp.hMainWnd, &width, &height, &pixels));
-  ASSERT_GT(width * height, 0);
-  EXPECT_EQ(pixels.front(), 0x0AC81Eu);
-  EXPECT_EQ(pixels.back(), 0x0AC81Eu);
+    // A frame drawn into the GDI frame buffer is what the window shows after the presentation.
+    RGBQUAD colours[256] = {};
+    colours[7] = RGBQUAD{30, 200, 10, 0};
+    SetDIBColorTable(hFrameDC, 0, 256, colours);
+    std::memset(FrameBuffer, 7, static_cast<std::size_t>(FrameBufferPitch) * FrameBufferHeight);
+    EXPECT_EQ(PresentFrame(), 1);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(platform::WindowPixels(GameApp.hMainWnd, &width, &height, &pixels));
+    ASSERT_GT(width * height, 0);
+    EXPECT_EQ(pixels.front(), 0x0AC81Eu);
+    EXPECT_EQ(pixels.back(), 0x0AC81Eu);
+    CloseDisplay();
+    bGDIDisplay = 0;
+  }
 }
 
 TEST_F(graphics_DDSetup, OffscreenSurfacesTakeTheTransparentKeyUnlessTheBackBufferDoes) {
