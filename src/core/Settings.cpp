@@ -39,8 +39,9 @@ constexpr OptionRange kOptionRanges[] = {
     {"Options", "TeammateMode", 0, 1, kChecked},
     // 0-6: the scene manager clamps it before sizing the view ((n + 6) / 12 of the screen).
     {"Options", "ScreenSize", 0, 6, kKeptAsRead},
-    // Milliseconds; the options page knows 180000, 300000 and 420000 and shows any other as its first.
-    {"Options", "PeriodLength", kAnyLow, kAnyHigh, kKeptAsRead},
+    // Milliseconds, summed with pauses by the period clock; the options page knows 180000, 300000 and
+    // 420000 and shows any other as its first.
+    {"Options", "PeriodLength", kShortestPeriodLength, kLongestPeriodLength, kChecked},
     // Switches: zero or not.
     {"Options", "NetNoVerify", 0, 1, kKeptAsRead},
     {"Options", "ModemPlay", 0, 1, kKeptAsRead},
@@ -118,5 +119,7 @@ int CSettings::GetMusicVolume() const { return ReadSettingInt(pOptionsSection, p
 int CSettings::SetMusicVolume(int value) { return WriteSettingInt(pOptionsSection, pMusicVolumeKey, value); }
 int CSettings::GetScreenSize() const { return ReadSettingInt(pOptionsSection, pScreenSizeKey, 6); }
 int CSettings::SetScreenSize(int value) { return WriteSettingInt(pOptionsSection, pScreenSizeKey, value); }
-int CSettings::GetPeriodLength() const { return ReadSettingInt(pOptionsSection, pPeriodLengthKey, 300000); }
+int CSettings::GetPeriodLength() const {
+  return ReadSettingInt(pOptionsSection, pPeriodLengthKey, kDefaultPeriodLength);
+}
 int CSettings::SetPeriodLength(int value) { return WriteSettingInt(pOptionsSection, pPeriodLengthKey, value); }

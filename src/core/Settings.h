@@ -12,6 +12,13 @@ int WriteSettingInt(const char* section, const char* key, int value);  // non-ze
 int ReadSettingString(const char* section, const char* key, const char* defaultText, char* buffer, int size);
 int WriteSettingString(const char* section, const char* key, const char* text);  // non-zero when written
 
+// A period's length in milliseconds: one second (short periods serve tests) to one hour. Anything
+// outside takes the default, so that the period clock's sums of lengths and pauses stay in range.
+inline constexpr int kShortestPeriodLength = 1000;
+inline constexpr int kLongestPeriodLength = 3600000;
+inline constexpr int kDefaultPeriodLength = 300000;
+inline bool IsPeriodLength(int ms) { return ms >= kShortestPeriodLength && ms <= kLongestPeriodLength; }
+
 // The main options. A write that fails (read-only file or folder) is not reported: the value is
 // simply not kept, and the setter returns 0.
 class CSettings {

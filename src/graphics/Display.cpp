@@ -108,16 +108,19 @@ int InitDisplay(HWND hwnd, HDC windowDC, HPALETTE palette) {
 
   if (!bGDIDisplay) {
     if (DDInit(palette)) {
-      bool made = DDCreateSurfaces();
-      if (made) {
+      if (DDCreateSurfaces()) {
         if (DisplayHooks.CreateHudSurfaces) DisplayHooks.CreateHudSurfaces();
         LayoutHud();
         if (!bTextureMapping) {
           bTextureMapping = LoadTextureLibrary() ? 1 : 0;
           if (bTextureMapping) FollowTextureMapping(1);
         }
+        return 0;
       }
-      return made ? 0 : 1;
+      // No presentation surfaces (their caps query failed): DirectDraw would show nothing, so the GDI
+      // path takes over. DDInit set the view to the frame's size already, which would keep
+      // AllocFrameBuffer from making the DIB.
+      ViewWidth = ViewHeight = 0;
     }
     // A set-up that gave up part way may hold the DirectDraw object and the exclusive level: let both
     // go before the GDI path takes the window.

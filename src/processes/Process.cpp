@@ -1,6 +1,8 @@
 // Process.cpp: the process base class, the agenda rules and the chained passes.
 #include "processes/Process.h"
 
+#include <unordered_set>
+
 #include "processes/ProcessPools.h"
 #include "world/Model.h"
 
@@ -8,7 +10,8 @@ namespace {
 
 // Cuts the owner's chain in front of the first process that does not belong to it (released, or
 // since taken by another model). Such a process's own links belong to its new chain or to a free
-// list, so it is left alone; what stood behind it can no longer be reached from here.
+// list, so it is left alone; what stood behind it can no longer be reached from here. Gives the
+// process cut off, null when the chain was sound.
 CProcess* TrimForeignLinks(CModel* owner) {
   CProcess* prev = nullptr;
   for (CProcess* p = owner->GetAgenda(); p; prev = p, p = p->pNext) {
@@ -17,9 +20,43 @@ CProcess* TrimForeignLinks(CModel* owner) {
       prev->pNext = nullptr;
     else
       owner->SetAgenda(nullptr);
-    break;
+    return p;
   }
-  return owner->GetAgenda();
+  return nullptr;
+}
+
+// After a stale link was cut off the owner's chain: the owner's processes that stood behind it are in
+// use but no agenda reaches them, so no pass runs them and no pool gets them back. The pools' records
+// of what they made find them: each goes back to its pool, except a behaviour's child, which is only
+// unlinked (its behaviour still holds it). Whatever the owner's agenda, the cut-off process's own link
+// or another model's processes still reach is left as it is, and so is the process being attached.
+// Other models are reached through their processes' links only, never through the processes' owners,
+// which may be gone.
+void RecoverStranded(CModel* owner, const CProcess* attaching, const CProcess* cutOff) {
+  std::unordered_set<const CProcess*> reachable;
+  auto walk = [&](const CProcess* p) {
+    // A chain that joins one walked before is walked already from there on; this also ends a cycle.
+    for (; p && reachable.insert(p).second; p = p->pNext) {
+    }
+  };
+  walk(owner->GetAgenda());
+  walk(cutOff);
+  for (const CProcessPool* pool : ProcessPoolTable) {
+    for (int i = 0; pool && i < pool->GetMadeCount(); ++i) {
+      const CProcess* p = pool->GetMade(i);
+      if (!p->bFree && p->pOwner != owner) walk(p);
+    }
+  }
+  for (CProcessPool* pool : ProcessPoolTable) {
+    for (int i = 0; pool && i < pool->GetMadeCount(); ++i) {
+      CProcess* p = pool->GetMade(i);
+      if (p->bFree || p->pOwner != owner || p == attaching || reachable.count(p)) continue;
+      if (p->bOwned)
+        p->pNext = nullptr;
+      else
+        p->Release();
+    }
+  }
 }
 
 }  // namespace
@@ -85,8 +122,9 @@ bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets, bool replac
   CModel* owner = process ? process->pOwner : nullptr;
   if (!owner || process->bFree) return false;
   process->Unlink();  // attaching again moves it; it never stands twice in a chain
+  if (const CProcess* cutOff = TrimForeignLinks(owner)) RecoverStranded(owner, process, cutOff);
   CProcess* prev = nullptr;
-  CProcess* at = TrimForeignLinks(owner);
+  CProcess* at = owner->GetAgenda();
   while (at && at->nType < process->nType) {
     prev = at;
     at = at->pNext;
@@ -183,7 +221,8 @@ void MergeIntoAgenda(CModel* owner, CProcess* const* children, int count) {
 
 void ReleaseAgenda(CModel* owner) {
   if (!owner) return;
-  CProcess* p = TrimForeignLinks(owner);
+  TrimForeignLinks(owner);
+  CProcess* p = owner->GetAgenda();
   owner->SetAgenda(nullptr);
   while (p) {
     CProcess* next = p->pNext;

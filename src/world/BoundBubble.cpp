@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/GameApp.h"
 #include "graphics/ModComp.h"
@@ -64,8 +65,27 @@ bool Sweep(const Shape& a, const Vec3& moveA, const Vec3& moveB, const Shape& b,
 
 }  // namespace
 
-bool CBoundBubble::Init(CModel* model, CCollisionDef* entry) {
-  if (!entry) return false;
+CBoundBubble::~CBoundBubble() {
+  // Every further entry of a definition nests one level deeper, so a chain is as deep as its
+  // definition is long: the levels are taken apart one at a time here, so that no destructor below
+  // holds a nested array when it runs.
+  struct Level {
+    std::unique_ptr<CBoundBubble[]> bubbles;
+    int count;
+  };
+  std::vector<Level> pending;
+  if (pSubBubbles) pending.push_back({std::move(pSubBubbles), nSubCount});
+  while (!pending.empty()) {
+    Level level = std::move(pending.back());
+    pending.pop_back();
+    for (int i = 0; i < level.count; ++i) {
+      CBoundBubble& nested = level.bubbles[static_cast<std::size_t>(i)];
+      if (nested.pSubBubbles) pending.push_back({std::move(nested.pSubBubbles), nested.nSubCount});
+    }
+  }
+}
+
+bool CBoundBubble::InitOne(CModel* model, CCollisionDef* entry) {
   pOwner = model;
   const int component = entry->pDesc ? entry->pDesc->nComponent : kInWorld;
   if (component == kOnModel) {
@@ -98,20 +118,41 @@ bool CBoundBubble::Init(CModel* model, CCollisionDef* entry) {
   if (nBubbleType == 4 && pAttach && !InitAttachPaks(pAttach.get())) return false;
 
   Register();
+  return true;
+}
 
-  // Each further entry of the definition nests in the one before it.
-  int count = 0;
-  for (CCollisionDef* nested = entry->pNext; nested && count < entry->nFollowers; nested = nested->pNext) ++count;
-  nSubCount = static_cast<std::int16_t>(count);
-  if (count == 0) return true;
-  pSubBubbles = std::make_unique<CBoundBubble[]>(static_cast<std::size_t>(count));
-  CCollisionDef* nested = entry->pNext;
-  for (int i = 0; i < count; ++i, nested = nested->pNext) {
-    if (nested->nBubbleType != 1 && nested->nBubbleType != 4 && nested->nBubbleType != 5) {
+bool CBoundBubble::Init(CModel* model, CCollisionDef* entry) {
+  if (!entry) return false;
+  // Each further entry of the definition nests in the one before it. The levels are built in the
+  // order a recursive build would take (a bubble, then each nested one with all of its own), from a
+  // list of those still to build rather than by recursion, however long the chain.
+  struct Level {
+    CBoundBubble* bubble;
+    CCollisionDef* entry;
+  };
+  std::vector<Level> pending{{this, entry}};
+  while (!pending.empty()) {
+    const Level level = pending.back();
+    pending.pop_back();
+    CBoundBubble& bubble = *level.bubble;
+    if (level.bubble != this && level.entry->nBubbleType != 1 && level.entry->nBubbleType != 4 &&
+        level.entry->nBubbleType != 5) {
       ReportError(&GameApp, "CBoundBubble - BAD TYPE\n");
       return false;
     }
-    if (!pSubBubbles[i].Init(model, nested)) return false;
+    if (!bubble.InitOne(model, level.entry)) return false;
+
+    int count = 0;
+    for (CCollisionDef* nested = level.entry->pNext; nested && count < level.entry->nFollowers; nested = nested->pNext)
+      ++count;
+    bubble.nSubCount = static_cast<std::int16_t>(count);
+    if (count == 0) continue;
+    bubble.pSubBubbles = std::make_unique<CBoundBubble[]>(static_cast<std::size_t>(count));
+    const std::size_t first = pending.size();
+    CCollisionDef* nested = level.entry->pNext;
+    for (int i = 0; i < count; ++i, nested = nested->pNext)
+      pending.push_back({&bubble.pSubBubbles[static_cast<std::size_t>(i)], nested});
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());  // the first is built next
   }
   return true;
 }

@@ -11,7 +11,7 @@ class CBoundBubble : public CColObj {
   static constexpr std::int16_t kInWorld = -2;  // description component: the centre is a world point
 
   CBoundBubble() = default;
-  ~CBoundBubble() override = default;
+  ~CBoundBubble() override;  // with the nested bubbles, level by level
 
   // Builds the bubble and its nested ones from the entry, taking over the entry's description and
   // attach record, and enters each into the collision-object table. False after a fatal report.
@@ -32,4 +32,7 @@ class CBoundBubble : public CColObj {
 
   std::unique_ptr<CBubbleDesc> pDesc;
   float fRadius = 0.0f;
+
+ private:
+  bool InitOne(CModel* model, CCollisionDef* entry);  // this bubble alone
 };

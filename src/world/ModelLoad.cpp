@@ -48,16 +48,21 @@ struct Riders {
   std::vector<CAttachRecord*> attached;
 };
 
+// Every bubble of the object, nested ones at any depth, walked from a list rather than by recursion:
+// a chain nests one level per definition line.
 Riders CollectRiders(CBoundBubble* object, const CModComp* components, int count) {
   Riders riders;
-  if (!object) return riders;
-  auto add = [&](CBoundBubble& b) {
+  std::vector<CBoundBubble*> pending;
+  if (object) pending.push_back(object);
+  while (!pending.empty()) {
+    CBoundBubble& b = *pending.back();
+    pending.pop_back();
     const int index = ComponentIndexOf(b.pCentreTransform, components, count);
     if (index >= 0) riders.bubbles.emplace_back(&b, index);
     if (b.pAttach) riders.attached.push_back(b.pAttach.get());
-  };
-  add(*object);
-  for (int i = 0; i < object->nSubCount; ++i) add(object->pSubBubbles[static_cast<std::size_t>(i)]);
+    // In the order they were built, so that a component carrying several keeps the same one.
+    for (int i = b.nSubCount - 1; i >= 0; --i) pending.push_back(&b.pSubBubbles[static_cast<std::size_t>(i)]);
+  }
   return riders;
 }
 

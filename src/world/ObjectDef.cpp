@@ -72,7 +72,7 @@ void CObjectDef::Clear() {
   delete[] pMaterialList;
   pMaterialList = nullptr;
   delete pCollision;
-  pCollision = nullptr;
+  pCollision = pCollisionTail = nullptr;
   for (int i = 0; i < nPlanCount; ++i) delete[] apPlanNames[i];
   delete[] apPlanNames;
   apPlanNames = nullptr;
@@ -106,13 +106,16 @@ void CObjectDef::SetMaterialList(const char* list) {
 void CObjectDef::AppendCollision(CCollisionDef* entry) {
   if (!entry) return;
   if (!pCollision) {
-    pCollision = entry;
+    pCollision = pCollisionTail = entry;
     return;
   }
-  CCollisionDef* last = pCollision;
+  // The walk starts at the last entry appended, so that a definition of many lines is read in
+  // linear time.
+  CCollisionDef* last = pCollisionTail ? pCollisionTail : pCollision;
   while (last->pNext) last = last->pNext;
   last->pNext = entry;
   last->nFollowers = 1;
+  pCollisionTail = entry;
 }
 
 void CObjectDef::AppendPlan(const char* name) {

@@ -89,6 +89,9 @@ class CObjectDef {
   float* apRatings[kRatingsSets] = {};
   // Each set's own size, so that no reader takes 63 values out of a goalie set.
   std::int16_t anRatingsCount[kRatingsSets] = {};
+
+ private:
+  CCollisionDef* pCollisionTail = nullptr;  // the entry appended last, while pCollision heads its chain
 };
 
 char* CopyText(const char* text);  // new[] copy; null for null

@@ -1,4 +1,5 @@
 // SceneActive.cpp: the scene manager's object table and active list.
+#include "graphics/FrameRate.h"
 #include "input/KeyboardController.h"
 #include "world/BoundBubble.h"
 #include "world/Camera.h"
@@ -23,11 +24,15 @@ void Sceneman::RemoveModel(int id) {
   nComponentTotal -= model->GetComponentCount();
 }
 
+bool Sceneman::IsActive(const CModel* model) const {
+  for (int i = 0; model && i < nActive; ++i)
+    if (apActive[i]->nObjectId == model->nObjectId) return true;
+  return false;
+}
+
 bool Sceneman::Activate(int id) {
   CModel* model = GetModel(id);
-  if (!model) return false;
-  for (int i = 0; i < nActive; ++i)
-    if (apActive[i]->nObjectId == model->nObjectId) return false;
+  if (!model || IsActive(model)) return false;
   if (nActive >= kObjectSlots) return false;
   int at = nActive;
   if (model->nObjType >= 20 && model->nObjType <= 23) {
@@ -39,12 +44,14 @@ bool Sceneman::Activate(int id) {
   for (int i = nActive; i > at; --i) apActive[i] = apActive[i - 1];
   apActive[at] = model;
   ++nActive;
+  RenderPolyCounters.nTotal += static_cast<std::uint32_t>(model->nPolygons);
   return true;
 }
 
 bool Sceneman::Deactivate(int id) {
   for (int i = 0; i < nActive; ++i) {
     if (apActive[i]->nObjectId != id) continue;
+    RenderPolyCounters.nTotal -= static_cast<std::uint32_t>(apActive[i]->nPolygons);
     for (int j = i + 1; j < nActive; ++j) apActive[j - 1] = apActive[j];
     apActive[--nActive] = nullptr;
     return true;
@@ -63,9 +70,12 @@ bool Sceneman::UpdateDrawList() {
 void Sceneman::ReInitObject(int id, const CObjectDef* def) {
   CModel* model = GetModel(id);
   if (!model || !def) return;
+  const std::int16_t before = model->nPolygons;
   RemoveModel(id);
   model->ReInitModel(model->nObjectId, def);
   RegisterModel(id, model);
+  // The total counts active models only: an inactive one adds its new count when it is activated.
+  if (IsActive(model)) RenderPolyCounters.nTotal += static_cast<std::uint32_t>(model->nPolygons - before);
   UpdateDrawList();
 }
 

@@ -45,6 +45,7 @@ void Sceneman::SetBrutality(int n) {
 }
 
 void Sceneman::SetPeriodLength(int ms) {
+  if (!IsPeriodLength(ms)) ms = kDefaultPeriodLength;  // the options page and a network host both set it
   if (ms == nPeriodLength) return;
   nPeriodLength = ms;
   if (pSettings) pSettings->SetPeriodLength(ms);

@@ -5,6 +5,7 @@
 #include "ai/Plan.h"
 #include "core/GameApp.h"
 #include "core/Settings.h"
+#include "graphics/FrameRate.h"
 #include "net/DirectPlay.h"
 #include "net/NetGame.h"
 #include "net/NetGlobals.h"
@@ -58,6 +59,7 @@ void Sceneman::FreeModels() {
 bool Sceneman::LoadGameConfig(const char* name) {
   // A second set-up starts from an empty table rather than losing the models already in it.
   FreeModels();
+  RenderPolyCounters.nTotal = 0;  // the active models' polygons; activation adds them again
   nControlledId = 0;
   ResetNextFreeIds();
   SetTimingDefaults();

@@ -104,6 +104,7 @@ class Sceneman {
   void RemoveModel(int id);
   bool Activate(int id);    // false when there is no such model or it is active already
   bool Deactivate(int id);  // false when it is not active
+  bool IsActive(const CModel* model) const;  // an entry of the active list has its object id
   bool UpdateDrawList();
   void ReInitObject(int id, const CObjectDef* def);
   CColObj* GetColObj(int slot) const;  // null outside the table or for an empty slot

@@ -202,3 +202,30 @@ TEST_F(BrokenDataTest, EachBrokenFileEndsWithItsMessage) {
   RunCopy(root);
   EXPECT_NE(err.find("Tarnwick.HTM"), std::string::npos) << err;
 }
+
+TEST_F(BrokenDataTest, DamagedButReadableFilesStillPlay) {
+  const std::string body = "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 0.0 1.0\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> damage;
+  };
+  const Case cases[] = {
+      // Each line nests one bubble deeper in the chain before it.
+      {"a dromer with 160,000 collision lines",
+       [&](const fs::path& d) {
+         std::string lines;
+         lines.reserve(body.size() * 160000);
+         for (int i = 0; i < 160000; ++i) lines += body;
+         Replace(d / "Tarnwick.HTM", body, lines);
+       }},
+      {"a period length past the 32-bit sums",
+       [](const fs::path& d) { std::ofstream(d / "fenwy.ini") << "[Options]\r\nPeriodLength=2147483000\r\n"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path root = Install();
+    c.damage(root / "Data");
+    EXPECT_EQ(RunCopy(root), 0) << err;
+    EXPECT_EQ(err, "");
+  }
+}

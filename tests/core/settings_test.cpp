@@ -96,8 +96,15 @@ TEST_F(core_Settings, ValuesThatIndexTablesAreCheckedWhenRead) {
       {"Options", "SfxVolume", "8", 7, 7},        {"Options", "MusicVolume", "-1", 4, 4},
       {"Options", "MusicVolume", "7", 4, 7},      {"Options", "AttackMode", "2", 0, 0},
       {"Options", "TeammateMode", "-5", 0, 0},    {"Options", "TeammateMode", "1", 0, 1},
+      // The period clock sums the length with its pauses: one second to one hour.
+      {"Options", "PeriodLength", "-5", 300000, 300000},
+      {"Options", "PeriodLength", "999", 300000, 300000},
+      {"Options", "PeriodLength", "1000", 300000, 1000},
+      {"Options", "PeriodLength", "3600000", 300000, 3600000},
+      {"Options", "PeriodLength", "3600001", 300000, 300000},
+      {"Options", "PeriodLength", "2147483000", 300000, 300000},
       // Kept as read: the scene manager clamps the screen size; nothing indexes with the rest.
-      {"Options", "ScreenSize", "9", 6, 9},       {"Options", "PeriodLength", "-5", 300000, -5},
+      {"Options", "ScreenSize", "9", 6, 9},
       {"Options", "NetNoVerify", "3", 0, 3},      {"Misc", "InstallLevel", "5", 0, 5},
       // 0 and 5 mean "no button" to the gamepad mapping, so they must come back as they are.
       {"Gamepad", "Attack", "0", 1, 0},           {"Gamepad", "Pass", "5", 4, 5},
@@ -108,12 +115,15 @@ TEST_F(core_Settings, ValuesThatIndexTablesAreCheckedWhenRead) {
     folder.Write("fenwy.ini", std::string("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
     EXPECT_EQ(ReadSettingInt(c.section, c.key, c.fallback), c.expected);
   }
-  folder.Write("fenwy.ini", "[Options]\r\nDifficulty=5\r\nBrutality=-1\r\nSfxVolume=99\r\nMusicVolume=8\r\n");
+  folder.Write("fenwy.ini",
+               "[Options]\r\nDifficulty=5\r\nBrutality=-1\r\nSfxVolume=99\r\nMusicVolume=8\r\n"
+               "PeriodLength=2147483000\r\n");
   CSettings settings;
   EXPECT_EQ(settings.GetDifficulty(), 1);
   EXPECT_EQ(settings.GetBrutality(), 1);
   EXPECT_EQ(settings.GetSfxVolume(), 7);
   EXPECT_EQ(settings.GetMusicVolume(), 4);
+  EXPECT_EQ(settings.GetPeriodLength(), 300000);
 }
 
 TEST_F(core_Settings, TheInstallLevelIsReadOnceWhenMade) {

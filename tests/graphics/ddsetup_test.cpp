@@ -13,6 +13,7 @@
 #include "core/GameApp.h"
 #include "graphics/D3DSetup.h"
 #include "graphics/DDraw.h"
+#include "graphics/Display.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
 #include "resources/Menu.h"
@@ -32,6 +33,7 @@ class FakeDirectDraw final : public IDirectDraw {
   std::vector<DWORD> levels;
   bool refuseFlipChains = false;
   bool refuseCaps = false;
+  int capsAnswers = -1;  // caps queries answered before every further one is refused; -1: all
   DWORD extraCaps = 0;
   std::vector<Mode> listedModes;  // empty: the platform's own
   static inline int alive = 0;
@@ -72,7 +74,8 @@ class FakeDirectDraw final : public IDirectDraw {
   }
   HRESULT FlipToGDISurface() override { return real_->FlipToGDISurface(); }
   HRESULT GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) override {
-    if (refuseCaps) return DDERR_GENERIC;
+    if (refuseCaps || capsAnswers == 0) return DDERR_GENERIC;
+    if (capsAnswers > 0) --capsAnswers;
     HRESULT hr = real_->GetCaps(driverCaps, emulationCaps);
     if (driverCaps) driverCaps->dwCaps |= extraCaps;
     return hr;
@@ -188,6 +191,8 @@ class graphics_DDSetup : public ::testing::Test {
     DDSetupSteps = DDSetupCalls{::DirectDrawEnumerateA, FakeCreate};
   }
   void TearDown() override {
+    if (bGDIDisplay) CloseDisplay();  // a set-up that fell back to the GDI path
+    bGDIDisplay = 0;
     DDRelease();
     DDSetupSteps = DDPlatformSetupCalls();
     platform::SetDirectDrawCaps(nullptr, nullptr);
@@ -566,6 +571,52 @@ TEST_F(graphics_DDSetup, AFailedCapsQueryMakesNoSurfaces) {
   EXPECT_EQ(lpPaintSurface, nullptr);
   EXPECT_EQ(BoxTexts(),
             std::vector<std::string>{"GetCaps failed in while checking driver capabilities.\nGeneric failure.\n"});
+}
+
+TEST_F(graphics_DDSetup, WithoutSurfacesTheDisplayFallsBackToGdiAndFramesReachTheWindow) {
+  struct Case {
+    const char* what;
+    int fullScreen;
+    int capsAnswers;  // DDInit's queries, answered: a window that changed the desktop's depth asks twice
+  } cases[] = {{"full screen", 1, 1}, {"window", 0, 2}};
+  static int answers;
+  configurePrimary = [](FakeDirectDraw& f) { f.capsAnswers = answers; };
+  ShowWindow(GameApp.hMainWnd, SW_SHOWNORMAL);
+  HDC windowDC = GetDC(GameApp.hMainWnd);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearMessageBoxes();
+    bFullScreen = c.fullScreen;
+    answers = c.capsAnswers;
+    EXPECT_EQ(InitDisplay(GameApp.hMainWnd, windowDC, nullptr), 0);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"GetCaps failed in while checking driver capabilities.\nGeneric failure.\n"});
+    EXPECT_EQ(bGDIDisplay, 1);
+    EXPECT_EQ(lpDD, nullptr);
+    EXPECT_EQ(FakeDirectDraw::alive, 0) << "DirectDraw is let go";
+    const platform::DisplayMode mode = platform::CurrentDisplayMode();
+    EXPECT_EQ(mode.width, platform::kDesktopMode.width);
+    EXPECT_EQ(mode.bitsPerPixel, platform::kDesktopMode.bitsPerPixel) << "the desktop gets its mode back";
+    ASSERT_NE(hFrameDC, nullptr);
+    ASSERT_NE(FrameBuffer, nullptr);
+    EXPECT_EQ(FrameBufferWidth, 640);
+    EXPECT_EQ(FrameBufferHeight, 480);
+
+    // A frame drawn into the GDI frame buffer is what the window shows after the presentation.
+    RGBQUAD colours[256] = {};
+    colours[7] = RGBQUAD{30, 200, 10, 0};
+    SetDIBColorTable(hFrameDC, 0, 256, colours);
+    std::memset(FrameBuffer, 7, static_cast<std::size_t>(FrameBufferPitch) * FrameBufferHeight);
+    EXPECT_EQ(PresentFrame(), 1);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(platform::WindowPixels(GameApp.hMainWnd, &width, &height, &pixels));
+    ASSERT_GT(width * height, 0);
+    EXPECT_EQ(pixels.front(), 0x0AC81Eu);
+    EXPECT_EQ(pixels.back(), 0x0AC81Eu);
+    CloseDisplay();
+    bGDIDisplay = 0;
+  }
 }
 
 TEST_F(graphics_DDSetup, OffscreenSurfacesTakeTheTransparentKeyUnlessTheBackBufferDoes) {

@@ -208,28 +208,63 @@ TEST_F(AgendaTest, DetachAndReleaseEndInThePool) {
   EXPECT_EQ(seen, 1);
 }
 
-TEST_F(AgendaTest, AttachCutsAForeignLinkOffTheChain) {
+TEST_F(AgendaTest, AttachCutsAStaleLinkAndGivesBackWhatStoodBehindIt) {
+  // modelA: s(1) p(4) q(11, a behaviour's child) r(16); modelB: b1(2) b2(11) x(20), x being modelA's.
   FakeProcess* s = TakeFake(1, &modelA);
   FakeProcess* p = TakeFake(4, &modelA);
-  s->Attach();
-  p->Attach();
+  FakeProcess* q = TakeFake(11, &modelA);
+  FakeProcess* r = TakeFake(16, &modelA);
+  q->bOwned = 1;
+  for (FakeProcess* a : {s, p, q, r}) a->Attach();
   FakeProcess* b1 = TakeFake(2, &modelB);
   FakeProcess* b2 = TakeFake(11, &modelB);
   b1->Attach();
   b2->Attach();
-  // A stale link, as an unguarded release would leave it: modelA's chain runs into modelB's.
+  FakeProcess* x = TakeFake(20, &modelA);
+  b2->pNext = x;
+  // A stale link, as an unguarded release would leave it: modelA's chain runs into modelB's, and p,
+  // q and r can no longer be reached.
   s->pNext = b1;
-  FakeProcess* g = TakeFake(11, &modelA);
+  FakeProcess* g = TakeFake(14, &modelA);
   EXPECT_TRUE(g->Attach());
   EXPECT_EQ(modelA.GetAgenda(), s);
   EXPECT_EQ(s->pNext, g);
   EXPECT_EQ(g->pNext, nullptr);
   EXPECT_TRUE(AgendaHolds(modelA));
-  EXPECT_EQ(modelB.GetAgenda(), b1);  // the other chain is left as it was
+  // The stranded processes go back to their pools; the behaviour's child only leaves the chain.
+  for (FakeProcess* gone : {p, r}) {
+    EXPECT_TRUE(gone->bFree);
+    EXPECT_TRUE(OnFreeList(gone));
+  }
+  EXPECT_FALSE(q->bFree);
+  EXPECT_EQ(q->pOwner, &modelA);
+  EXPECT_EQ(q->pNext, nullptr);
+  EXPECT_FALSE(OnFreeList(q));
+  // Nothing the stale link reaches is touched, modelA's x included.
+  EXPECT_EQ(modelB.GetAgenda(), b1);
   EXPECT_EQ(b1->pNext, b2);
+  EXPECT_EQ(b2->pNext, x);
+  EXPECT_FALSE(x->bFree);
+  EXPECT_EQ(x->pOwner, &modelA);
+
+  // An unguarded release of the head: back on its free list while modelA's agenda still starts with
+  // it. The next attach cuts the whole chain and the newcomer is the head; what stood behind goes back,
+  // and x, which an agenda still reaches, stays.
+  s->pOwner = nullptr;
+  s->bFree = 1;
+  ProcessPoolTable[1]->Release(s);
+  FakeProcess* h = TakeFake(3, &modelA);
+  EXPECT_TRUE(h->Attach());
+  EXPECT_EQ(modelA.GetAgenda(), h);
+  EXPECT_EQ(h->pNext, nullptr);
+  EXPECT_TRUE(AgendaHolds(modelA));
+  EXPECT_TRUE(g->bFree);
+  EXPECT_TRUE(OnFreeList(g));
+  EXPECT_TRUE(OnFreeList(s));
+  EXPECT_FALSE(x->bFree);
+  b2->pNext = nullptr;
   EXPECT_TRUE(AgendaHolds(modelB));
-  p->Release();  // cut off with the link: back to its pool by its own release
-  EXPECT_TRUE(OnFreeList(p));
+  x->Release();
 }
 
 TEST_F(AgendaTest, PassesRunInTypeOrderAndStopAtASelfDetach) {
@@ -368,9 +403,9 @@ TEST_F(AgendaTest, RandomOperationsKeepTheInvariants) {
     return ::testing::AssertionSuccess();
   };
 
-  int done[10] = {};
+  int done[11] = {};
   for (int step = 0; step < 20000; ++step) {
-    const int op = pick(10);
+    const int op = pick(11);
     CModel& m = models[pick(3)];
     FakeBehaviour& b = behaviours[pick(6)];
     switch (op) {
@@ -449,11 +484,25 @@ TEST_F(AgendaTest, RandomOperationsKeepTheInvariants) {
         m.GetAgenda()->Process(0);
         break;
       }
+      case 10: {  // a release that forgot to leave the agenda; the next attach repairs the chain
+        auto list = freeStanding(m);
+        if (list.empty()) continue;
+        CProcess* stale = list[pick(static_cast<int>(list.size()))];
+        stale->pOwner = nullptr;
+        stale->bFree = 1;
+        ProcessPoolTable[stale->nType]->Release(stale);
+        // Another type, so that the stale process is not the one taken back for the attach.
+        const int type = (stale->nType + 1 + pick(kProcessTypes - 1)) % kProcessTypes;
+        FakeProcess* p = TakeFake(type, &m);
+        if (type == kAvoidProcessType) p->apAvoid[0] = randomTarget(), p->apAvoid[1] = randomTarget();
+        p->Attach();
+        break;
+      }
     }
     ++done[op];
     ASSERT_TRUE(check()) << "after step " << step << ", operation " << op;
   }
-  for (int op = 0; op < 10; ++op) EXPECT_GT(done[op], 200) << "operation " << op << " hardly ran";
+  for (int op = 0; op < 11; ++op) EXPECT_GT(done[op], 200) << "operation " << op << " hardly ran";
   FakeProcess::Log().clear();
   for (FakeBehaviour& b : behaviours) resetBehaviour(b);
   for (CModel& m : models) ReleaseAgenda(&m);

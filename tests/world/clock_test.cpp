@@ -195,6 +195,23 @@ TEST_F(world_PeriodClock, AMatchRunsThreePeriodsWithTheirPausesAndEndMessages) {
   }
 }
 
+TEST_F(world_PeriodClock, ALengthPastAnHourPlaysTheDefaultPeriod) {
+  // As a network host's settings or a damaged options file could give it: summed with the pause it
+  // would pass the largest 32-bit length and end the period at once.
+  scene.SetPeriodLength(2147483000);
+  EXPECT_EQ(scene.GetPeriodLength(), 300000);
+  Add(1);
+  StartPlay();
+  Run(300000 - 50);
+  EXPECT_EQ(Count(135), 0);
+  EXPECT_EQ(GameApp.FrontEndState, 15);
+  Run(50);
+  EXPECT_EQ(Count(135), 1);
+  Run(10000);
+  EXPECT_EQ(GameApp.FrontEndState, 17);
+  EXPECT_EQ(scene.Timing.nPeriod, 2);
+}
+
 TEST_F(world_PeriodClock, StoppedAndPausedTimeIsNotCounted) {
   Add(1);
   StartPlay();

@@ -208,6 +208,28 @@ TEST_F(world_Collision, ANestedChainBuildsSubBubblesEachInItsSlot) {
   EXPECT_EQ(Registered(), 0);
 }
 
+TEST_F(world_Collision, AChainAsLongAsAHugeDefinitionIsBuiltAndFreedLevelByLevel) {
+  // One nesting level per line: a recursive build or teardown of this chain runs out of stack.
+  constexpr int kLines = 160000;
+  Rig rig(3, 1, 2);
+  CObjectDef def;
+  for (int i = 0; i < kLines; ++i) def.AppendCollision(NewEntry(9 + i % 3, 1, i % 2, 1.0f, {0, 0, 0}));
+  {
+    auto bubble = std::make_unique<CBoundBubble>();
+    ASSERT_TRUE(bubble->Init(&rig.model, def.pCollision));
+    int depth = 1;
+    const CBoundBubble* deepest = bubble.get();
+    for (; deepest->nSubCount == 1; ++depth) deepest = &deepest->pSubBubbles[0];
+    EXPECT_EQ(depth, kLines);
+    EXPECT_EQ(deepest->nSubCount, 0);
+    // Each slot holds the last bubble built for it, and each component the last one riding on it.
+    EXPECT_EQ(scene.GetColObj(9 + (kLines - 1) % 3), deepest);
+    EXPECT_EQ(rig.parts[(kLines - 1) % 2].pReserved, deepest);
+    EXPECT_EQ(Registered(), 3);
+  }
+  EXPECT_EQ(Registered(), 0);
+}
+
 TEST_F(world_Collision, SlotsOutsideTheTableAreNeverEntered) {
   Rig rig(3);
   for (int slot : {117, 200, -1, -300}) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assetlib/ModelWriter.h"
 #include "core/GameApp.h"
 #include "core/ViewTransform.h"
 #include "graphics/Display.h"
+#include "graphics/FrameRate.h"
 #include "graphics/ModComp.h"
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
@@ -85,6 +87,39 @@ class world_ModelLoad : public SceneTest {
       material.colour = colour;
       m.materials.materials.push_back(material);
     }
+    m.materials.fileName = name;
+    ASSERT_EQ(assetlib::Validate(m), "");
+    ASSERT_TRUE(assetlib::WriteFile(models_.At(name + ".qmm"), assetlib::QmmFile(m)));
+  }
+
+  // n parts with link ids 0 .. n - 1, the others below part 0, a triangle each; no shadow.
+  void WriteParts(const std::string& name, int n) {
+    assetlib::QmmModel m;
+    m.name = name;
+    m.lods.resize(1);
+    assetlib::ModelPart root;
+    root.linkId = 0;
+    for (std::int16_t slot = 0; slot < n; ++slot) {
+      assetlib::ModelComponent c;
+      c.slot = slot;
+      c.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+      c.polygons = {Triangle(0, 1, 2)};
+      assetlib::FillNormals(c);
+      assetlib::FillBounds(c);
+      m.lods[0].components.push_back(c);
+      if (slot > 0) root.children.push_back(slot);
+    }
+    m.parts = {root};
+    for (std::int16_t slot = 1; slot < n; ++slot) {
+      assetlib::ModelPart part;
+      part.linkId = slot;
+      part.offset = {0, 0, static_cast<float>(slot)};
+      m.parts.push_back(part);
+    }
+    assetlib::ModelMaterial material;
+    material.name = "c136";
+    material.colour = 136;
+    m.materials.materials.push_back(material);
     m.materials.fileName = name;
     ASSERT_EQ(assetlib::Validate(m), "");
     ASSERT_TRUE(assetlib::WriteFile(models_.At(name + ".qmm"), assetlib::QmmFile(m)));
@@ -272,6 +307,52 @@ TEST_F(world_ModelLoad, AReloadToANullModelKeepsNothingOfTheOld) {
   EXPECT_EQ(model->pComponents[0].apLinks.size(), 1u);
 }
 
+TEST_F(world_ModelLoad, AReloadThatReplacesTheInstancesReseatsEveryNestedBubble) {
+  WriteParts("four", 4);
+  WriteParts("six", 6);
+  // A dromer's chain as the team files give it, four deep: on the model, the scoop on part 3, the
+  // body on part 0, the awareness on the model again.
+  CObjectDef def("four");
+  def.SetName("Dromer");
+  def.nType = 1;
+  for (const char* line : {"type = DromerModelBubble component = -1 radius = 4.0 centroid = 0.0 0.0 2.0",
+                           "type = DromerScoopBubble component = 3 radius = 1.0 centroid = 0.0 0.0 0.0 "
+                           "attachPoint = 0.0 1.2 0.5",
+                           "type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 0.0 1.0",
+                           "type = DromerAwarenessBubble component = -1 radius = 14.0 centroid = 0.0 0.0 0.0"})
+    ASSERT_TRUE(scene.ParseCollisionObject(line, &def, 0));
+  auto* model = new CModel(0, &def);
+  scene.RegisterModel(0, model);
+  ASSERT_NE(model->pColObj, nullptr);
+  std::vector<CBoundBubble*> chain{model->pColObj};
+  while (chain.back()->nSubCount == 1) chain.push_back(&chain.back()->pSubBubbles[0]);
+  ASSERT_EQ(chain.size(), 4u);
+  const int riding[4] = {-1, 3, 0, -1};  // the component each rides on, -1 the model itself
+
+  CObjectDef six("six");
+  six.SetName("Bigger");
+  six.nType = 1;
+  const CModComp* old = model->pComponents;
+  ASSERT_TRUE(model->ReInitModel(0, &six));
+  ASSERT_EQ(model->nComponents, 6);
+  ASSERT_NE(model->pComponents, old) << "the instances were replaced";
+  model->UpdateTransforms();
+  for (int level = 0; level < 4; ++level) {
+    SCOPED_TRACE(level);
+    CBoundBubble& bubble = *chain[static_cast<std::size_t>(level)];
+    const int part = riding[level];
+    EXPECT_EQ(bubble.pCentreTransform, part < 0 ? &model->tWorld : &model->pComponents[part].tWorld);
+    if (part >= 0) {
+      EXPECT_EQ(model->pComponents[part].pReserved, &bubble);
+    }
+    Vec3 centre;
+    bubble.GetWorldCentre(centre);  // reads the transform it rides on
+    EXPECT_TRUE(std::isfinite(centre.x + centre.y + centre.z));
+  }
+  ASSERT_NE(chain[1]->pAttach, nullptr);
+  EXPECT_EQ(chain[1]->pAttach->pTransform, &model->pComponents[3].tWorld);
+}
+
 // The shipped match: every object of the arena and both teams, through the scene manager's loading.
 TEST_F(world_ModelLoad, EveryObjectOfTheShippedMatchLoadsWithItsGeometry) {
   GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
@@ -301,6 +382,13 @@ TEST_F(world_ModelLoad, EveryObjectOfTheShippedMatchLoadsWithItsGeometry) {
   EXPECT_GT(built, 10);
   EXPECT_GT(shadows, 0);
   EXPECT_GT(bubbles, 0);
+  // The statistics overlay's total: the polygons of the active models, counted afresh by a second set-up.
+  std::uint32_t active = 0;
+  for (int i = 0; i < scene.nActive; ++i) active += static_cast<std::uint32_t>(scene.apActive[i]->nPolygons);
+  EXPECT_GT(active, 0u);
+  EXPECT_EQ(RenderPolyCounters.nTotal, active);
+  ASSERT_TRUE(scene.LoadGameConfig("game.cfg"));
+  EXPECT_EQ(RenderPolyCounters.nTotal, active);
   for (CColObj* object : scene.apCollisionObjects) {
     if (object) {
       EXPECT_NE(object->pOwner, nullptr);

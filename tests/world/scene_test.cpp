@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/WndProc.h"
+#include "graphics/FrameRate.h"
 #include "world/Model.h"
 #include "world/ObjectIds.h"
 #include "world/scene_support.h"
@@ -168,6 +169,39 @@ TEST_F(world_Scene, TheActiveListKeepsControllersFirstAndDromersByTheirIds) {
   EXPECT_FALSE(scene.Activate(50));  // no model there
   EXPECT_FALSE(scene.Activate(-1));
   EXPECT_FALSE(scene.Activate(Sceneman::kObjectSlots));
+}
+
+TEST_F(world_Scene, ThePolygonTotalCountsTheActiveModelsOnly) {
+  RenderPolyCounters.nTotal = 0;
+  auto model = [&](int id, int polygons) {
+    auto* m = new RecordingModel(id, 24, nullptr);
+    m->nPolygons = static_cast<std::int16_t>(polygons);
+    scene.RegisterModel(id, m);
+    return m;
+  };
+  model(12, 40);
+  model(13, 7);
+  RecordingModel* idle = model(14, 100);  // registered, never activated
+  struct Step {
+    int id;
+    bool activate;  // else deactivate
+    std::uint32_t total;
+  } steps[] = {{12, true, 40}, {13, true, 47}, {12, true, 47}, {12, false, 7}, {12, false, 7}, {12, true, 47}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << s.id << (s.activate ? " on" : " off"));
+    s.activate ? scene.Activate(s.id) : scene.Deactivate(s.id);
+    EXPECT_EQ(RenderPolyCounters.nTotal, s.total);
+  }
+  // A reload adds the difference for an active model; an idle one is counted when it is activated.
+  CObjectDef none("null");
+  none.SetName("Bare");
+  scene.ReInitObject(13, &none);
+  EXPECT_EQ(RenderPolyCounters.nTotal, 40u);
+  scene.ReInitObject(14, &none);
+  EXPECT_EQ(RenderPolyCounters.nTotal, 40u);
+  idle->nPolygons = 5;
+  scene.Activate(14);
+  EXPECT_EQ(RenderPolyCounters.nTotal, 45u);
 }
 
 TEST_F(world_Scene, TheQueueHoldsAThousandAndTwentyFourMessages) {

@@ -1,6 +1,7 @@
 // Tests of the match settings, the scores with their texts, and the end flags.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/Settings.h"
@@ -154,6 +155,24 @@ TEST_F(world_Settings, TheOtherSettingsAreStoredAndWritten) {
   scene.SetPeriodLength(120000);
   EXPECT_EQ(scene.GetPeriodLength(), 120000);
   EXPECT_EQ(ReadSettingInt("Options", "PeriodLength", -1), 120000);
+}
+
+TEST_F(world_Settings, APeriodLengthOutsideASecondToAnHourTakesTheDefault) {
+  struct Case {
+    int ms, kept;
+  } cases[] = {{1000, 1000},   {3600000, 3600000}, {999, 300000},       {3600001, 300000},
+               {0, 300000},    {-60000, 300000},   {2147483000, 300000}, {INT32_MIN, 300000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    scene.SetPeriodLength(180000);
+    scene.SetPeriodLength(c.ms);
+    EXPECT_EQ(scene.GetPeriodLength(), c.kept);
+    EXPECT_EQ(ReadSettingInt("Options", "PeriodLength", -1), c.kept);
+  }
+  // And as read from the options file when the scene manager is made.
+  folder.Write("fenwy.ini", "[Options]\r\nPeriodLength=2147483000\r\n");
+  Sceneman made;
+  EXPECT_EQ(made.GetPeriodLength(), 300000);
 }
 
 TEST_F(world_Settings, ScoresCountEachGoalOnceAndKeepTheirTexts) {
