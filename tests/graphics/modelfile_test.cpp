@@ -248,6 +248,44 @@ TEST_F(graphics_MaterialFile, StatementsAndTheirErrors) {
   EXPECT_EQ(r.materials[0].fAmbient, 2.0f);
 }
 
+// A value that is no finite number fails its line as an unreadable one would, and leaves the field as
+// it was; the emittance's failure is fatal, as it always was.
+TEST_F(graphics_MaterialFile, NonFiniteValuesFailTheirLine) {
+  const std::string bad = "Material File Error ";
+  struct Case {
+    std::string line;
+    bool fatal;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Ca nan", false, bad + "reading ambient coeff for: a Ca nan!"},
+      {"Ca inf", false, bad + "reading ambient coeff for: a Ca inf!"},
+      {"Ca 1e39", false, bad + "reading ambient coeff for: a Ca 1e39!"},  // beyond the float range
+      {"Cd inf", false, bad + "reading disfuse coeff for: a Cd inf!"},
+      {"Cd -Infinity", false, bad + "reading disfuse coeff for: a Cd -Infinity!"},
+      {"Cd NAN", false, bad + "reading disfuse coeff for: a Cd NAN!"},
+      {"Ce nan", true, bad + "reading emittance coeff for: a Ce nan!"},
+      {"Ce -inf", true, bad + "reading emittance coeff for: a Ce -inf!"},
+      {"Ce -1e39", true, bad + "reading emittance coeff for: a Ce -1e39!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MatResult r = Parse("newmtl a\nCa 0.5\nCd 0.25\nCe 0.125\n" + c.line + "\nnewmtl b\nCa 2\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
+    EXPECT_EQ(fatalReports, c.fatal ? 1 : 0);
+    ASSERT_EQ(r.materials.size(), 2u);
+    EXPECT_EQ(r.materials[0].fAmbient, 0.5f);
+    EXPECT_EQ(r.materials[0].fDiffuse, 0.25f);
+    EXPECT_EQ(r.materials[0].fEmittance, 0.125f);
+    EXPECT_EQ(r.materials[1].fAmbient, 2.0f);  // the parse went on
+  }
+  // Small, negative and zero values are numbers like any other.
+  MatResult r = Parse("newmtl a\nCa 1e-50\nCd -3.5\nCe -0\n");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.materials[0].fDiffuse, -3.5f);
+}
+
 TEST_F(graphics_MaterialFile, FieldsTexturesAndBackFaces) {
   MatResult r = Parse(
       "newmtl Hull\r\nCr 10 20 30 r16\r\nCp 64\r\nCa 0.25\r\nCd 0.5\r\nCe 0.125\r\ntx rock\r\n"
