@@ -228,7 +228,7 @@ TEST_F(graphics_MaterialFile, StatementsAndTheirErrors) {
       {"name long", "newmtl abcdefghijklmnop\n", false, {"material name abcdefghijklmnop > 16 too long!"}},
       {"before newmtl", "Cp 3\nnewmtl a\n", false, {bad + "no material for: Cp 3!"}},
       {"unknown words", "# comment\nusemtl x\nnewmtl a\nfoo 1\n   \n", true, {}},
-      {"line of 120", "newmtl a\nCa " + std::string(117, '1') + "\n", true, {}},
+      {"line of 120", "newmtl a\nCa 0." + std::string(115, '1') + "\n", true, {}},
       {"line of 121", "newmtl a\nCa " + std::string(118, '1') + "\n", false,
        {"Read error: Material file line > 120 characters!", "Read error: Material file line > 120 characters!"}},
   };
