@@ -50,6 +50,8 @@ class CModComp {
   int Draw();
   // Queues the instance on the camera's draw list; a full list is fatal.
   void pushModComp(Camera* camera);
+  // The component record's centre in world space (the origin without a component).
+  Vec3 WorldCentre() const;
   ModCompBounds GetBounds(ModCompBounds* out = nullptr);
   // Fills the lit-colour cache for the current component with the current light.
   void Light(int textured);
@@ -100,7 +102,9 @@ struct ModCompStackEntry {
 // Software drawing of the instance's queued polygons: sort slots n down to n - count + 1.
 void DrawComponentPolygonsSoft(CModComp* instance, int n, int count);
 
-// The arena pass, before the camera's draw list: object 10, lit once per relight request.
+// The arena pass, before the camera's draw list: object 10, its first components lit once per relight
+// request; the others drawn as the camera draws its entries, with light 1 or 2 by the side of the
+// arena their centre lies on.
 void DrawDrome();
 void ForceDromeRelight();
 int SetDromeTextured(int on);  // 0 and nothing changed while texture mapping is off
