@@ -21,8 +21,8 @@ class CBufFile {
   // A file still open is closed first. Paths longer than kMaxPath are refused.
   bool Open(const char* path, int mode);
   // Origin 1: the beginning, 2: the current position, 3: the end; any other is passed on unchanged.
-  // After ReadLine, the position is just after the last line returned (and the line ends dropped
-  // behind it), whatever the line reader has read ahead; so for Read, ReadFully, Write and the length.
+  // After ReadLine, this and Read, ReadFully, Write and GetFileLength start just after the last line
+  // returned (and the line ends dropped behind it), whatever the line reader has read ahead.
   long Seek(long offset, int origin);
   int Read(void* buffer, int n);         // bytes read, 0 at the end, -1 on error or with no file open
   int ReadFully(void* buffer, int n);    // reads on until n bytes came or the file ends or fails; how many came

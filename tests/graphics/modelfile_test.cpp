@@ -335,6 +335,32 @@ TEST_F(graphics_MaterialFile, AtMost255Materials) {
   }
 }
 
+// The reader counts in a first pass to the end, seeks back and reads again: over a file of many
+// read-aheads both passes see every line.
+TEST_F(graphics_MaterialFile, BothPassesReadAFileOfManyReadAheads) {
+  std::string text;
+  for (int i = 0; i < 250; ++i)
+    text += "# material " + std::to_string(i) + "\r\nnewmtl m" + std::to_string(i) + "\r\nCp " + std::to_string(i) +
+            "\r\nCa 0.5\r\nCd " + std::to_string(i) + ".25\r\nCe 0\r\ntx t" + std::to_string(i % 7) + "\r\nbf m" +
+            std::to_string(i / 2) + "\r\n\r\n";
+  ASSERT_GT(text.size(), 4u * CBufFile::kReadAhead);
+  MatResult r = Parse(text);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  ASSERT_EQ(r.count, 250);
+  EXPECT_EQ(r.txLines, 250);
+  ASSERT_EQ(r.textures.size(), 7u);
+  for (int i : {0, 99, 249}) {
+    SCOPED_TRACE(i);
+    const CMaterial& m = r.materials[static_cast<std::size_t>(i)];
+    EXPECT_EQ(r.names[static_cast<std::size_t>(i)].szName, "m" + std::to_string(i));
+    EXPECT_EQ(m.nColour, i);
+    EXPECT_EQ(m.fDiffuse, static_cast<float>(i) + 0.25f);
+    EXPECT_EQ(m.nTexture, i % 7 + 1);
+    EXPECT_EQ(m.nBackFace, i / 2);
+  }
+}
+
 TEST(graphics_ModelFileTools, MatchComponentKeyword) {
   struct Case {
     const char* line;
