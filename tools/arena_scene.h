@@ -54,6 +54,7 @@ class ArenaScene {
     arenaComps_ = std::move(lastComps_);
     scene_->RegisterModel(10, arena_);
     Place(arena_, arenaComps_.get(), {0, 0, 0}, 0);
+    ForceDromeRelight();  // as the game's arena loading does: the first pass lights it
 
     auto onBowl = [](float x, float y) { return Vec3{x, y, ArenaBowl().HeightAt(x, y)}; };
     const float spots[6][2] = {{-9, -88}, {7, -80}, {-16, -66}, {15, -60}, {-4, -48}, {9, -36}};

@@ -20,6 +20,7 @@ CBufFile::~CBufFile() {
 }
 
 bool CBufFile::OpenOnce(const char* path, int mode) {
+  nAheadPos = nAheadLength = 0;
   if (std::strlen(path) > static_cast<std::size_t>(kMaxPath)) return false;
   switch (mode) {
     case 1:
@@ -51,8 +52,25 @@ bool CBufFile::Open(const char* path, int mode) {
   return OpenOnce(source, mode);
 }
 
+void CBufFile::DropReadAhead() {
+  const int unread = nAheadLength - nAheadPos;
+  nAheadPos = nAheadLength = 0;
+  if (unread > 0) crt::_lseek(hFile, -static_cast<long>(unread), crt::SEEK_CUR_);
+}
+
+int CBufFile::PeekByte() {
+  if (nAheadPos == nAheadLength) {
+    nAheadPos = nAheadLength = 0;
+    const int got = crt::_read(hFile, aReadAhead, sizeof aReadAhead);
+    if (got <= 0) return -1;
+    nAheadLength = got;
+  }
+  return static_cast<unsigned char>(aReadAhead[nAheadPos]);
+}
+
 long CBufFile::Seek(long offset, int origin) {
   if (hFile == -1) return -1;
+  DropReadAhead();
   switch (origin) {
     case 1: origin = crt::SEEK_SET_; break;
     case 2: origin = crt::SEEK_CUR_; break;
@@ -64,6 +82,7 @@ long CBufFile::Seek(long offset, int origin) {
 
 int CBufFile::Read(void* buffer, int n) {
   if (hFile == -1 || n < 0) return -1;
+  DropReadAhead();
   return crt::_read(hFile, buffer, static_cast<unsigned>(n));
 }
 
@@ -79,6 +98,7 @@ int CBufFile::ReadFully(void* buffer, int n) {
 
 int CBufFile::Write(const void* data, int n) {
   if (hFile == -1 || n < 0) return -1;
+  DropReadAhead();
   return crt::_write(hFile, data, static_cast<unsigned>(n));
 }
 
@@ -87,29 +107,20 @@ int CBufFile::ReadLine(CRefString& out) {
   out.Reset();
   if (hFile == -1) return 0;
 
-  char c = 0;
   // Line ends before the line: a file that starts with one, or the end of a line cut at kLineChars.
   // Returning 0 here would read as the end of the file.
-  do {
-    if (crt::_read(hFile, &c, 1) != 1) return 0;
-  } while (IsLineEnd(c));
+  int c;
+  while ((c = PeekByte()) >= 0 && IsLineEnd(static_cast<char>(c))) ++nAheadPos;
+  if (c < 0) return 0;
 
   int count = 0;
-  for (;;) {
-    szLine[count++] = c;
-    if (count == kLineChars) break;
-    if (crt::_read(hFile, &c, 1) != 1) break;
-    if (IsLineEnd(c)) {
-      // Drop the whole run of line ends; the first other character is given back for the next line.
-      while (crt::_read(hFile, &c, 1) == 1) {
-        if (!IsLineEnd(c)) {
-          crt::_lseek(hFile, -1, crt::SEEK_CUR_);
-          break;
-        }
-      }
-      break;
-    }
+  while (count < kLineChars && (c = PeekByte()) >= 0 && !IsLineEnd(static_cast<char>(c))) {
+    szLine[count++] = static_cast<char>(c);
+    ++nAheadPos;
   }
+  // Drop the whole run of line ends; the first other character stays for the next line.
+  if (count < kLineChars)
+    while ((c = PeekByte()) >= 0 && IsLineEnd(static_cast<char>(c))) ++nAheadPos;
   szLine[count] = '\0';
   out.Assign(count, szLine);
   return count;
@@ -134,6 +145,7 @@ int CBufFile::Printf(const char* format, ...) {
 }
 
 bool CBufFile::Close() {
+  nAheadPos = nAheadLength = 0;
   if (hFile == -1) return false;
   int result = crt::_close(hFile);
   hFile = -1;

@@ -212,6 +212,13 @@ void DrawComponentPolygonsSoft(CModComp* instance, int n, int count) {
   }
 }
 
+Vec3 CModComp::WorldCentre() const {
+  const float* w = tWorld.aMatrix;
+  const Vec3 c = pComponent ? pComponent->vCentre : Vec3{0.0f, 0.0f, 0.0f};
+  return Vec3{w[0] * c.x + w[1] * c.y + w[2] * c.z + w[3], w[4] * c.x + w[5] * c.y + w[6] * c.z + w[7],
+              w[8] * c.x + w[9] * c.y + w[10] * c.z + w[11]};
+}
+
 ModCompBounds CModComp::GetBounds(ModCompBounds* out) {
   if (!Bounds.bValid) {
     // From the first vertex, so that the box is the component's own and not stretched to its origin.

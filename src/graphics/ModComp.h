@@ -51,6 +51,8 @@ class CModComp {
   // Queues the instance on the camera's draw list; a full list is fatal. Part of the scene pass: only
   // the match world calls it.
   void pushModComp(Camera* camera);
+  // The component record's centre in world space (the origin without a component).
+  Vec3 WorldCentre() const;
   ModCompBounds GetBounds(ModCompBounds* out = nullptr);
   // Fills the lit-colour cache for the current component with the current light.
   void Light(int textured);

@@ -2,6 +2,7 @@
 // material files, and the shared name lookup.
 #include "graphics/ModelFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -114,11 +115,13 @@ bool ScanInt(const std::string& word, long* value) {
   return true;
 }
 
+// A value that is not a finite number (nan, inf, or beyond the float range) reads as no number: the
+// shade lookup turns the lighting it feeds into an integer.
 bool ScanFloat(const std::string& word, float* value) {
   const char* s = word.c_str();
   char* end = nullptr;
   float v = std::strtof(s, &end);
-  if (end == s) return false;
+  if (end == s || !std::isfinite(v)) return false;
   *value = v;
   return true;
 }
@@ -564,6 +567,8 @@ bool ReadMaterialBlock(CBufFile& file, const MaterialBlockTexts& texts, const ch
     m.fEmittance = view.F32(at + 12);
     m.nTexture = view.I32(at + 16);
     m.nBackFace = view.I16(at + 20);
+    // Lighting turns these into a shade index: a record that is not all numbers cannot be read.
+    if (!std::isfinite(m.fAmbient) || !std::isfinite(m.fDiffuse) || !std::isfinite(m.fEmittance)) return fail(3);
   }
   std::uint8_t tc[2];
   if (!ReadExact(file, tc, 2)) return fail(4);

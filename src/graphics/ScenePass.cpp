@@ -92,10 +92,7 @@ void DDPaintScene() {
 
 void CModComp::pushModComp(Camera* camera) {
   if (!pComponent) return;
-  const float* w = tWorld.aMatrix;
-  const Vec3& c = pComponent->vCentre;
-  const Vec3 centre = {w[0] * c.x + w[1] * c.y + w[2] * c.z + w[3], w[4] * c.x + w[5] * c.y + w[6] * c.z + w[7],
-                       w[8] * c.x + w[9] * c.y + w[10] * c.z + w[11]};
+  const Vec3 centre = WorldCentre();
   const CTransform* view = camera && camera->pView ? camera->pView : pRenderView;
   float depth = 0.0f;
   if (view) {
@@ -122,16 +119,16 @@ void DrawDrome() {
   bTexturedDrawing = DromeTextured;
   CModComp* comps = arena->pComponents;
   const int count = comps ? arena->nComponents : 0;
+  const int lit = count > 2 ? 3 : count;  // the components the relight fills the cache of
+  const Vec3 savedLight = ::Light;
   if (bDromeRelight) {
     arena->UpdateTransforms();
-    const Vec3 savedLight = ::Light;
     const int savedPower = bPowerShading;
     bPowerShading = 1;
     // The floor takes the light from straight above when the arena has one of its own.
     const int lights3[3] = {2, 0, 1};
     const int lights2[2] = {0, 1};
     const int* order = count > 2 ? lights3 : lights2;
-    const int lit = count > 2 ? 3 : (count < 2 ? count : 2);
     for (int k = 0; k < lit; ++k) {
       if (comps[k].nFlags & CModComp::kHidden) continue;
       ::Light = DefaultLights[order[k]];
@@ -141,7 +138,13 @@ void DrawDrome() {
     bPowerShading = savedPower;
     bDromeRelight = false;
   }
-  for (int k = 0; k < count; ++k)
-    if (!(comps[k].nFlags & CModComp::kHidden)) comps[k].Draw();
+  // Past the lit components (the goals among them), the light is picked as for the camera's entries,
+  // never left over from whatever was drawn last.
+  for (int k = 0; k < count; ++k) {
+    if (comps[k].nFlags & CModComp::kHidden) continue;
+    if (k >= lit) ::Light = DefaultLights[comps[k].WorldCentre().y > 0.0f ? 0 : 1];
+    comps[k].Draw();
+  }
+  ::Light = savedLight;
   bTexturedDrawing = savedTextured;
 }

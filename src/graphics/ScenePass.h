@@ -18,5 +18,7 @@ void RenderScene();
 // The DirectDraw paths' scene pass: the drawing surface locked, RenderScene, unlocked.
 void DDPaintScene();
 
-// The arena pass, before the camera's draw list: object 10, lit once per relight request.
+// The arena pass, before the camera's draw list: object 10, its first components lit once per relight
+// request; the others drawn as the camera draws its entries, with light 1 or 2 by the side of the
+// arena their centre lies on.
 void DrawDrome();

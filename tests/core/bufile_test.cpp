@@ -1,6 +1,7 @@
 // Tests of the buffered file: open modes, the data-source fallback, seeking, the line reader and Printf.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::vector<std::string> AllLines(CBufFile& file) {
     EXPECT_EQ(line.GetLength(), n);
     EXPECT_STREQ(file.GetLine(), line);
     lines.emplace_back(line);
-    if (lines.size() > 100) break;
+    if (lines.size() > 20000) break;
   }
   EXPECT_EQ(line.GetLength(), 0);
   return lines;
@@ -70,6 +71,206 @@ TEST_F(core_BufFile, ReadLineGivesBackTheCharacterAfterTheLineEnds) {
   EXPECT_EQ(file.Read(&c, 1), 1);
   EXPECT_EQ(c, 'c');
   EXPECT_EQ(file.Seek(0, 2), 6);
+}
+
+// The line reader reads ahead; every other operation sees the file as if it stood just after the
+// last line returned and the line ends dropped behind it.
+TEST_F(core_BufFile, AfterReadLineEveryOperationStartsJustAfterTheLine) {
+  const std::string head = "first\r\n\n";  // the position after the first line is 8
+  const std::string rest = "second\n" + std::string(3 * CBufFile::kReadAhead, 'r') + "\nlast";
+  const std::string bytes = head + rest;
+  // Long texts are compared here, so that a failure shows where they part.
+  auto compare = [](const std::string& got, const std::string& want) {
+    if (got == want) return std::string("same");
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return "differs at " + std::to_string(at) + ": '" + got.substr(at, 12) + "'";
+  };
+  auto wholeFile = [](CBufFile& f) {
+    std::string all(static_cast<std::size_t>(f.GetFileLength()), '?');
+    f.Seek(0, 1);
+    all.resize(static_cast<std::size_t>(f.ReadFully(all.data(), static_cast<int>(all.size()))));
+    return all;
+  };
+  auto nextLine = [](CBufFile& f) {
+    CRefString line;
+    f.ReadLine(line);
+    return std::string(line);
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string(CBufFile&)> op;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Seek to the current position", [](CBufFile& f) { return std::to_string(f.Seek(0, 2)); }, "8"},
+      {"Seek one back, then read",
+       [](CBufFile& f) {
+         const long at = f.Seek(-1, 2);
+         char c = 0;
+         return std::to_string(at) + (f.Read(&c, 1) == 1 && c == '\n' ? " LF" : " ?");
+       },
+       "7 LF"},
+      {"Seek forward from here, then the next line",
+       [&](CBufFile& f) {
+         const long at = f.Seek(3, 2);
+         return std::to_string(at) + " " + nextLine(f);
+       },
+       "11 ond"},
+      {"Seek from the end, then the next line",
+       [&](CBufFile& f) {
+         const long at = f.Seek(-4, 3);
+         return std::to_string(at) + " " + nextLine(f);
+       },
+       std::to_string(bytes.size() - 4) + " last"},
+      {"Read",
+       [](CBufFile& f) {
+         char text[7] = {};
+         const int n = f.Read(text, 6);
+         return std::to_string(n) + " " + text;
+       },
+       "6 second"},
+      {"ReadFully past the read-ahead",
+       [&](CBufFile& f) {
+         std::string all(rest.size() + 10, '?');
+         all.resize(static_cast<std::size_t>(f.ReadFully(all.data(), static_cast<int>(all.size()))));
+         return compare(all, rest);
+       },
+       "same"},
+      {"Write",
+       [&](CBufFile& f) {
+         const int n = f.Write("SECOND", 6);
+         return std::to_string(n) + " " + compare(wholeFile(f), head + "SECOND" + rest.substr(6));
+       },
+       "6 same"},
+      {"Printf",
+       [&](CBufFile& f) {
+         const int n = f.Printf("2nd\n");
+         return std::to_string(n) + " " + compare(wholeFile(f), head + "2nd\r\n" + rest.substr(5));
+       },
+       "5 same"},
+      {"GetFileLength, then the next line",
+       [&](CBufFile& f) {
+         const long length = f.GetFileLength();
+         return std::to_string(length) + " " + nextLine(f);
+       },
+       std::to_string(bytes.size()) + " second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBufFile file;
+    ASSERT_TRUE(file.Open(folder.At("after.txt").c_str(), 2));
+    ASSERT_EQ(file.Write(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_EQ(file.Seek(0, 1), 0);
+    CRefString line;
+    ASSERT_EQ(file.ReadLine(line), 5);
+    EXPECT_EQ(c.op(file), c.expected);
+  }
+}
+
+TEST_F(core_BufFile, LongLinesComeBackInPiecesAcrossManyReadAheads) {
+  // A line of three megabytes, and one whose characters tell where each piece came from.
+  const std::string huge(3 << 20, 'x');
+  std::string pattern(10 * CBufFile::kReadAhead + 77, ' ');
+  for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>('a' + i * 7 % 26);
+  for (const std::string* text : {&huge, static_cast<const std::string*>(&pattern)}) {
+    SCOPED_TRACE(text->size());
+    folder.Write("long.txt", *text + "\r\nafter");
+    CBufFile file;
+    ASSERT_TRUE(file.Open(folder.At("long.txt").c_str(), 1));
+    std::string joined;
+    std::size_t pieces = 0;
+    CRefString line;
+    for (int n; joined.size() < text->size() && (n = file.ReadLine(line)) > 0; ++pieces) {
+      EXPECT_EQ(n, std::min<int>(CBufFile::kLineChars, static_cast<int>(text->size() - joined.size())));
+      joined += std::string(line);
+    }
+    EXPECT_EQ(pieces, (text->size() + CBufFile::kLineChars - 1) / CBufFile::kLineChars);
+    EXPECT_TRUE(joined == *text) << "the pieces differ from the line";
+    EXPECT_EQ(AllLines(file), std::vector<std::string>{"after"});
+  }
+}
+
+// Lines of short filler that end exactly at byte end, so that what follows them starts there.
+std::string FillTo(std::size_t end, std::vector<std::string>* lines) {
+  std::string text;
+  while (end - text.size() >= 100) {
+    lines->push_back(std::string(99, 'f'));
+    text += lines->back() + "\n";
+  }
+  if (end - text.size() >= 2) {
+    lines->push_back(std::string(end - text.size() - 1, 'g'));
+    text += lines->back() + "\n";
+  }
+  if (text.size() < end) text += "\n";  // one more line end, dropped with the one before it
+  return text;
+}
+
+TEST_F(core_BufFile, LineEndsSplitAcrossTheReadAheadBoundary) {
+  const std::size_t edge = CBufFile::kReadAhead;
+  const std::string piece(CBufFile::kLineChars, 'p');
+  struct Case {
+    const char* name;
+    std::size_t from;  // where the tail starts
+    std::string tail;
+    std::vector<std::string> lines;  // the tail's lines
+    long after;  // where the tail's first line leaves the position, from the tail's start
+  };
+  const Case cases[] = {
+      {"CR last, LF first", edge - 4, "abc\r\nnext", {"abc", "next"}, 5},
+      {"a run of line ends across it", edge - 3, "ab\r\n\r\n\r\nnext", {"ab", "next"}, 8},
+      {"the line ends at the edge", edge - 2, "ab\r\nnext", {"ab", "next"}, 4},
+      {"the next line starts at the edge", edge - 6, "abcd\r\nnext", {"abcd", "next"}, 6},
+      // A full piece leaves its line ends for the next call.
+      {"a full piece ends at the edge", edge - CBufFile::kLineChars, piece + "\r\nnext", {piece, "next"},
+       CBufFile::kLineChars},
+      {"the second boundary", 2 * edge - 3, "z\r\n\nnext\r", {"z", "next"}, 4},
+      {"CR at the end of the file", edge - 3, "abc\r", {"abc"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    const std::string text = FillTo(c.from, &lines);
+    ASSERT_EQ(text.size(), c.from);
+    const std::size_t filler = lines.size();
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    folder.Write("edge.txt", text + c.tail);
+    CBufFile file;
+    ASSERT_TRUE(file.Open(folder.At("edge.txt").c_str(), 1));
+    EXPECT_EQ(AllLines(file), lines);
+
+    // Again, with a look at the position after the tail's first line.
+    ASSERT_EQ(file.Seek(0, 1), 0);
+    CRefString line;
+    for (std::size_t i = 0; i <= filler; ++i) file.ReadLine(line);
+    EXPECT_EQ(std::string(line), c.lines[0]);
+    EXPECT_EQ(file.Seek(0, 2), static_cast<long>(c.from) + c.after);
+    EXPECT_EQ(AllLines(file), std::vector<std::string>(c.lines.begin() + 1, c.lines.end()));
+  }
+}
+
+// The material reader's way: every line to the end, back to the beginning, every line again; and
+// back from half-way, where the line reader has read ahead of the last line returned.
+TEST_F(core_BufFile, ReadToTheEndSeekBackAndReadAgain) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) {
+    lines.push_back("newmtl m" + std::to_string(i));
+    text += lines.back() + (i % 3 ? "\r\n" : "\n");
+  }
+  folder.Write("twice.mat", text);
+  CBufFile file;
+  ASSERT_TRUE(file.Open(folder.At("twice.mat").c_str(), 1));
+  EXPECT_EQ(AllLines(file), lines);
+  EXPECT_EQ(file.Seek(0, 1), 0);
+  EXPECT_EQ(AllLines(file), lines);
+
+  EXPECT_EQ(file.Seek(0, 1), 0);
+  CRefString line;
+  for (int i = 0; i < 500; ++i) file.ReadLine(line);
+  EXPECT_STREQ(line, "newmtl m499");
+  EXPECT_EQ(file.Seek(0, 1), 0);
+  EXPECT_EQ(AllLines(file), lines);
 }
 
 TEST_F(core_BufFile, PrintfWritesLineFeedsAsCrLfAndAtMost255Characters) {

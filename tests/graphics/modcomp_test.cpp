@@ -386,6 +386,62 @@ TEST_F(graphics_ModComp, TheArenaPassLightsItsComponentsWithTheirOwnLights) {
   }
 }
 
+// Components past the third (the goals) are drawn, as the camera's entries are, with light 1 when their
+// centre lies above the arena's middle line (world y > 0) and light 2 otherwise, whatever light the
+// last model drawn left behind.
+TEST_F(graphics_ModComp, TheArenaPassLightsTheGoalsByTheirSideWhateverWasDrawnLast) {
+  // A triangle on the plane y = 10 facing -y, at the screen points a, c, b: light 1 gives i = 0.8387
+  // (index 44 of the ramp at 32), light 2 a negative i (its base, 32).
+  auto onPlane = [](assetlib::ModelComponent& comp, std::pair<float, float> a, std::pair<float, float> c,
+                    std::pair<float, float> b) {
+    const auto base = static_cast<std::int16_t>(comp.vertices.size());
+    for (auto [x, y] : {a, c, b}) comp.vertices.push_back({x * 10 / y, 10, 10 / y});
+    ModelPolygon p;
+    p.indices = {base, static_cast<std::int16_t>(base + 1), static_cast<std::int16_t>(base + 2)};
+    comp.polygons.push_back(p);
+  };
+  assetlib::QmmModel m;
+  m.name = "goals";
+  m.lods.resize(1);
+  for (int k = 0; k < 5; ++k) {
+    assetlib::ModelComponent& comp = m.lods[0].components.emplace_back();
+    comp.slot = static_cast<std::int16_t>(k);
+    if (k < 3) AddTriangle(comp, {1.0f + 5 * k, 10}, {1.0f + 5 * k, 11}, {3.0f + 5 * k, 11}, 1, 0);
+  }
+  onPlane(m.lods[0].components[3], {1, 2}, {4, 8}, {7, 2});    // the north goal: its centre at y = 10
+  onPlane(m.lods[0].components[4], {9, 2}, {12, 8}, {14, 2});  // the south goal
+  m.lods[0].components[4].vertices.push_back({0, -40, 5});     // moves its centre to y = -15
+  m.materials.materials = {FlatMaterial(32)};
+  ASSERT_TRUE(Load(m));
+  Sceneman scene;
+  Sceneman* savedScene = pSceneman;
+  pSceneman = &scene;
+  auto* arena = new CModel(10, nullptr);
+  arena->pModelEntry = model_.pModelEntry;
+  arena->pMaterials = model_.pMaterials;
+  std::vector<CModComp> instances(5);
+  for (int k = 0; k < 5; ++k) instances[static_cast<std::size_t>(k)].Init(&database_, arena->pModelEntry, arena, k);
+  arena->pComponents = instances.data();
+  arena->nComponents = 5;
+  scene.RegisterModel(10, arena);
+  ASSERT_GT(instances[3].WorldCentre().y, 0.0f);
+  ASSERT_LT(instances[4].WorldCentre().y, 0.0f);
+
+  ForceDromeRelight();
+  const Vec3 leftOver[] = {DefaultLights[0], DefaultLights[1], DefaultLights[2], {0, 1, 0}, {0, -1, 0}};
+  for (const Vec3& light : leftOver) {
+    SCOPED_TRACE(testing::Message() << "left over (" << light.x << ", " << light.y << ", " << light.z << ")");
+    Clear();
+    Light = light;
+    DrawDrome();
+    EXPECT_EQ(Pixel(4, 4), 44) << "the north goal, by light 1";
+    EXPECT_EQ(Pixel(12, 4), 32) << "the south goal, by light 2";
+    EXPECT_EQ(Light.y, light.y) << "the light is given back";
+  }
+  arena->pComponents = nullptr;
+  pSceneman = savedScene;
+}
+
 TEST_F(graphics_ModComp, TheTexturedArenaSwitchIsKeptInTheOptionsFile) {
   CRefString savedRoot = GameApp.DataRoot;
   GameApp.DataRoot = (folder_.Root().string() + "/").c_str();

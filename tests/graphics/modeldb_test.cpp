@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,47 @@ TEST_F(graphics_ModelDatabase, ShortFilesAreReportedAtTheirStep) {
     EXPECT_EQ(db.Models(), nullptr);
     EXPECT_EQ(TextureCount(), 0);
   }
+}
+
+// A material record whose lighting terms are not all finite numbers is a material block that cannot be
+// read: its step's fatal report, and nothing loaded or activated.
+TEST_F(graphics_ModelDatabase, NonFiniteMaterialValuesAreAReadError) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* label;
+    float assetlib::ModelMaterial::*field;
+    int material;
+    float value;
+  };
+  const Case cases[] = {
+      {"ambient nan", &assetlib::ModelMaterial::ambient, 0, nan},
+      {"ambient inf", &assetlib::ModelMaterial::ambient, 2, inf},
+      {"diffuse -inf", &assetlib::ModelMaterial::diffuse, 1, -inf},
+      {"diffuse nan", &assetlib::ModelMaterial::diffuse, 2, -nan},
+      {"emittance inf", &assetlib::ModelMaterial::emittance, 0, inf},
+      {"emittance nan", &assetlib::ModelMaterial::emittance, 1, nan},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    assetlib::QmmModel model = SampleModel("odd");
+    model.materials.materials[static_cast<std::size_t>(c.material)].*c.field = c.value;
+    platform::ClearMessageBoxes();
+    fatalReports = 0;
+    PutModel(model);
+    EXPECT_EQ(db.LoadModel("odd"), nullptr);
+    EXPECT_EQ(fatalReports, 1);
+    EXPECT_EQ(LastBox(), "Error reading Materials for model odd!");
+    EXPECT_EQ(db.Models(), nullptr);
+    EXPECT_EQ(TextureCount(), 0);
+  }
+  // The largest finite values still load.
+  assetlib::QmmModel model = SampleModel("odd");
+  model.materials.materials[0].diffuse = std::numeric_limits<float>::max();
+  model.materials.materials[1].ambient = -std::numeric_limits<float>::max();
+  PutModel(model);
+  fatalReports = 0;
+  EXPECT_NE(db.LoadModel("odd"), nullptr);
+  EXPECT_EQ(fatalReports, 0);
 }
 
 // Every model of the generated data set loads with its levels of detail and materials; every material

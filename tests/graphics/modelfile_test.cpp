@@ -228,7 +228,7 @@ TEST_F(graphics_MaterialFile, StatementsAndTheirErrors) {
       {"name long", "newmtl abcdefghijklmnop\n", false, {"material name abcdefghijklmnop > 16 too long!"}},
       {"before newmtl", "Cp 3\nnewmtl a\n", false, {bad + "no material for: Cp 3!"}},
       {"unknown words", "# comment\nusemtl x\nnewmtl a\nfoo 1\n   \n", true, {}},
-      {"line of 120", "newmtl a\nCa " + std::string(117, '1') + "\n", true, {}},
+      {"line of 120", "newmtl a\nCa 0." + std::string(115, '1') + "\n", true, {}},
       {"line of 121", "newmtl a\nCa " + std::string(118, '1') + "\n", false,
        {"Read error: Material file line > 120 characters!", "Read error: Material file line > 120 characters!"}},
   };
@@ -246,6 +246,44 @@ TEST_F(graphics_MaterialFile, StatementsAndTheirErrors) {
   EXPECT_EQ(fatalReports, 1);
   EXPECT_EQ(LastBox(), bad + "reading emittance coeff for: a Ce ?!");
   EXPECT_EQ(r.materials[0].fAmbient, 2.0f);
+}
+
+// A value that is no finite number fails its line as an unreadable one would, and leaves the field as
+// it was; the emittance's failure is fatal, as it always was.
+TEST_F(graphics_MaterialFile, NonFiniteValuesFailTheirLine) {
+  const std::string bad = "Material File Error ";
+  struct Case {
+    std::string line;
+    bool fatal;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Ca nan", false, bad + "reading ambient coeff for: a Ca nan!"},
+      {"Ca inf", false, bad + "reading ambient coeff for: a Ca inf!"},
+      {"Ca 1e39", false, bad + "reading ambient coeff for: a Ca 1e39!"},  // beyond the float range
+      {"Cd inf", false, bad + "reading disfuse coeff for: a Cd inf!"},
+      {"Cd -Infinity", false, bad + "reading disfuse coeff for: a Cd -Infinity!"},
+      {"Cd NAN", false, bad + "reading disfuse coeff for: a Cd NAN!"},
+      {"Ce nan", true, bad + "reading emittance coeff for: a Ce nan!"},
+      {"Ce -inf", true, bad + "reading emittance coeff for: a Ce -inf!"},
+      {"Ce -1e39", true, bad + "reading emittance coeff for: a Ce -1e39!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MatResult r = Parse("newmtl a\nCa 0.5\nCd 0.25\nCe 0.125\n" + c.line + "\nnewmtl b\nCa 2\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
+    EXPECT_EQ(fatalReports, c.fatal ? 1 : 0);
+    ASSERT_EQ(r.materials.size(), 2u);
+    EXPECT_EQ(r.materials[0].fAmbient, 0.5f);
+    EXPECT_EQ(r.materials[0].fDiffuse, 0.25f);
+    EXPECT_EQ(r.materials[0].fEmittance, 0.125f);
+    EXPECT_EQ(r.materials[1].fAmbient, 2.0f);  // the parse went on
+  }
+  // Small, negative and zero values are numbers like any other.
+  MatResult r = Parse("newmtl a\nCa 1e-50\nCd -3.5\nCe -0\n");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.materials[0].fDiffuse, -3.5f);
 }
 
 TEST_F(graphics_MaterialFile, FieldsTexturesAndBackFaces) {
@@ -294,6 +332,32 @@ TEST_F(graphics_MaterialFile, AtMost255Materials) {
     if (n == 256) {
       EXPECT_EQ(Boxes(), std::vector<std::string>{"Material File Error: Material Count > 255:: 256!"});
     }
+  }
+}
+
+// The reader counts in a first pass to the end, seeks back and reads again: over a file of many
+// read-aheads both passes see every line.
+TEST_F(graphics_MaterialFile, BothPassesReadAFileOfManyReadAheads) {
+  std::string text;
+  for (int i = 0; i < 250; ++i)
+    text += "# material " + std::to_string(i) + "\r\nnewmtl m" + std::to_string(i) + "\r\nCp " + std::to_string(i) +
+            "\r\nCa 0.5\r\nCd " + std::to_string(i) + ".25\r\nCe 0\r\ntx t" + std::to_string(i % 7) + "\r\nbf m" +
+            std::to_string(i / 2) + "\r\n\r\n";
+  ASSERT_GT(text.size(), 4u * CBufFile::kReadAhead);
+  MatResult r = Parse(text);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  ASSERT_EQ(r.count, 250);
+  EXPECT_EQ(r.txLines, 250);
+  ASSERT_EQ(r.textures.size(), 7u);
+  for (int i : {0, 99, 249}) {
+    SCOPED_TRACE(i);
+    const CMaterial& m = r.materials[static_cast<std::size_t>(i)];
+    EXPECT_EQ(r.names[static_cast<std::size_t>(i)].szName, "m" + std::to_string(i));
+    EXPECT_EQ(m.nColour, i);
+    EXPECT_EQ(m.fDiffuse, static_cast<float>(i) + 0.25f);
+    EXPECT_EQ(m.nTexture, i % 7 + 1);
+    EXPECT_EQ(m.nBackFace, i / 2);
   }
 }
 
