@@ -1,5 +1,6 @@
 // Tests of application set-up and shutdown: the orders of the steps, the splash sequence on the
-// headless timer, the splash pictures in the window, and the fatal exit's clean-up of wave copies.
+// headless timer and the palette query at its end, the splash pictures in the window, and the fatal
+// exit's clean-up of wave copies.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -362,6 +363,41 @@ TEST_F(core_Setup, WithoutATimerTheLogoShowsAtOnce) {
   EXPECT_EQ(Splash.uTimer, 0u);
   EndSplash(kFakeWindow);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"ZKLOGO", "black"}));
+}
+
+// A window that notes the palette query and whether a splash palette was still about then.
+LRESULT QueryProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_QUERYNEWPALETTE) Note(hPicturePalette || Splash.hPalette ? "query over a splash palette" : "query");
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(core_Setup, TheSplashEndAsksTheWindowForItsOwnPaletteAgain) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = QueryProc;
+  wc.lpszClassName = "core_SetupQuery";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "core_SetupQuery", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  struct Case {
+    const char* name;
+    bool pictureShown;
+    std::vector<std::string> end;  // what the end of the splash does
+  } const cases[] = {
+      {"after a picture", true, {"black", "query"}},
+      {"after a picture that could not be shown", false, {"query"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gCalls.clear();
+    SetupSteps.BlackenWindow = [](HWND) { Note("black"); };
+    SetupSteps.ShowBitmapInWindow = c.pictureShown ? [](HWND, const char*) { return NewPalette(); }
+                                                   : [](HWND, const char*) -> HPALETTE { return nullptr; };
+    StartSplash(hwnd);
+    ASSERT_TRUE(Calls().empty());
+    EndSplash(hwnd);
+    EXPECT_EQ(Calls(), c.end);
+  }
+  DestroyWindow(hwnd);
 }
 
 TEST_F(core_Setup, TheBusyFlagRefusesACallWhileOneRuns) {
