@@ -231,6 +231,8 @@ void EndSplash(HWND hwnd) {
     DeleteObject(Splash.hPalette);
     Splash.hPalette = nullptr;
   }
+  // Each picture realised its own palette after the activation realised the game's: the game's comes back.
+  SendMessageA(hwnd, WM_QUERYNEWPALETTE, 0, 0);
 }
 
 void SplashTimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {

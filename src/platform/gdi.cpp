@@ -623,21 +623,38 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
 }
 
 UINT RealizePalette(HDC dc) {
-  auto lock = Lock();
-  Dc* d = FindDc(dc);
-  if (!d) return GDI_ERROR;
-  if (d->background) return 0;
-  GdiPalette* p = d->palette ? d->palette : DefaultPalette();
   UINT changed = 0;
-  for (std::size_t i = 0; i < p->entries.size() && i < 256; ++i) {
-    PALETTEENTRY& s = G().system[i];
-    const PALETTEENTRY& e = p->entries[i];
-    if (s.peRed != e.peRed || s.peGreen != e.peGreen || s.peBlue != e.peBlue) {
-      s = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
-      ++changed;
+  HWND changer = nullptr;
+  std::vector<HWND> told;
+  {
+    auto lock = Lock();
+    Dc* d = FindDc(dc);
+    if (!d) return GDI_ERROR;
+    if (d->background) return 0;
+    GdiPalette* p = d->palette ? d->palette : DefaultPalette();
+    for (std::size_t i = 0; i < p->entries.size() && i < 256; ++i) {
+      PALETTEENTRY& s = G().system[i];
+      const PALETTEENTRY& e = p->entries[i];
+      if (s.peRed != e.peRed || s.peGreen != e.peGreen || s.peBlue != e.peBlue) {
+        s = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
+        ++changed;
+      }
     }
+    if (!changed) return 0;
+    SystemPaletteChanged();
+    changer = d->kind == Dc::Kind::Window ? d->hwnd : nullptr;  // a memory or screen context has no window
+    for (auto& [key, w] : S().windows)
+      if (TopLevelOf(w.get()) == w.get() && !w->destroying) told.push_back(w->handle);
   }
-  if (changed) SystemPaletteChanged();
+  // Every top-level window hears of it, the changer included; from another thread (the splash timer)
+  // the news waits in the queue.
+  bool send = OnMainThread();
+  for (HWND w : told) {
+    if (send)
+      SendMessageA(w, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(changer), 0);
+    else
+      PostMessageA(w, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(changer), 0);
+  }
   return changed;
 }
 

@@ -186,6 +186,8 @@ void SetActive(bool active) {
   if (active) {
     SendMessageA(main, WM_ACTIVATEAPP, TRUE, 0);
     SendMessageA(main, WM_ACTIVATE, WA_ACTIVE, 0);
+    // The window about to take the focus gets its chance to realise its palette.
+    SendMessageA(main, WM_QUERYNEWPALETTE, 0, 0);
   } else {
     SendMessageA(main, WM_ACTIVATE, WA_INACTIVE, 0);
     SendMessageA(main, WM_ACTIVATEAPP, FALSE, 0);

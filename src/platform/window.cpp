@@ -213,6 +213,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 BOOL DestroyWindow(HWND hwnd) {
   State& s = S();
   std::vector<HWND> children;
+  bool isMain;
   {
     auto lock = Lock();
     Window* w = FindWindow(hwnd);
@@ -222,9 +223,12 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     if (w->destroying) return TRUE;
     w->destroying = true;
+    isMain = hwnd == s.mainWindow;
     for (auto& [key, other] : s.windows)
       if (other->parent == hwnd) children.push_back(other->handle);
   }
+  // Destroying the active main window deactivates the program first, while the window is still whole.
+  if (isMain) SetActive(false);
   SendMessageA(hwnd, WM_DESTROY, 0, 0);
   for (HWND child : children) DestroyWindow(child);
 

@@ -1,7 +1,9 @@
 // Tests of application set-up and shutdown: the orders of the steps, the splash sequence on the
-// headless timer, the splash pictures in the window, and the fatal exit's clean-up of wave copies.
+// headless timer and the palette query at its end, the splash pictures in the window, and the fatal
+// exit's clean-up of wave copies and of the window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -364,6 +366,41 @@ TEST_F(core_Setup, WithoutATimerTheLogoShowsAtOnce) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"ZKLOGO", "black"}));
 }
 
+// A window that notes the palette query and whether a splash palette was still about then.
+LRESULT QueryProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_QUERYNEWPALETTE) Note(hPicturePalette || Splash.hPalette ? "query over a splash palette" : "query");
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(core_Setup, TheSplashEndAsksTheWindowForItsOwnPaletteAgain) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = QueryProc;
+  wc.lpszClassName = "core_SetupQuery";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "core_SetupQuery", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  struct Case {
+    const char* name;
+    bool pictureShown;
+    std::vector<std::string> end;  // what the end of the splash does
+  } const cases[] = {
+      {"after a picture", true, {"black", "query"}},
+      {"after a picture that could not be shown", false, {"query"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gCalls.clear();
+    SetupSteps.BlackenWindow = [](HWND) { Note("black"); };
+    SetupSteps.ShowBitmapInWindow = c.pictureShown ? [](HWND, const char*) { return NewPalette(); }
+                                                   : [](HWND, const char*) -> HPALETTE { return nullptr; };
+    StartSplash(hwnd);
+    ASSERT_TRUE(Calls().empty());
+    EndSplash(hwnd);
+    EXPECT_EQ(Calls(), c.end);
+  }
+  DestroyWindow(hwnd);
+}
+
 TEST_F(core_Setup, TheBusyFlagRefusesACallWhileOneRuns) {
   SetupSteps.BlackenWindow = [](HWND) { Note("black"); };
   SetupSteps.ShowBitmapInWindow = [](HWND hwnd, const char* name) {
@@ -464,8 +501,32 @@ TEST_F(core_SplashPicture, AMissingPictureShowsNothingAndSaysSo) {
   EXPECT_TRUE(DeleteObject(logo));
 }
 
-// The fatal exit deletes the teams' announcer copies unless the game is installed in full.
+// The fatal exit deletes the teams' announcer copies unless the game is installed in full, and ends
+// the main window, whose destruction runs the shutdown.
 class core_SetupDeathTest : public ::testing::Test {};
+
+LRESULT SayDestroyedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY) std::fprintf(stderr, "main window destroyed\n");
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(core_SetupDeathTest, AFatalExitDestroysTheMainWindow) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = SayDestroyedProc;
+  wc.lpszClassName = "core_SetupFatal";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "core_SetupFatal", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  HWND savedWindow = GameApp.hMainWnd;
+  CSettings* savedSettings = pSettings;
+  GameApp.hMainWnd = hwnd;
+  pSettings = nullptr;
+  EXPECT_EXIT(OnFatalExit(), ::testing::ExitedWithCode(1), "main window destroyed");
+  pSettings = savedSettings;
+  GameApp.hMainWnd = savedWindow;
+  DestroyWindow(hwnd);
+}
 
 TEST_F(core_SetupDeathTest, AFatalExitDeletesTheAnnouncerCopiesBelowInstallLevelTwo) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child must work on this test's folder

@@ -224,6 +224,36 @@ TEST_F(ShellTest, ActivationPausesAndResumesByTheRules) {
   }
 }
 
+// On the GDI path in full screen the game's mode comes with activation and the desktop's with
+// deactivation; a window never switches it.
+TEST_F(ShellTest, InFullScreenActivationSwitchesTheDisplayModeBothWays) {
+  struct Case {
+    const char* name;
+    int fullScreen;
+    platform::DisplayMode whileActive;
+  } const cases[] = {
+      {"full screen", 1, {640, 480, 8}},
+      {"a window", 0, platform::kDesktopMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    bFullScreen = c.fullScreen;
+    HWND hwnd = MakeWindow();
+    MainWndActivateApp(hwnd, 1);
+    platform::DisplayMode mode = platform::CurrentDisplayMode();
+    EXPECT_EQ(mode.width, c.whileActive.width);
+    EXPECT_EQ(mode.height, c.whileActive.height);
+    EXPECT_EQ(mode.bitsPerPixel, c.whileActive.bitsPerPixel);
+    MainWndActivateApp(hwnd, 0);
+    mode = platform::CurrentDisplayMode();
+    EXPECT_EQ(mode.width, platform::kDesktopMode.width);
+    EXPECT_EQ(mode.height, platform::kDesktopMode.height);
+    EXPECT_EQ(mode.bitsPerPixel, platform::kDesktopMode.bitsPerPixel);
+    TearDown();
+  }
+}
+
 TEST_F(ShellTest, ActivationIgnoresRepeatsAndAnythingAfterDestroy) {
   HWND hwnd = MakeWindow();
   pSceneman = new Sceneman;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Setup.h"
 #include "app/Shell.h"
 #include "app/WndProc.h"
 #include "core/GameApp.h"
@@ -120,6 +121,8 @@ class WndProcTest : public ::testing::Test {
   }
   void TearDown() override {
     WndCalls = GameWndCalls();
+    SetupSteps = GameSetupCalls();
+    bDestroyed = 0;
     DestroyMenu(GameApp.hMainMenu);
     GameApp.hMainMenu = nullptr;
     GameApp.FrontEndState = saved.frontEndState;
@@ -240,14 +243,43 @@ TEST_F(WndProcTest, WithoutAKeyboardControllerKeysGoOnToTheMatchKeys) {
 }
 
 TEST_F(WndProcTest, HelpIsOpenedFromTheDataRootAndClosedWithTheWindow) {
-  SetState(3, 0, true);
+  // The window's end runs the shutdown: here it only says so.
+  SetupSteps.DestroyGlobalObjects = [] { Note("shutdown"); };
+  SetupSteps.CloseDisplay = [] {};
+  SetupSteps.FreeEdgeTables = [] {};
+  SetupSteps.ReleaseCursor = [] {};
+  SetupSteps.PostQuitMessage = [](int) {};
   CRefString root = GameApp.DataRoot;
-  GameApp.DataRoot = "X:\\game\\Data\\";
-  Send(WM_KEYDOWN, VK_F1);
-  ASSERT_EQ(platform::HelpCalls().size(), 1u);
-  EXPECT_EQ(platform::HelpCalls()[0].file, "X:\\game\\Data\\HELP.HLP");
-  EXPECT_EQ(platform::HelpCalls()[0].command, HELP_FORCEFILE);
-  EXPECT_EQ(bHelpOpen, 0) << "no page beside it: not open";
+  struct Case {
+    const char* name;
+    const char* dataRoot;
+    int open;  // bHelpOpen after F1
+  } const cases[] = {
+      {"no page beside it: not open, so not closed", "X:\\game\\Data\\", 0},
+      {"the shipped page: open, and closed with the window", ZENTRIK_DATA_DIR "\\", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ClearHelpCalls();
+    bHelpOpen = 0;
+    bDestroyed = 0;
+    SetState(3, 0, true);
+    GameApp.DataRoot = c.dataRoot;
+    const std::string file = std::string(c.dataRoot) + "HELP.HLP";
+    Send(WM_KEYDOWN, VK_F1);
+    ASSERT_EQ(platform::HelpCalls().size(), 1u);
+    EXPECT_EQ(platform::HelpCalls()[0].file, file);
+    EXPECT_EQ(platform::HelpCalls()[0].command, HELP_FORCEFILE);
+    EXPECT_EQ(bHelpOpen, c.open);
+
+    EXPECT_EQ(Send(WM_DESTROY, 0).front(), "shutdown");
+    EXPECT_EQ(bDestroyed, 1);
+    ASSERT_EQ(platform::HelpCalls().size(), 1u + c.open);
+    if (c.open) {
+      EXPECT_EQ(platform::HelpCalls()[1].file, file);
+      EXPECT_EQ(platform::HelpCalls()[1].command, HELP_QUIT);
+    }
+  }
   GameApp.DataRoot = root;
 }
 

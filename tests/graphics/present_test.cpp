@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app/Setup.h"
+#include "app/Shell.h"
 #include "app/WndProc.h"
 #include "core/GameApp.h"
 #include "graphics/DDElements.h"
@@ -490,50 +492,68 @@ TEST_F(graphics_Present, A16BitSurfaceCopiesRowByRowWhateverItsPitch) {
   DisplayModeHeight = savedHeight;
 }
 
-// The whole display on each output path: set up over a real main window, frames presented, a loss
-// survived, torn down; and the palette's colours on the window, with an effect that changes them.
+// The whole display on each output path, through the game's own set-up over the shipped data: frames
+// presented, a loss survived, the end through the window's destruction; and the palette's colours on
+// the window, with an effect that changes them.
 class graphics_DisplayEndToEnd : public ::testing::Test {
  protected:
   void TearDown() override {
-    delete pGPalette;
-    pGPalette = nullptr;
-    GameApp.hPalette = nullptr;
-    bGDIDisplay = 0;
-    bFullScreen = 1;
-    b3DDisabled = 1;
-    bDirect3D = 0;
-    bTextureMapping = 0;
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    Forget();
     platform::StartHeadless();
   }
 
-  // The output path the line chooses, set up on a fresh platform with the game's palette realised.
-  void Start(const std::string& line) {
-    platform::HeadlessOptions options;
-    options.commandLine = line;
-    platform::StartHeadless(options);
-    platform::ClearMessageBoxes();
+  // The program's start values of what set-up reads and leaves behind, whatever ran before in this process.
+  static void Forget() {
     bGDIDisplay = 0;
     bFullScreen = 1;
     b3DDisabled = 1;
+    bD3DEmulation = 0;
+    bAllowTripleBuffer = 1;
     bDirect3D = 0;
     bTextureMapping = 0;
     bFlipPages = bSysMemBackBuffer = 0;
-    ParseCommandLine(line.c_str());
-    hwnd = MakeMainWindow();
-    GameApp.hMainWnd = hwnd;
-    GameApp.hWindowDC = GetDC(hwnd);
+    BufferCount = 0;
+    DisplayModeWidth = 640;
+    DisplayModeHeight = 480;
+    DisplayModeDepth = 8;
+    ViewWidth = ViewHeight = 0;
+    hFrameDIB = nullptr;
+    DDSetupSteps = DDPlatformSetupCalls();
+    SetupSteps = GameSetupCalls();
+    platform::SetDirectDrawCaps(nullptr, nullptr);
+    platform::RefuseRestores(false);
+    bDestroyed = 0;
+    GameApp.bActive = 0;
+    GameApp.FrontEndState = 3;
+    GameApp.savedRunState = 1;
+    GameApp.hMainWnd = nullptr;
+    GameApp.hWindowDC = nullptr;
     GameApp.hMainMenu = nullptr;
+    GameApp.hPalette = nullptr;
     GameApp.pExitCallback = nullptr;
-    GameApp.PicturesFolder.Format("%s/assets8", ZENTRIK_DATA_DIR);
-    pGPalette = new CGPalette(CGPalette::NoDefinition{});
-    pGPalette->hDC = GameApp.hWindowDC;
-    for (int i = 0; i < 256; ++i)
-      pGPalette->aEntries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), 0};
-    GameApp.hPalette = pGPalette->CreatePalette(3);
-    ASSERT_NE(GameApp.hPalette, nullptr);
-    InitDisplay(hwnd, GameApp.hWindowDC, GameApp.hPalette);
-    pGPalette->Realize();  // as the window's WM_QUERYNEWPALETTE does
-    SetSystemUIMode(0);
+    std::set_new_handler(nullptr);
+  }
+
+  // The program's set-up for the line's output path, on a fresh platform, the program beside its data.
+  void Start(const std::string& line) {
+    platform::HeadlessOptions options;
+    options.commandLine = line;
+    options.modulePath = std::string(ZENTRIK_BINARY_DIR) + "/zentrik";
+    platform::StartHeadless(options);
+    platform::ClearMessageBoxes();
+    Forget();
+    hwnd = InitApplication(platform::ProgramInstance(), nullptr, SW_SHOWDEFAULT, GetCommandLineA());
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(pGPalette, nullptr);
+  }
+
+  // The program's end: the window goes, and the shutdown with it.
+  void End() {
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    hwnd = nullptr;
+    EXPECT_EQ(pGPalette, nullptr);
+    EXPECT_EQ(lpDD, nullptr);
   }
 
   // One frame whose pixels are index 200 everywhere, then presented.
@@ -558,24 +578,36 @@ class graphics_DisplayEndToEnd : public ::testing::Test {
     return pixels[static_cast<std::size_t>(y) * w + x];
   }
 
-  std::uint32_t PaletteColour(int index) {
+  static std::uint32_t Rgb(const PALETTEENTRY& e) {
+    return (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+  }
+
+  static std::uint32_t PaletteColour(int index) {
     PALETTEENTRY e{};
     GetPaletteEntries(pGPalette->hPalette, index, 1, &e);
-    return (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+    return Rgb(e);
+  }
+
+  static void ExpectMode(const platform::DisplayMode& expected) {
+    platform::DisplayMode mode = platform::CurrentDisplayMode();
+    EXPECT_EQ(mode.width, expected.width);
+    EXPECT_EQ(mode.height, expected.height);
+    EXPECT_EQ(mode.bitsPerPixel, expected.bitsPerPixel);
   }
 
   HWND hwnd = nullptr;
 };
 
-TEST_F(graphics_DisplayEndToEnd, EachOutputPathPresentsSurvivesALossAndGivesTheDesktopBack) {
+TEST_F(graphics_DisplayEndToEnd, EachOutputPathShowsThePaletteSurvivesALossAndGivesTheDesktopBack) {
   struct Case {
     const char* line;
     int gdi;
     int fullScreen;
+    platform::DisplayMode whileRunning;  // -e: the one activation switched to; else DirectDraw's own
   } const cases[] = {
-      {"zentrik -e", 1, 1},
-      {"zentrik", 0, 1},
-      {"zentrik -w", 0, 0},
+      {"zentrik -e", 1, 1, {640, 480, 8}},
+      {"zentrik", 0, 1, {640, 480, 8}},
+      {"zentrik -w", 0, 0, {platform::kDesktopMode.width, platform::kDesktopMode.height, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -586,6 +618,8 @@ TEST_F(graphics_DisplayEndToEnd, EachOutputPathPresentsSurvivesALossAndGivesTheD
       ASSERT_NE(lpFrontSurface, nullptr);
       ASSERT_NE(lpBackSurface, nullptr);
     }
+    ExpectMode(c.whileRunning);
+    // The splash pictures realised their own palettes: after set-up the game's is the one shown.
     DrawAndPresent();
     EXPECT_EQ(WindowPixel(320, 240), PaletteColour(200));
 
@@ -595,15 +629,48 @@ TEST_F(graphics_DisplayEndToEnd, EachOutputPathPresentsSurvivesALossAndGivesTheD
     EXPECT_EQ(WindowPixel(10, 470), PaletteColour(200));
     EXPECT_TRUE(platform::MessageBoxes().empty()) << platform::MessageBoxes().front().text;
 
-    CloseDisplay();
-    EXPECT_EQ(lpDD, nullptr);
-    platform::DisplayMode mode = platform::CurrentDisplayMode();
-    EXPECT_EQ(mode.width, platform::kDesktopMode.width);
-    EXPECT_EQ(mode.height, platform::kDesktopMode.height);
-    EXPECT_EQ(mode.bitsPerPixel, platform::kDesktopMode.bitsPerPixel);
-    delete pGPalette;
-    pGPalette = nullptr;
-    DestroyWindow(hwnd);
+    End();
+    ExpectMode(platform::kDesktopMode);
+  }
+}
+
+// Another program's window realising its own palette takes the system palette; the game hears of it
+// and takes its colours back.
+LRESULT OtherProgramProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
+
+TEST_F(graphics_DisplayEndToEnd, TheGameTakesItsColoursBackFromAnotherWindowsPalette) {
+  std::vector<std::uint8_t> storage(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+  auto* grey = reinterpret_cast<LOGPALETTE*>(storage.data());
+  grey->palVersion = 0x300;
+  grey->palNumEntries = 256;
+  for (int i = 0; i < 256; ++i) grey->palPalEntry[i] = PALETTEENTRY{90, 90, 90, 0};
+  for (const char* line : {"zentrik -e", "zentrik", "zentrik -w"}) {
+    SCOPED_TRACE(line);
+    Start(line);
+    DrawAndPresent();
+    const std::uint32_t own = PaletteColour(200);
+    ASSERT_EQ(WindowPixel(320, 240), own);
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OtherProgramProc;
+    wc.lpszClassName = "PresentOtherProgram";
+    RegisterClassA(&wc);
+    HWND other = CreateWindowExA(0, "PresentOtherProgram", "other", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    HPALETTE foreign = CreatePalette(grey);
+    HDC dc = GetDC(other);
+    SelectPalette(dc, foreign, FALSE);
+    EXPECT_GT(RealizePalette(dc), 0u);
+    if (bGDIDisplay) PresentFrame();
+    EXPECT_EQ(WindowPixel(320, 240), own);
+    PALETTEENTRY shown{};
+    GetSystemPaletteEntries(dc, 200, 1, &shown);
+    EXPECT_EQ(Rgb(shown), own) << "the system palette is the game's again";
+    ReleaseDC(other, dc);
+    DestroyWindow(other);
+    DeleteObject(foreign);
+    End();
   }
 }
 
@@ -633,10 +700,7 @@ TEST_F(graphics_DisplayEndToEnd, APaletteEffectChangesThePictureWithoutANewFrame
     // The effect gave its colours back.
     if (bGDIDisplay) PresentFrame();
     EXPECT_EQ(WindowPixel(100, 100), own);
-    CloseDisplay();
-    delete pGPalette;
-    pGPalette = nullptr;
-    DestroyWindow(hwnd);
+    End();
   }
 }
 

@@ -198,11 +198,14 @@ TEST_F(platform_Frames, FocusLossStopsFramesAndAWaitBringsTheNextEventAtOnce) {
 
   // The key queued with the focus loss still comes first. While inactive each wait brings the next
   // event whatever its frame; once active again, frame numbers count again (D's frame never comes).
+  // Each activation offers the window its palette. The close destroys the active window, which
+  // deactivates the game last.
   std::vector<std::pair<UINT, WPARAM>> seen;
   for (const testwin::Logged& l : testwin::log)
-    if (l.msg == WM_ACTIVATEAPP || l.msg == WM_KEYDOWN) seen.emplace_back(l.msg, l.wParam);
+    if (l.msg == WM_ACTIVATEAPP || l.msg == WM_KEYDOWN || l.msg == WM_QUERYNEWPALETTE) seen.emplace_back(l.msg, l.wParam);
   const std::vector<std::pair<UINT, WPARAM>> expected = {
-      {WM_ACTIVATEAPP, TRUE}, {WM_KEYDOWN, 'B'}, {WM_ACTIVATEAPP, FALSE}, {WM_KEYDOWN, 'C'}, {WM_ACTIVATEAPP, TRUE}};
+      {WM_ACTIVATEAPP, TRUE}, {WM_QUERYNEWPALETTE, 0}, {WM_KEYDOWN, 'B'},       {WM_ACTIVATEAPP, FALSE},
+      {WM_KEYDOWN, 'C'},      {WM_ACTIVATEAPP, TRUE},  {WM_QUERYNEWPALETTE, 0}, {WM_ACTIVATEAPP, FALSE}};
   EXPECT_EQ(seen, expected);
   const testwin::Logged* close = testwin::Find(WM_CLOSE);
   ASSERT_NE(close, nullptr);

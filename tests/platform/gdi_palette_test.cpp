@@ -1,5 +1,7 @@
-// Tests of GDI palettes (create, select, realise, delete), GetObjectA and device-dependent bitmaps.
+// Tests of GDI palettes (create, select, realise, delete, the news of a change), GetObjectA and
+// device-dependent bitmaps.
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/test_window.h"
@@ -67,6 +69,61 @@ TEST_F(platform_GdiPalette, SelectRealiseAndDelete) {
   LOGPALETTE empty{0x300, 0, {}};
   EXPECT_EQ(CreatePalette(&empty), nullptr);
   DestroyWindow(hwnd);
+}
+
+// Who heard of a change of the system palette, and from whom: (window, changer) for each message.
+std::vector<std::pair<HWND, HWND>> PaletteNews() {
+  std::vector<std::pair<HWND, HWND>> out;
+  for (const testwin::Logged& l : testwin::log)
+    if (l.msg == WM_PALETTECHANGED) out.emplace_back(l.hwnd, reinterpret_cast<HWND>(l.wParam));
+  return out;
+}
+
+TEST_F(platform_GdiPalette, AChangeOfTheSystemPaletteIsToldToEveryTopLevelWindow) {
+  HWND main = testwin::Make();
+  HWND other = testwin::Make();
+  HWND child = testwin::Make(WS_CHILD, 0, 0, 10, 10, main);
+  HPALETTE red = testwin::MakePalette({{255, 0, 0, 0}});
+  HPALETTE green = testwin::MakePalette({{0, 255, 0, 0}});
+  HPALETTE blue = testwin::MakePalette({{0, 0, 255, 0}});
+  using News = std::vector<std::pair<HWND, HWND>>;
+  struct Case {
+    const char* name;
+    HDC dc;
+    HPALETTE palette;
+    BOOL background;
+    News expected;  // sent at once, in the window order
+  };
+  HDC memory = CreateCompatibleDC(nullptr);
+  const Case cases[] = {
+      {"a window's change names it", GetDC(main), red, FALSE, {{main, main}, {other, main}}},
+      {"the same colours again: no change", GetDC(other), red, FALSE, {}},
+      {"a background realisation changes nothing", GetDC(other), green, TRUE, {}},
+      {"a child's change names the child", GetDC(child), green, FALSE, {{main, child}, {other, child}}},
+      {"a memory context names no window", memory, blue, FALSE, {{main, nullptr}, {other, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testwin::log.clear();
+    SelectPalette(c.dc, c.palette, c.background);
+    RealizePalette(c.dc);
+    EXPECT_EQ(PaletteNews(), c.expected);
+  }
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PALETTECHANGED, WM_PALETTECHANGED, PM_NOREMOVE)) << "sent, not posted";
+
+  // Off the main thread (the splash timer's) the news is posted, for the main thread to take.
+  testwin::log.clear();
+  std::thread([&] {
+    SelectPalette(GetDC(main), red, FALSE);
+    RealizePalette(GetDC(main));
+  }).join();
+  EXPECT_EQ(PaletteNews(), News{});
+  while (PeekMessageA(&msg, nullptr, WM_PALETTECHANGED, WM_PALETTECHANGED, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(PaletteNews(), (News{{main, main}, {other, main}}));
+
+  DeleteDC(memory);
+  for (HPALETTE p : {red, green, blue}) DeleteObject(p);
 }
 
 // A DIB block as the picture readers hand it over: header, colour table, rows.

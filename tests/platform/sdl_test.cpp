@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/test_window.h"
 
@@ -72,10 +74,15 @@ TEST_F(platform_Sdl, AWindowedRunShowsFramesAndTakesScriptedInput) {
   EXPECT_EQ(testwin::Find(WM_KEYDOWN)->wParam, static_cast<WPARAM>(VK_SPACE));
   EXPECT_EQ(testwin::Find(WM_KEYDOWN)->framesBefore, 4);
   ASSERT_NE(testwin::Find(WM_MOUSEMOVE), nullptr);
-  std::vector<WPARAM> activations;
+  // Each activation offers the window its palette; the close destroys the active window, which
+  // deactivates the game last.
+  std::vector<std::pair<UINT, WPARAM>> activations;
   for (const testwin::Logged& l : testwin::log)
-    if (l.msg == WM_ACTIVATEAPP) activations.push_back(l.wParam);
-  EXPECT_EQ(activations, (std::vector<WPARAM>{TRUE, FALSE, TRUE}));
+    if (l.msg == WM_ACTIVATEAPP || l.msg == WM_QUERYNEWPALETTE) activations.emplace_back(l.msg, l.wParam);
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_ACTIVATEAPP, TRUE}, {WM_QUERYNEWPALETTE, 0}, {WM_ACTIVATEAPP, FALSE},
+      {WM_ACTIVATEAPP, TRUE}, {WM_QUERYNEWPALETTE, 0}, {WM_ACTIVATEAPP, FALSE}};
+  EXPECT_EQ(activations, expected);
   EXPECT_TRUE(fs::exists(dir / "shots" / "frame-000030.png"));
 }
 

@@ -1,4 +1,5 @@
-// Tests of windows: creation and its message, the first show, closing, geometry, long values, display modes.
+// Tests of windows: creation and its message, the first show, closing and destroying, geometry, long values,
+// display modes.
 #include <cstring>
 #include <string>
 
@@ -69,7 +70,7 @@ TEST_F(platform_Window, TheFirstShowOfTheMainWindowSizesAndActivatesIt) {
   EXPECT_EQ(GetActiveWindow(), nullptr);
 
   EXPECT_FALSE(ShowWindow(main, SW_SHOWDEFAULT)) << "it was hidden";
-  ASSERT_EQ(testwin::Messages(), (std::vector<UINT>{WM_SIZE, WM_ACTIVATEAPP, WM_ACTIVATE}));
+  ASSERT_EQ(testwin::Messages(), (std::vector<UINT>{WM_SIZE, WM_ACTIVATEAPP, WM_ACTIVATE, WM_QUERYNEWPALETTE}));
   EXPECT_EQ(testwin::log[0].wParam, SIZE_RESTORED);
   EXPECT_EQ(testwin::log[0].lParam, MAKELPARAM(640, 480));
   EXPECT_EQ(testwin::log[1].wParam, static_cast<WPARAM>(TRUE));
@@ -107,6 +108,36 @@ TEST_F(platform_Window, DefaultHandlingOfCloseDestroysTheWindowAndItsChildren) {
 
   EXPECT_EQ(DefWindowProcA(nullptr, WM_ERASEBKGND, 0, 0), 1);
   EXPECT_EQ(DefWindowProcA(nullptr, WM_USER, 0, 0), 0);
+}
+
+TEST_F(platform_Window, DestroyingTheActiveMainWindowDeactivatesTheProgramFirst) {
+  struct Case {
+    const char* name;
+    bool show;          // the main window shown (so active) first
+    bool destroyOther;  // destroy another top-level window instead of the main one
+    std::vector<UINT> expected;
+    bool activeAfter;
+  };
+  const Case cases[] = {
+      {"the active main window", true, false, {WM_ACTIVATE, WM_ACTIVATEAPP, WM_DESTROY}, false},
+      {"a main window never activated", false, false, {WM_DESTROY}, false},
+      {"another window while the main one is active", true, true, {WM_DESTROY}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    HWND main = testwin::Make();
+    HWND other = testwin::Make();
+    if (c.show) ShowWindow(main, SW_SHOW);
+    testwin::log.clear();
+    ASSERT_TRUE(DestroyWindow(c.destroyOther ? other : main));
+    EXPECT_EQ(testwin::Messages(), c.expected);
+    if (c.expected.size() == 3) {
+      EXPECT_EQ(testwin::log[0].wParam, static_cast<WPARAM>(WA_INACTIVE));
+      EXPECT_EQ(testwin::log[1].wParam, static_cast<WPARAM>(FALSE));
+    }
+    EXPECT_EQ(GetActiveWindow() != nullptr, c.activeAfter);
+  }
 }
 
 TEST_F(platform_Window, GeometryOfWindowsAndChildrenInScreenAndClientTerms) {
