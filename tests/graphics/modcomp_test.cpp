@@ -70,6 +70,33 @@ class graphics_ModComp : public RasterTest {
     RasterTest::TearDown();
   }
 
+  // The loaded model as the arena (object 10) of a scene of its own, one instance per component. The
+  // arena model owns nothing: the instances are the test's.
+  struct SceneArena {
+    SceneArena(graphics_ModComp& test, int components)
+        : saved(pSceneman), instances(static_cast<std::size_t>(components)), arena(new CModel(10, nullptr)) {
+      pSceneman = &scene;
+      arena->pModelEntry = test.model_.pModelEntry;
+      arena->pMaterials = test.model_.pMaterials;
+      for (int k = 0; k < components; ++k)
+        instances[static_cast<std::size_t>(k)].Init(&test.database_, arena->pModelEntry, arena, k);
+      arena->pComponents = instances.data();
+      arena->nComponents = static_cast<std::int16_t>(components);
+      scene.RegisterModel(10, arena);
+    }
+    ~SceneArena() {
+      arena->pComponents = nullptr;
+      pSceneman = saved;
+    }
+    SceneArena(const SceneArena&) = delete;
+    SceneArena& operator=(const SceneArena&) = delete;
+
+    Sceneman* saved;
+    Sceneman scene;
+    std::vector<CModComp> instances;
+    CModel* arena;
+  };
+
   // Writes the model and loads it; its parts' instances hang off model_.
   CModComp* Load(assetlib::QmmModel model) {
     if (model.parts.empty())
@@ -355,18 +382,8 @@ TEST_F(graphics_ModComp, TheArenaPassLightsItsComponentsWithTheirOwnLights) {
     for (CModComp* c : comps_) delete c;
     comps_.clear();
     ASSERT_TRUE(Load(m));
-    // The arena model owns nothing here: the instances are the test's.
-    Sceneman scene;
-    Sceneman* savedScene = pSceneman;
-    pSceneman = &scene;
-    auto* arena = new CModel(10, nullptr);
-    arena->pModelEntry = model_.pModelEntry;
-    arena->pMaterials = model_.pMaterials;
-    std::vector<CModComp> instances(static_cast<std::size_t>(components));
-    for (int k = 0; k < components; ++k) instances[static_cast<std::size_t>(k)].Init(&database_, arena->pModelEntry, arena, k);
-    arena->pComponents = instances.data();
-    arena->nComponents = static_cast<std::int16_t>(components);
-    scene.RegisterModel(10, arena);
+    SceneArena arena(*this, components);
+    std::vector<CModComp>& instances = arena.instances;
     ForceDromeRelight();
     const Vec3 before = Light;
     DrawDrome();
@@ -381,8 +398,6 @@ TEST_F(graphics_ModComp, TheArenaPassLightsItsComponentsWithTheirOwnLights) {
                   l == light ? 47u : 32u)
             << "component " << k << " polygon " << l;
     }
-    arena->pComponents = nullptr;
-    pSceneman = savedScene;
   }
 }
 
@@ -413,17 +428,8 @@ TEST_F(graphics_ModComp, TheArenaPassLightsTheGoalsByTheirSideWhateverWasDrawnLa
   m.lods[0].components[4].vertices.push_back({0, -40, 5});     // moves its centre to y = -15
   m.materials.materials = {FlatMaterial(32)};
   ASSERT_TRUE(Load(m));
-  Sceneman scene;
-  Sceneman* savedScene = pSceneman;
-  pSceneman = &scene;
-  auto* arena = new CModel(10, nullptr);
-  arena->pModelEntry = model_.pModelEntry;
-  arena->pMaterials = model_.pMaterials;
-  std::vector<CModComp> instances(5);
-  for (int k = 0; k < 5; ++k) instances[static_cast<std::size_t>(k)].Init(&database_, arena->pModelEntry, arena, k);
-  arena->pComponents = instances.data();
-  arena->nComponents = 5;
-  scene.RegisterModel(10, arena);
+  SceneArena arena(*this, 5);
+  std::vector<CModComp>& instances = arena.instances;
   ASSERT_GT(instances[3].WorldCentre().y, 0.0f);
   ASSERT_LT(instances[4].WorldCentre().y, 0.0f);
 
@@ -438,8 +444,6 @@ TEST_F(graphics_ModComp, TheArenaPassLightsTheGoalsByTheirSideWhateverWasDrawnLa
     EXPECT_EQ(Pixel(12, 4), 32) << "the south goal, by light 2";
     EXPECT_EQ(Light.y, light.y) << "the light is given back";
   }
-  arena->pComponents = nullptr;
-  pSceneman = savedScene;
 }
 
 TEST_F(graphics_ModComp, TheTexturedArenaSwitchIsKeptInTheOptionsFile) {
