@@ -1,6 +1,7 @@
 // model_file_fuzz.cpp: the model database's readers over arbitrary files: a whole model load (header,
 // record, materials, every component section) with its structures walked afterwards, and the same bytes
-// as a material file. Fatal reports return here, so the readers' own way out after one is what runs.
+// as a material file. Fatal reports return (fuzz_support.h), so the readers' own way out after one is
+// what runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,6 @@
 #include "graphics/Texture.h"
 
 namespace {
-
-void IgnoreFatal() {}
 
 // Every index the renderer would follow, followed.
 void Walk(CModelDatabase& db, CModelEntry& entry) {
@@ -58,13 +57,11 @@ void Walk(CModelDatabase& db, CModelEntry& entry) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Start("model_file_fuzz", ".qmm");
-  GameApp.Start(nullptr, nullptr, IgnoreFatal);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* path = fuzz::WriteInput(data, size);
-  platform::ClearMessageBoxes();
 
   // The model folder is the input's folder, the model its name.
   std::string folder = path;

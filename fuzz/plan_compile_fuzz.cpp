@@ -2,7 +2,6 @@
 // loaded from small symbol files of each kind; whatever compiles must decode.
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@ CPlanCompiler* Compiler() {
   static CPlanCompiler* compiler = [] {
     auto* c = new CPlanCompiler;
     // Sources named by CHANGE_OF_PLAN are looked for in a folder that holds none.
-    const std::string none = (std::filesystem::temp_directory_path() / "zk-plan-compile-fuzz-none").string();
+    const std::string none = (fuzz::Folder() / "none").string();
     c->SetFolders(nullptr, none.c_str(), none.c_str());
     c->GetSymbols().LoadFromTexts(
         "enum { id_BEH_Glide id_BEH_MonitorKeyboard id_BEH_SetInPlace }\n"
@@ -41,6 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::NewInput();
   CPlanCompiler& compiler = *Compiler();
   bool parsed = false;
   try {

@@ -74,6 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < raw.size(); ++i)
     raw[i] = ReadLeU32(data + 4 * i);
   Decode(raw);
-  platform::ClearMessageBoxes();  // the headless boxes of the reader's messages would pile up
   return 0;
 }

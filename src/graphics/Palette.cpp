@@ -284,7 +284,12 @@ int CGPalette::SyncDIBColorTable(int first, int count) {
 }
 
 CIntPair CGPalette::GetRange(int n) const {
-  auto sub = [&](Family f, int k, int length) { return CIntPair{aFamilies[f].first + k * length, length}; };
+  // Custom.pal may move a family or size its ramps anywhere: a sub-range's start is worked out wide and
+  // kept within 32 bits, so a range pushed past the palette stays past it.
+  auto sub = [&](Family f, int k, int length) {
+    const std::int64_t start = std::int64_t{aFamilies[f].first} + std::int64_t{k} * length;
+    return CIntPair{static_cast<std::int32_t>(std::clamp<std::int64_t>(start, INT32_MIN, INT32_MAX)), length};
+  };
   if (n == 1) return aFamilies[Arenas];
   if (n >= 2 && n <= 5) return sub(Arenas, n - 2, nRamp16Top + 1);
   if (n == 6) return aFamilies[Objects];

@@ -39,6 +39,21 @@ int BoxDefault(UINT type) {
   return ids[which < count ? which : 0];
 }
 
+// One line, never waiting: each line break of the text becomes " / ".
+void WriteBoxLine(const std::string& caption, const std::string& text) {
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      line += " / ";
+    } else {
+      line += text[i];
+    }
+  }
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace platform::detail
 
 using namespace platform::detail;
@@ -49,18 +64,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   std::string title = caption ? caption : "Error";
   int answer = 0;
   if (!s.host->MessageBox(body.c_str(), title.c_str(), type, &answer)) {
-    // One line, never waiting: each line break of the text becomes " / ".
-    std::string line;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      if (body[i] == '\r' || body[i] == '\n') {
-        if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
-        line += " / ";
-      } else {
-        line += body[i];
-      }
-    }
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), line.c_str());
-    std::fflush(stderr);
+    if (!s.options.quietBoxes) WriteBoxLine(title, body);
     answer = BoxDefault(type);
   }
   auto lock = Lock();

@@ -34,6 +34,7 @@ struct HeadlessOptions {
   int shotEvery = 1;
   std::string inputScript;        // ZENTRIK_INPUT file: empty means none
   unsigned seed = 1;              // ZENTRIK_SEED
+  bool quietBoxes = false;        // message boxes are recorded and answered but not written to standard error
 };
 void StartHeadless(const HeadlessOptions& options = {});
 

@@ -97,6 +97,24 @@ TEST_F(PaletteFiles, CustomPalTakesColoursFromTheGifAndMovesTheRanges) {
   EXPECT_TRUE(platform::MessageBoxes().empty());
 }
 
+// Ramps far longer than the palette push the later sub-ranges of a family out of it: they stay past the
+// palette's end, however far, and never wrap round to indices inside it.
+TEST_F(PaletteFiles, SubRangesPushedPastThePaletteStayPastIt) {
+  folder.Write("Base.gif", GifWithColours(256));
+  folder.Write("Custom.pal",
+               "Base.gif\n771 256\n032 239\n128 239\n032 127\n999999999 999999999\n"
+               "900000000 064\n096 032\n128 032\n160 032\n192 008\n200 008\n");
+  CGPalette pal{CGPalette::NoDefinition{}};
+  EXPECT_EQ(pal.LoadCustomPal(), 256);
+  int previous = 255;
+  for (int n : {2, 3, 4, 5, 8, 9, 10, 13, 14, 15, 18, 19, 20}) {
+    const CIntPair r = pal.GetRange(n);
+    EXPECT_GE(r.first, previous) << n;
+    EXPECT_EQ(r.second, 1000000000) << n;
+    previous = n == 5 || n == 10 || n == 15 ? 255 : r.first;
+  }
+}
+
 TEST_F(PaletteFiles, CustomPalFailuresAreFatalWithTheirTexts) {
   const std::string ranges = "032 239\n128 239\n032 127\n007 015\n032 064\n096 032\n128 032\n160 032\n192 008\n200 008\n";
   struct Case {

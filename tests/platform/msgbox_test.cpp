@@ -62,4 +62,18 @@ TEST_F(platform_MessageBox, AMessageBoxIsOneLineOnStandardErrorAndIsRecorded) {
   EXPECT_TRUE(MessageBeep(0));
 }
 
+// Fuzz targets start this way, so that a reader's messages do not flood standard error.
+TEST_F(platform_MessageBox, QuietBoxesAreRecordedAndAnsweredButNotWritten) {
+  platform::HeadlessOptions options;
+  options.quietBoxes = true;
+  Restart(options);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "two\nlines", "Alert", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(platform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::MessageBoxes()[0].caption, "Alert");
+  EXPECT_EQ(platform::MessageBoxes()[0].text, "two\nlines");
+  EXPECT_EQ(platform::MessageBoxes()[0].answer, IDNO);
+}
+
 }  // namespace
