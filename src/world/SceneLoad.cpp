@@ -4,6 +4,7 @@
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "graphics/ModComp.h"
 #include "input/InputControllers.h"
 #include "input/KeyboardController.h"
 #include "world/Camera.h"
@@ -175,6 +176,7 @@ bool Sceneman::LoadEnvFile(const char* name) {
   CRefString fileName(name);
   ScopedValue<CRefString> parsing(ParseFileName, fileName);
   nEnvObjects = 0;
+  ForceDromeRelight();  // a new arena is lit afresh on its first pass
   for (;;) {
     std::int16_t id = kNoObjectId;
     std::unique_ptr<CObjectDef> def(ParseObjectBlock(file, &id));

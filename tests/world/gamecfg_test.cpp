@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/BufFile.h"
+#include "graphics/ModComp.h"
 #include "world/Config.h"
 #include "world/ObjectDef.h"
 #include "world/Model.h"
@@ -130,7 +131,9 @@ TEST_F(world_GameConfig, AnArenaHoldsAtMostAHundredObjects) {
   for (int i = 0; i < 100; ++i) hundred += Block("Dromer", "D");
   folder.Write("Full.ENV", hundred);
   folder.Write("Over.ENV", hundred + Block("Dromer", "D"));
+  bDromeRelight = false;
   EXPECT_TRUE(scene.LoadEnvFile("Full.ENV"));
+  EXPECT_TRUE(bDromeRelight) << "a loaded arena is lit afresh";
   EXPECT_EQ(scene.nEnvObjects, 100);
   EXPECT_EQ(scene.nRegistered, 0);  // dromers of an arena file have no id, so no slot
   EXPECT_TRUE(platform::MessageBoxes().empty());
