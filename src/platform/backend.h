@@ -50,6 +50,8 @@ class Host {
   virtual void Wait(int timeoutMs) {}
   // Any thread: makes a Wait in progress return.
   virtual void Wake() {}
+  // How often the display shows a new picture, in Hz; 0: it sets no pace (headless).
+  virtual int RefreshRate() { return 0; }
   // Shows the main window's picture.
   virtual void Present() {}
   virtual void MainWindowShown(bool visible) {}
@@ -122,6 +124,9 @@ struct State {
   // Frames and the clock.
   int frameCount = 0;
   bool frameOpen = false;
+  bool frameDueSet = false;  // the idle step's pace: it runs again at frameDue ms and frameDueMicros
+  std::uint32_t frameDue = 0;
+  std::uint32_t frameDueMicros = 0;
   int modalDepth = 0;
   std::atomic<std::uint32_t> clock{0};
   bool shotFailed = false;

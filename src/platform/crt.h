@@ -24,7 +24,8 @@ constexpr int SEEK_CUR_ = 1;
 constexpr int SEEK_END_ = 2;
 
 // Paths may use '\' or '/'; each component is matched without case when no exact match exists.
-// Handles are non-negative; -1 means failure (errno-style details are not kept).
+// Handles are non-negative; -1 means failure, with the reason in GetLastError. An open for reading
+// never waits and takes only a plain file: a folder, a pipe or a device fails with ERROR_OPEN_FAILED.
 int _open(const char* path, int flags, int mode = 0);
 int _read(int fd, void* buffer, unsigned count);   // bytes read, 0 at the end, -1 on error
 int _write(int fd, const void* data, unsigned count);  // bytes written, -1 on error

@@ -86,6 +86,7 @@ void SetLastErrorFromErrno(int error, DWORD missing) {
     case EPERM:
     case EROFS:
     case EISDIR: SetLastError(ERROR_ACCESS_DENIED); break;
+    case ENXIO: SetLastError(ERROR_OPEN_FAILED); break;  // a socket, or a pipe with no reader
     default: SetLastError(ERROR_INVALID_PARAMETER); break;
   }
 }
@@ -123,16 +124,25 @@ namespace crt {
 int _open(const char* path, int flags, int mode) {
   if (!path) return -1;
   std::string host = HostPath(path);
+  // A read takes only a plain file: a pipe would block the game, a device never ends and a folder
+  // reads as an empty file. Not waiting on the open lets the check see what it is.
+  const bool reading = (flags & (_O_WRONLY | _O_RDWR)) == 0;
   int fd;
   do {
-    fd = ::open(host.c_str(), HostFlags(flags), HostMode(mode));
+    fd = ::open(host.c_str(), HostFlags(flags) | (reading ? O_NONBLOCK : 0), HostMode(mode));
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // A failed open says why, as the system's own would (ReportSystemError shows it).
     platform::detail::SetLastErrorFromErrno(errno);
     return -1;
   }
-  return fd;
+  struct stat st;
+  if (reading && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    SetLastError(ERROR_OPEN_FAILED);
+    return -1;
+  }
+  return fd;  // O_NONBLOCK changes nothing for a plain file
 }
 
 int _read(int fd, void* buffer, unsigned count) {

@@ -55,7 +55,10 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_INVALID_HANDLE, "The handle is not valid.\r\n"},
     {ERROR_NOT_ENOUGH_MEMORY, "There is not enough memory for this operation.\r\n"},
     {ERROR_INVALID_PARAMETER, "A parameter is not valid.\r\n"},
+    {ERROR_OPEN_FAILED, "The file cannot be opened: it is a folder or a device, not a plain file.\r\n"},
     {ERROR_INSUFFICIENT_BUFFER, "The buffer given is too small.\r\n"},
+    // Inserts such as %1 are not filled in: the text comes back as the system keeps it.
+    {ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application.\r\n"},
     {ERROR_INVALID_WINDOW_HANDLE, "The window handle is not valid.\r\n"},
     {ERROR_CANNOT_FIND_WND_CLASS, "The window class was not found.\r\n"},
     {ERROR_CLASS_ALREADY_EXISTS, "The window class is registered already.\r\n"},

@@ -35,6 +35,10 @@ struct HeadlessOptions {
   std::string inputScript;        // ZENTRIK_INPUT file: empty means none
   unsigned seed = 1;              // ZENTRIK_SEED
   bool quietBoxes = false;        // message boxes are recorded and answered but not written to standard error
+  // Tests: the idle step paced to a display refreshing this many times a second, on the headless
+  // clock (an empty PeekMessageA moves it on to the next refresh). 0: not paced. The sdl backend
+  // always paces to its display.
+  int refreshRate = 0;
 };
 void StartHeadless(const HeadlessOptions& options = {});
 

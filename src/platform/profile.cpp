@@ -117,17 +117,24 @@ bool HostPath(const char* file, std::string* host) {
   return true;
 }
 
-// The file's bytes; false when it is missing or is not a regular file (which reads as missing).
-bool ReadWhole(const std::string& host, std::string* bytes) {
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// The file's bytes. Only a plain file is read, and its open never waits: a pipe, a device or a folder
+// fails (and reads as no file to the getters).
+ReadResult ReadWhole(const std::string& host, std::string* bytes) {
   int fd;
   do {
-    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    platform::detail::SetLastErrorFromErrno(errno);
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    SetLastError(ERROR_OPEN_FAILED);
+    return ReadResult::kFailed;
   }
   bytes->clear();
   char chunk[4096];
@@ -136,13 +143,13 @@ bool ReadWhole(const std::string& host, std::string* bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
-      return false;
+      return ReadResult::kFailed;
     }
     if (n == 0) break;
     bytes->append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return true;
+  return ReadResult::kRead;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -156,38 +163,38 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Replaces the file's contents. An existing file is replaced through a new file beside it, so that a
-// full disk or a crash never leaves the player's options half written; its mode stays, a link stays a
-// link, and a file that may not be written is refused even where its folder would allow replacing it.
+// Replaces the file's contents. The file is never rewritten in place: the new contents go to one
+// fixed file beside it ("name.new", emptied first when an interrupted write left one), which then
+// takes its place, so a full disk or a kill mid-write leaves the old file whole. When that file
+// cannot be made the write fails. An existing file keeps its mode, a link stays a link, and a file
+// that may not be written is refused even where its folder would allow replacing it.
 bool WriteWhole(const std::string& host, const std::string& bytes) {
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) {
-    if (errno != ENOENT) return false;
-    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(host.c_str());
-    return ok;
-  }
-  if (!S_ISREG(st.st_mode)) return false;
-  int probe = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
-  if (probe < 0) return false;
-
+  const bool exists = ::stat(host.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return false;
   std::string target = host;
-  if (char* real = ::realpath(host.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return false;
+    int probe = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) return false;
+    ::close(probe);
+    if (char* real = ::realpath(host.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
   }
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    // The folder takes no new file: write the file in place.
-    bool ok = ::ftruncate(probe, 0) == 0 && WriteAll(probe, bytes);
-    return ::close(probe) == 0 && ok;
+  const std::string temp = target + ".new";
+  int fd;
+  do {
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat made;
+  if (::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode)) {
+    ::close(fd);  // something else holds the name: not ours to remove
+    return false;
   }
-  ::close(probe);
-  bool ok = ::fchmod(fd, st.st_mode & 07777) == 0 && WriteAll(fd, bytes);
+  bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, bytes);
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
@@ -242,7 +249,7 @@ int ParseLeadingInt(const std::string& text, int fallback) {
 
 UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* file) {
   std::string host, bytes;
-  if (!section || !key || !HostPath(file, &host) || !ReadWhole(host, &bytes)) {
+  if (!section || !key || !HostPath(file, &host) || ReadWhole(host, &bytes) != ReadResult::kRead) {
     return static_cast<UINT>(defaultValue);
   }
   Profile profile = Parse(bytes);
@@ -254,7 +261,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
                                DWORD size, const char* file) {
   if (!out || size == 0) return 0;
   std::string host, bytes;
-  bool found = HostPath(file, &host) && ReadWhole(host, &bytes);
+  bool found = HostPath(file, &host) && ReadWhole(host, &bytes) == ReadResult::kRead;
   Profile profile = found ? Parse(bytes) : Profile();
 
   if (!section) {
@@ -283,8 +290,10 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   if (!section || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(text)) return FALSE;
   std::string host, bytes;
   if (!HostPath(file, &host)) return FALSE;
-  bool exists = ReadWhole(host, &bytes);
-  Profile profile = exists ? Parse(bytes) : Profile();
+  // A file that is there but cannot be read is not replaced by one that holds only this key.
+  ReadResult read = ReadWhole(host, &bytes);
+  if (read == ReadResult::kFailed) return FALSE;
+  Profile profile = read == ReadResult::kRead ? Parse(bytes) : Profile();
   const std::string sectionName = TrimName(section);
 
   if (!key || !text) {

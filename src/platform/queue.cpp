@@ -56,12 +56,9 @@ bool HasMessageFor(HWND filter, UINT lo, UINT hi) {
   return PaintAllowed(lo, hi) && FindInvalidWindow(filter) != nullptr;
 }
 
-BOOL Peek(MSG* out, HWND filter, UINT lo, UINT hi, UINT remove, bool mayStartFrame) {
+// Takes (or looks at) the first message the filters let through: posted ones, then WM_QUIT, then a paint.
+bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, UINT remove) {
   State& s = S();
-  EndFrameIfOpen();
-  ServiceHost();
-  QueueDueScriptEvents();
-
   MSG m{};
   bool found = false;
   {
@@ -91,14 +88,82 @@ BOOL Peek(MSG* out, HWND filter, UINT lo, UINT hi, UINT remove, bool mayStartFra
       found = true;
     }
   }
-  if (found) {
-    if (out) *out = m;
-    return TRUE;
-  }
+  if (found && out) *out = m;
+  return found;
+}
 
-  // An empty unfiltered take on the top-level loop while active: the idle step (one frame) runs now.
-  if (mayStartFrame && (remove & PM_REMOVE) && s.modalDepth == 0 && !filter && lo == 0 && hi == 0 && s.active)
-    s.frameOpen = true;
+// The idle step runs at most once a display refresh, so that an idle screen does not spin a core:
+// after a frame, the next may start only when the next refresh is due. Only the idle step waits;
+// nothing else (a flip, a blit) is held to the display's pace.
+int RefreshRate() {
+  State& s = S();
+  return s.host->Kind() == platform::Backend::Headless ? s.options.refreshRate : s.host->RefreshRate();
+}
+
+// Milliseconds until the next frame is due; 0 or less when it may start now.
+int MsUntilFrameDue() {
+  State& s = S();
+  int rate = RefreshRate();
+  if (rate <= 0 || !s.frameDueSet) return 0;
+  int left = static_cast<int>(static_cast<std::int32_t>(s.frameDue - Now()));
+  if (left > 1000 / rate + 1) {
+    s.frameDueSet = false;  // the clock was set back: start the pace afresh
+    return 0;
+  }
+  return left;
+}
+
+void FrameStarts() {
+  State& s = S();
+  int rate = RefreshRate();
+  if (rate <= 0) {
+    s.frameDueSet = false;
+    return;
+  }
+  const std::uint32_t now = Now();
+  const std::uint32_t periodMicros = 1000000u / static_cast<std::uint32_t>(rate);
+  auto step = [&] {
+    s.frameDueMicros += periodMicros;
+    s.frameDue += s.frameDueMicros / 1000;
+    s.frameDueMicros %= 1000;
+  };
+  if (s.frameDueSet) step();
+  // A first frame, or frames slower than the display: the pace starts again from this one.
+  if (!s.frameDueSet || static_cast<std::int32_t>(s.frameDue - now) <= 0) {
+    s.frameDue = now;
+    s.frameDueMicros = 0;
+    step();
+  }
+  s.frameDueSet = true;
+}
+
+void WaitForFrameDue(int ms) {
+  State& s = S();
+  if (s.host->Kind() == platform::Backend::Headless) {
+    s.clock += static_cast<std::uint32_t>(ms);
+    ClockMoved();
+  } else {
+    s.host->Wait(ms);  // returns early when an event or a post arrives
+  }
+}
+
+BOOL Peek(MSG* out, HWND filter, UINT lo, UINT hi, UINT remove, bool mayStartFrame) {
+  State& s = S();
+  EndFrameIfOpen();
+  for (;;) {
+    ServiceHost();
+    QueueDueScriptEvents();
+    if (TakeMessage(out, filter, lo, hi, remove)) return TRUE;
+    // An empty unfiltered take on the top-level loop while active: the idle step (one frame) runs next,
+    // once its refresh is due. What arrives meanwhile comes first.
+    if (!mayStartFrame || !(remove & PM_REMOVE) || s.modalDepth != 0 || filter || lo != 0 || hi != 0 || !s.active)
+      return FALSE;
+    int wait = MsUntilFrameDue();
+    if (wait <= 0) break;
+    WaitForFrameDue(wait);
+  }
+  FrameStarts();
+  s.frameOpen = true;
   return FALSE;
 }
 

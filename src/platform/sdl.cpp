@@ -135,6 +135,18 @@ class SdlHost : public Host {
     }
   }
 
+  int RefreshRate() override {
+    if (refreshRate_ == 0) {
+      SDL_DisplayMode mode{};
+      int display = SDL_GetWindowDisplayIndex(window_);
+      // Displays that do not say (a virtual one) are taken as 60 Hz.
+      refreshRate_ = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                         ? mode.refresh_rate
+                         : 60;
+    }
+    return refreshRate_;
+  }
+
   void Wake() override {
     SDL_Event e{};
     e.type = wakeEvent_;
@@ -340,6 +352,8 @@ class SdlHost : public Host {
               S().inactiveByScript = false;
             }
             break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: refreshRate_ = 0; break;  // asked again when next needed
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED: S().pictureDirty = true; break;
           default: break;
@@ -379,6 +393,7 @@ class SdlHost : public Host {
   SDL_Cursor* wait_ = nullptr;
   Uint64 start_ = 0;
   Uint32 wakeEvent_ = 0;
+  int refreshRate_ = 0;  // 0: not asked yet
   bool shown_ = false;
   bool fullScreen_ = false;
   int sizedW_ = 0, sizedH_ = 0;

@@ -41,8 +41,8 @@ bool ReadSettings(Settings* settings, std::string* error) {
 
   unsigned long long number = 0;
   if ((value = std::getenv("ZENTRIK_FRAMES")) && *value) {
-    if (!ParseCount(value, 0x7FFFFFFF, &number)) {
-      *error = std::string("ZENTRIK_FRAMES: not a frame count: '") + value + "'";
+    if (!ParseCount(value, 0x7FFFFFFF, &number) || number == 0) {
+      *error = std::string("ZENTRIK_FRAMES: not a frame count (1 or more): '") + value + "'";
       return false;
     }
     settings->options.framesToRun = static_cast<int>(number);
@@ -50,12 +50,12 @@ bool ReadSettings(Settings* settings, std::string* error) {
 
   if ((value = std::getenv("ZENTRIK_SHOTS")) && *value) {
     std::string dir = value;
-    // DIR:K when what follows the last colon is a number; otherwise the whole text is the folder.
+    // DIR:K, what follows the last colon being the frame step; without a colon the whole text is the folder.
     std::size_t colon = dir.rfind(':');
-    if (colon != std::string::npos && colon + 1 < dir.size() &&
-        dir.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+    if (colon != std::string::npos) {
       if (!ParseCount(dir.c_str() + colon + 1, 0x7FFFFFFF, &number) || number == 0) {
-        *error = std::string("ZENTRIK_SHOTS: the frame step must be 1 or more: '") + value + "'";
+        *error = std::string("ZENTRIK_SHOTS: after the last ':' comes the frame step, a whole number of 1 or more: '") +
+                 value + "'";
         return false;
       }
       settings->options.shotEvery = static_cast<int>(number);
@@ -115,7 +115,8 @@ int Start(int argc, char** argv) {
     std::unique_ptr<detail::Host> host = detail::MakeSdlHost(&error);
     if (!host) {
       std::fprintf(stderr,
-                   "Zentrik: cannot open a window: %s. Without a display, run with ZENTRIK_PLATFORM=headless.\n",
+                   "Zentrik: cannot open a window: %s. Without a display, run with ZENTRIK_PLATFORM=headless "
+                   "ZENTRIK_FRAMES=N (the game closes after N frames; without a limit it runs until stopped).\n",
                    error.c_str());
       Stop();
       return 2;

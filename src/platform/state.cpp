@@ -81,6 +81,8 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
   s.pictureDirty = false;
   s.frameCount = 0;
   s.frameOpen = false;
+  s.frameDueSet = false;
+  s.frameDue = s.frameDueMicros = 0;
   s.modalDepth = 0;
   s.clock = 0;
   s.shotFailed = false;

@@ -1,13 +1,18 @@
 // End-to-end runs of build/zentrik on the headless platform: frames, shots, settings, the single instance.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,20 +28,50 @@ class ProgramTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs a shell command with its own runtime folder (so its single-instance lock is its own);
-  // returns the exit status and keeps standard error.
+  // Runs the program through the shell with its own runtime folder (so its single-instance lock is its
+  // own); returns the exit status and keeps standard error, which must hold nothing but the expected
+  // lines. A run that hangs is stopped and ends with status 124.
   int Run(const std::string& settings, const std::string& args = "-w", const std::string& wrap = "") {
-    std::string cmd = "XDG_RUNTIME_DIR='" + (dir / "run").string() + "' " + wrap + " env " + settings + " '" +
-                      std::string(ZENTRIK_BINARY_DIR) + "/zentrik' " + args + " 2>'" + (dir / "stderr").string() +
-                      "' >/dev/null";
+    return RunProgram(std::string(ZENTRIK_BINARY_DIR) + "/zentrik", settings, args, wrap);
+  }
+  int RunProgram(const std::string& program, const std::string& settings, const std::string& args = "-w",
+                 const std::string& wrap = "") {
+    std::string cmd = "XDG_RUNTIME_DIR='" + (dir / "run").string() + "' " + wrap + " timeout 60 env " + settings +
+                      " '" + program + "' " + args + " 2>'" + (dir / "stderr").string() + "' >/dev/null";
     int status = std::system(cmd.c_str());
     std::ifstream in(dir / "stderr");
     err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    CheckStandardError();
     return (status >> 8) & 0xFF;
+  }
+
+  // Every line on standard error must hold one of the expected texts, and every expected text must be
+  // on some line; anything else (a model that cannot be opened, a message nobody asked for) fails the
+  // test, in one report.
+  void CheckStandardError() const {
+    std::vector<std::string> unexpected;
+    std::vector<bool> seen(expectedLines.size(), false);
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      bool known = false;
+      for (std::size_t i = 0; i < expectedLines.size(); ++i) {
+        if (line.find(expectedLines[i]) != std::string::npos) known = seen[i] = true;
+      }
+      if (!known) unexpected.push_back(line);
+    }
+    std::string report;
+    for (std::size_t i = 0; i < unexpected.size() && i < 10; ++i) report += "\n  " + unexpected[i];
+    if (unexpected.size() > 10) report += "\n  ... and " + std::to_string(unexpected.size() - 10) + " more";
+    for (std::size_t i = 0; i < expectedLines.size(); ++i) {
+      if (!seen[i]) report += "\n  missing: " + expectedLines[i];
+    }
+    if (!report.empty()) ADD_FAILURE() << "standard error is not what the test expected:" << report;
   }
 
   fs::path dir;
   std::string err;
+  std::vector<std::string> expectedLines;  // the texts the lines on standard error may hold, each at least once
 };
 
 TEST_F(ProgramTest, RunsTheGivenFramesAndClosesNormally) {
@@ -79,16 +114,28 @@ TEST_F(ProgramTest, BadSettingsExitWithStatusTwoAndSayWhy) {
     std::string settings;
     std::string mentions;
   };
+  const std::string shots = (dir / "shots").string();
   const Case cases[] = {
       {"ZENTRIK_PLATFORM=nonsense", "ZENTRIK_PLATFORM"},
       {"ZENTRIK_PLATFORM=headless ZENTRIK_INPUT=" + (dir / "bad-input.txt").string(), ":3"},
       {"ZENTRIK_PLATFORM=headless ZENTRIK_INPUT=" + (dir / "missing.txt").string(), "ZENTRIK_INPUT"},
+      {"ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=0", "ZENTRIK_FRAMES"},
+      {"ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=2 ZENTRIK_SHOTS=" + shots + ":abc", "ZENTRIK_SHOTS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
+    expectedLines = {c.mentions};
     EXPECT_EQ(Run(c.settings), 2);
-    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
   }
+  EXPECT_FALSE(fs::exists(shots + ":abc"));
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheMessageSaysHowToRunHeadlessAndForHowLong) {
+  // An X display that is not there stands for no display at all.
+  expectedLines = {"Zentrik: cannot open a window"};
+  EXPECT_EQ(Run("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ZENTRIK_PLATFORM=sdl"), 2);
+  // Headless without a frame limit would run until killed: the message names both settings.
+  EXPECT_NE(err.find("ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=N"), std::string::npos) << err;
 }
 
 TEST_F(ProgramTest, ASecondCopyReturnsAtOnceWithoutAWindow) {
@@ -147,58 +194,84 @@ class BrokenDataTest : public ProgramTest {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   }
   int RunCopy(const fs::path& root) {
-    std::string cmd = "XDG_RUNTIME_DIR='" + (dir / "run").string() +
-                      "' env ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=5 '" + (root / "zentrik").string() +
-                      "' -w 2>'" + (dir / "stderr").string() + "' >/dev/null";
-    int status = std::system(cmd.c_str());
-    err = ReadText(dir / "stderr");
-    return (status >> 8) & 0xFF;
+    return RunProgram((root / "zentrik").string(), "ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=5");
   }
 };
+
+TEST_F(BrokenDataTest, TheCopyRunsCleanAndAMisspeltPlansFolderFailsTheRun) {
+  fs::path root = Install();
+  EXPECT_EQ(RunCopy(root), 0);
+  // Every model's plan is then missing; the game carries on, so only its standard error tells.
+  fs::rename(root / "Data" / "Plans", root / "Data" / "Planz");
+  EXPECT_NONFATAL_FAILURE(RunCopy(root), "Binary Plan");
+}
 
 TEST_F(BrokenDataTest, EachBrokenFileEndsWithItsMessage) {
   // 101 object blocks in the arena file: Dromer blocks take no id there, so only the object count runs out.
   std::string tooMany;
   for (int i = 0; i < 101; ++i)
     tooMany += "DefineObject type = Dromer modfile = null name = Filler\nEndObjectDefinition\n";
+  // A folder, a pipe or a device where a data file should be: the open fails with the system's text.
+  auto notAFile = [](const fs::path& path, const std::string& kind) {
+    fs::remove(path);
+    if (kind == "folder") {
+      fs::create_directory(path);
+    } else if (kind == "pipe") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/zero", path);  // a device
+    }
+  };
+  const std::string notPlain = "The file cannot be opened: it is a folder or a device, not a plain file.";
   struct Case {
     const char* name;
     std::function<void(const fs::path& data)> breakIt;
     int status;
-    std::string message;
+    std::vector<std::string> lines;  // each on standard error, and nothing else
   };
   const Case cases[] = {
       {"unknown type keyword",
        [](const fs::path& d) { Replace(d / "Basalt.ENV", "type = Rok ", "type = Rokk "); }, 1,
-       "Game Config file error: bad type keyword Rokk!"},
+       {"Game Config file error: bad type keyword Rokk!"}},
       {"bad number",
        [](const fs::path& d) { Replace(d / "Basalt.ENV", "radius = 1.5", "radius = 1.x"); }, 1,
-       "Game Config file error: collision radius"},
+       {"Game Config file error: collision radius"}},
       {"missing common.cfg", [](const fs::path& d) { fs::remove(d / "common.cfg"); }, 1,
-       "The file was not found."},
+       {"The file was not found."}},
       {"ratings of the wrong kind",
        [](const fs::path& d) {
          Replace(d / "Tarnwick.HTM", "SetGoalieRatings1 id_GRT_SaveRight",
                  "SetRatings1 id_RAT_MinSubIn = 50\nSetGoalieRatings1 id_GRT_SaveRight");
        },
-       1, "ratings of the wrong kind for object"},
+       1, {"ratings of the wrong kind for object"}},
       {"too many arena objects",
        [&](const fs::path& d) { std::ofstream(d / "Basalt.ENV", std::ios::app) << tooMany; }, 1,
-       "Too many objects in .ENV file"},
+       {"Too many objects in .ENV file"}},
       {"badly formed game.cfg line (not fatal)",
        [](const fs::path& d) { std::ofstream(d / "game.cfg", std::ios::app) << "HomeTeam Tarnwick.HTM\n"; }, 0,
-       "Badly formed Game Config file HomeTeam declaration Tarnwick.HTM!"},
+       {"Badly formed Game Config file HomeTeam declaration Tarnwick.HTM!"}},
+      // Without the file these would read as empty (a match with no cameras) or wait for ever.
+      {"common.cfg is a folder", [&](const fs::path& d) { notAFile(d / "common.cfg", "folder"); }, 1, {notPlain}},
+      {"game.cfg is a pipe", [&](const fs::path& d) { notAFile(d / "game.cfg", "pipe"); }, 1, {notPlain}},
+      // The arena's failure is not fatal in itself: game.cfg stops there, so no team is loaded.
+      {"the arena file is a pipe", [&](const fs::path& d) { notAFile(d / "Basalt.ENV", "pipe"); }, 1,
+       {notPlain, "Home team or Away Team not Assigned!"}},
+      {"Custom.pal is a device", [&](const fs::path& d) { notAFile(d / "Custom.pal", "device"); }, 1,
+       {"Palette definition file not found or corrupt."}},
+      {"the options file is a pipe (read as no file)", [&](const fs::path& d) { notAFile(d / "fenwy.ini", "pipe"); },
+       0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path root = Install();
     c.breakIt(root / "Data");
+    expectedLines = c.lines;
     EXPECT_EQ(RunCopy(root), c.status) << err;
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
   // The wrong-kind report names the file it came from.
   fs::path root = Install();
   cases[3].breakIt(root / "Data");
+  expectedLines = cases[3].lines;
   RunCopy(root);
   EXPECT_NE(err.find("Tarnwick.HTM"), std::string::npos) << err;
 }

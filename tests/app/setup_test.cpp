@@ -179,6 +179,50 @@ TEST_F(core_Setup, InitApplicationRunsItsStepsInOrder) {
   EXPECT_EQ(Calls(), expected);
 }
 
+TEST_F(core_Setup, TheSoundSwitchTurnsSoundEffectsOffAtTheEndOfSetUp) {
+  RecordInitApplication();
+  SetupSteps.ParseCommandLine = gReal.ParseCommandLine;
+  CSoundSystem sound;
+  CSoundSystem* const saved = pSoundSystem;
+  struct Case {
+    const char* line;
+    int soundOff;
+  } const cases[] = {{"zentrik -w", 0}, {"zentrik -w -s", 1}, {"zentrik -s -w", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    bNoSoundFx = 0;
+    sound.nSoundOff = 0;
+    pSoundSystem = &sound;
+    EXPECT_EQ(InitApplication(nullptr, nullptr, SW_SHOWNORMAL, c.line), kFakeWindow);
+    EXPECT_EQ(sound.nSoundOff, c.soundOff);
+  }
+  pSoundSystem = saved;
+  bFullScreen = 1;
+}
+
+TEST_F(core_Setup, TheDataFoldersLieInDataBesideTheProgram) {
+  CRefString* const folders[] = {&GameApp.DataRoot,  &GameApp.PicturesFolder, &GameApp.AnimFolder,
+                                 &GameApp.ModelsFolder, &GameApp.PlansFolder, &GameApp.SoundsFolder,
+                                 &GameApp.TexturesFolder};
+  std::vector<std::string> saved;
+  for (CRefString* folder : folders) saved.emplace_back(static_cast<const char*>(*folder));
+  platform::HeadlessOptions options;
+  options.modulePath = "/games/zentrik/zentrik";
+  platform::StartHeadless(options);
+  SetUpDataFolders(nullptr);
+  const std::vector<std::string> expected = {
+      "\\games\\zentrik\\Data\\",         "\\games\\zentrik\\Data\\assets8",
+      "\\games\\zentrik\\Data\\AnimData", "\\games\\zentrik\\Data\\Models\\Mdlshd",
+      "\\games\\zentrik\\Data\\Plans",    "\\games\\zentrik\\Data\\Sounds",
+      "\\games\\zentrik\\Data\\Textures",
+  };
+  std::vector<std::string> made;
+  for (CRefString* folder : folders) made.emplace_back(static_cast<const char*>(*folder));
+  EXPECT_EQ(made, expected);
+  platform::StartHeadless();
+  for (std::size_t i = 0; i < saved.size(); ++i) *folders[i] = CRefString(saved[i].c_str());
+}
+
 TEST_F(core_Setup, InitApplicationStopsWhenTheClassCannotBeRegistered) {
   RecordInitApplication();
   SetupSteps.RegisterMainClass = [](HINSTANCE, const char*) {

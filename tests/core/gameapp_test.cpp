@@ -127,23 +127,25 @@ TEST_F(core_GameAppDeathTest, OutOfMemoryNeverReturns) {
 }
 
 TEST_F(core_GameApp, ReportSystemErrorShowsTheSystemTextUnchanged) {
-  // The text the system gives for a code, whatever it holds, is what the box shows.
-  for (DWORD code : {2u, 5u, 87u, 193u}) {
+  // The text the system gives for a code, whatever it holds, is what the box shows; 193's holds a
+  // '%', which a text used as a format would turn into something else.
+  for (DWORD code : {2u, 5u, 87u, 110u, 193u}) {
     SCOPED_TRACE(code);
     char* expected = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
                                   LANG_NEUTRAL_DEFAULT, reinterpret_cast<char*>(&expected), 0, nullptr);
+    ASSERT_GT(length, 0u) << "the system has a text for it";
+    if (code == 193u) {
+      EXPECT_NE(std::string(expected).find('%'), std::string::npos) << expected;
+    }
     platform::ClearMessageBoxes();
     SetLastError(code);
     GameApp.ReportSystemError();
-    if (length == 0) {
-      EXPECT_TRUE(platform::MessageBoxes().empty());
-      continue;
-    }
     ASSERT_EQ(platform::MessageBoxes().size(), 1u);
     EXPECT_EQ(LastBox()->text, std::string(expected));
     LocalFree(expected);
   }
+  EXPECT_EQ(LastBox()->text, "%1 is not a valid Win32 application.\r\n");
   platform::ClearMessageBoxes();
   SetLastError(0x7FFF0001);  // no text for it: nothing is shown
   GameApp.ReportSystemError();

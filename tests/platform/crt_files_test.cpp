@@ -1,5 +1,6 @@
 // Tests of the run time's file handles, game path mapping and the game's random generator.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -139,6 +140,54 @@ TEST_F(crt_FilesTest, OpenFlagsCreateTruncateAppendAndRefuse) {
   EXPECT_EQ(_read(fd, buffer, sizeof buffer), 2);
   EXPECT_EQ(_close(fd), 0);
   EXPECT_EQ(Contents("data.bin"), "xy");
+}
+
+TEST_F(crt_FilesTest, AReadOpenTakesOnlyAPlainFileAndNeverWaits) {
+  using namespace crt;
+  Touch("plain.cfg", "x");
+  fs::create_directories(root / "folder.cfg");
+  ASSERT_EQ(::mkfifo(At("pipe.cfg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root / "zero.pal");
+  fs::create_symlink(root / "plain.cfg", root / "link.cfg");
+  // Held open at both ends, so that an open that would wait for a writer returns and the case fails.
+  int keeper = _open(At("pipe.cfg").c_str(), _O_RDWR);
+  ASSERT_GE(keeper, 0);
+  struct Case {
+    const char* name;
+    bool opens;
+  } const cases[] = {
+      {"plain.cfg", true},  {"link.cfg", true},   // a link to a plain file is that file
+      {"folder.cfg", false},                      // would read as an empty file
+      {"pipe.cfg", false},                        // would wait for a writer for ever
+      {"zero.pal", false},                        // would never end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(ERROR_SUCCESS);
+    int fd = _open(At(c.name).c_str(), _O_RDONLY | _O_BINARY);
+    EXPECT_EQ(fd >= 0, c.opens);
+    if (fd >= 0) {
+      EXPECT_EQ(_close(fd), 0);
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_OPEN_FAILED) << "the reason has a system text";
+    }
+    crt::FILE* f = crt::fopen(At(c.name).c_str(), "rb");
+    EXPECT_EQ(f != nullptr, c.opens);
+    if (f) {
+      EXPECT_EQ(crt::fclose(f), 0);
+    }
+  }
+  char* text = nullptr;
+  EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_OPEN_FAILED,
+                           LANG_NEUTRAL_DEFAULT, reinterpret_cast<char*>(&text), 0, nullptr),
+            0u);
+  LocalFree(text);
+  // Writing is left as it was: a pipe with a reader takes what is written.
+  int writer = _open(At("pipe.cfg").c_str(), _O_WRONLY);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(_write(writer, "ab", 2), 2);
+  EXPECT_EQ(_close(writer), 0);
+  EXPECT_EQ(_close(keeper), 0);
 }
 
 TEST_F(crt_FilesTest, NewFilesAreWritableOnlyWithTheWritePermission) {

@@ -136,6 +136,48 @@ TEST_F(platform_Frames, TheFrameLimitClosesTheMainWindowAndShotsAreTakenEveryKth
   }
 }
 
+TEST_F(platform_Frames, TheIdleStepWaitsForTheNextRefreshOfTheDisplay) {
+  // Each headless frame takes 55 ms of the clock; an empty take moves it on to the next refresh.
+  struct Case {
+    int refreshRate;
+    std::vector<DWORD> frameTimes;
+  } const cases[] = {
+      {0, {0, 55, 110, 165}},     // not paced
+      {10, {0, 100, 200, 300}},   // one frame each refresh
+      {7, {0, 142, 285, 428}},    // refreshes that fall between milliseconds do not drift
+      {40, {0, 55, 110, 165}},    // frames slower than the display are not held back further
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refreshRate);
+    platform::HeadlessOptions options;
+    options.framesToRun = 4;
+    options.refreshRate = c.refreshRate;
+    game.frames = 0;
+    StartGame(options);
+    std::vector<DWORD> times;
+    game.frame = [&] { times.push_back(timeGetTime()); };
+    ASSERT_TRUE(game.Run());
+    EXPECT_EQ(times, c.frameTimes);
+  }
+
+  // What arrives while the frame waits for its refresh comes first.
+  platform::HeadlessOptions options;
+  options.refreshRate = 10;
+  HWND hwnd = StartGame(options);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);  // starts the first frame
+  auto post = [](UINT, UINT, DWORD_PTR window, DWORD_PTR, DWORD_PTR) {
+    PostMessageA(reinterpret_cast<HWND>(window), WM_USER, 0, 0);
+  };
+  UINT timer = timeSetEvent(70, 1, post, reinterpret_cast<DWORD_PTR>(hwnd), TIME_ONESHOT);
+  ASSERT_NE(timer, 0u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER);
+  EXPECT_EQ(platform::FrameCount(), 1) << "the second frame has not started";
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(timeGetTime(), 100u) << "it starts at its refresh";
+}
+
 TEST_F(platform_Frames, ScriptedEventsArriveBeforeTheirFrameInOrder) {
   platform::HeadlessOptions options;
   options.framesToRun = 4;

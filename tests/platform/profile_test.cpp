@@ -1,8 +1,13 @@
 // Tests of the private profile (INI) calls: odd files read as the profile calls would, writes that
 // keep the rest of the file, deletes, and writes that fail leaving the file alone.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,14 +251,94 @@ TEST_F(profile_Test, AReadOnlyFileIsNotWritten) {
   EXPECT_EQ(Int("Options", "Difficulty"), 0);
 }
 
-TEST_F(profile_Test, AFileInAReadOnlyFolderIsWrittenInPlace) {
-  Put("[Options]\r\nDifficulty=0\r\n");
+TEST_F(profile_Test, AFileInAReadOnlyFolderIsNotWritten) {
+  const std::string before = "[Options]\r\nDifficulty=0\r\n";
+  Put(before);
   fs::permissions(root, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   if (WritesIgnorePermissions((root / "probe").string())) GTEST_SKIP() << "this process writes read-only folders (root)";
+  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str()));
+  EXPECT_EQ(Contents(), before) << "never rewritten in place";
+  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", "2", (root / "new.ini").c_str()));
+}
+
+TEST_F(profile_Test, AFileThatCannotBeReadIsNotReplaced) {
+  const std::string before = "[Options]\r\nDifficulty=0\r\n[Misc]\r\nPotatoe=1\r\n";
+  Put(before);
+  fs::permissions(file, fs::perms::owner_write);
+  if (std::ifstream(file).good()) GTEST_SKIP() << "this process reads unreadable files (root)";
+  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str()));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Contents(), before) << "a write of one key would have dropped the rest";
+}
+
+TEST_F(profile_Test, AWriteGoesThroughTheNewFileBesideIt) {
+  // A second name of the file keeps the old contents: the file was replaced, never rewritten in place.
+  const std::string before = "[Options]\r\nDifficulty=0\r\n";
+  Put(before);
+  fs::create_hard_link(file, root / "old.ini");
+  // A file left by an interrupted write (longer than the new contents) is emptied and taken over.
+  std::ofstream(file + ".new", std::ios::binary) << std::string(500, 'x');
   EXPECT_TRUE(WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str()));
   EXPECT_EQ(Contents(), "[Options]\r\nDifficulty=2\r\n");
-  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", "2", (root / "new.ini").c_str()));
+  EXPECT_FALSE(fs::exists(file + ".new"));
+  std::ifstream old(root / "old.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), before);
+
+  // The first write of a missing file goes the same way.
+  std::string created = (root / "created.ini").string();
+  std::ofstream(created + ".new", std::ios::binary) << std::string(500, 'x');
+  EXPECT_TRUE(WritePrivateProfileStringA("Misc", "Potatoe", "1", created.c_str()));
+  std::ifstream in(created, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Misc]\r\nPotatoe=1\r\n");
+  EXPECT_FALSE(fs::exists(created + ".new"));
+}
+
+TEST_F(profile_Test, WhenTheNewFileCannotBeMadeTheWriteFailsAndTheFileStaysWhole) {
+  // A folder in the new file's place: nothing can be written there, whoever runs the test.
+  const std::string before = "[Options]\r\nDifficulty=0\r\n";
+  Put(before);
+  fs::create_directories(file + ".new");
+  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", nullptr, file.c_str()));
+  EXPECT_EQ(Contents(), before);
+  EXPECT_TRUE(fs::is_directory(file + ".new")) << "what holds the name is not ours to remove";
+  EXPECT_EQ(Int("Options", "Difficulty"), 0);
+}
+
+using profile_DeathTest = profile_Test;
+
+TEST_F(profile_DeathTest, AFullDiskLeavesTheFileWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string before = "[Options]\r\nDifficulty=0\r\n";
+  Put(before);
+  // The child may write no file beyond 8 bytes: every longer write fails as on a full disk.
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {};
+        limit.rlim_cur = limit.rlim_max = 8;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool written = WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str());
+        std::_Exit(!written && Contents() == before && !fs::exists(file + ".new") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(profile_DeathTest, APipeOrADeviceReadsAsNoFileWithoutWaiting) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  // Nobody writes to the pipe: an open that waits for a writer never returns, and the alarm ends it.
+  EXPECT_EXIT(
+      {
+        ::alarm(30);
+        bool ok = Int("Options", "Difficulty") == -77 && Text("Options", "Difficulty") == "none" &&
+                  !WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str());
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::is_fifo(file));
+  EXPECT_EQ(GetPrivateProfileIntA("Options", "Difficulty", 5, "/dev/zero"), 5u);
 }
 
 }  // namespace

@@ -143,9 +143,13 @@ TEST_F(platform_Start, BadSettingsEndWithStatusTwoAndTheReason) {
       {{{"ZENTRIK_PLATFORM", "directx"}}, "ZENTRIK_PLATFORM"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_FRAMES", "ten"}}, "ZENTRIK_FRAMES"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_FRAMES", "-3"}}, "ZENTRIK_FRAMES"},
+      {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_FRAMES", "0"}}, "ZENTRIK_FRAMES"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_SEED", "12x"}}, "ZENTRIK_SEED"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_SEED", "4294967296"}}, "ZENTRIK_SEED"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_SHOTS", (dir / "shots").string() + ":0"}}, "ZENTRIK_SHOTS"},
+      {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_SHOTS", (dir / "shots").string() + ":abc"}}, "ZENTRIK_SHOTS"},
+      {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_SHOTS", (dir / "shots").string() + ":"}}, "ZENTRIK_SHOTS"},
+      {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_SHOTS", (dir / "shots").string() + ":2x"}}, "ZENTRIK_SHOTS"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_INPUT", bad}}, "ZENTRIK_INPUT: " + bad + ":4: unknown event"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_INPUT", (dir / "missing.txt").string()}}, "missing.txt"},
       {{{"ZENTRIK_PLATFORM", "headless"}, {"ZENTRIK_INPUT", dir.string()}}, "cannot read"},
@@ -156,6 +160,7 @@ TEST_F(platform_Start, BadSettingsEndWithStatusTwoAndTheReason) {
     EXPECT_EQ(StartWith(c.settings, &err), 2);
     EXPECT_NE(err.find(c.mention), std::string::npos) << err;
   }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "only bad.txt: no shots folder";
 }
 
 TEST_F(platform_Start, GoodSettingsTakeEffect) {

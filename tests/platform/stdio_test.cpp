@@ -66,9 +66,8 @@ TEST_F(crt_Stdio, ShortReadsCountWholeItemsAndTellWhy) {
   EXPECT_FALSE(crt::feof(f));
   crt::fclose(f);
 
-  // A folder opens but cannot be read: an error, not the end.
-  fs::create_directories(root / "folder");
-  f = crt::fopen(At("folder").c_str(), "rb");
+  // A file that opens but cannot be read (the process's own memory at address 0): an error, not the end.
+  f = crt::fopen("/proc/self/mem", "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(crt::getc(f), crt::EOF_);
   EXPECT_TRUE(crt::ferror(f));
