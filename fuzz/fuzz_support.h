@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "core/GameApp.h"
 #include "platform/platform.h"
@@ -87,6 +88,15 @@ inline void Check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "%s: %s\n", S().target.c_str(), what);
   std::abort();
+}
+
+// The two words are the same but for the case of their ASCII letters.
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
 }
 
 }  // namespace fuzz

@@ -16,14 +16,6 @@ namespace {
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsWordChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // The description words of a list whose every line is a '#' comment or begins with a word of letters,
 // digits and underscores, in printable characters and lines of at most 255: both readers agree on the
 // lines of such a list. False for any other list.
@@ -87,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = "id_TXT_" + std::string(words[i]);
     if (name.size() > static_cast<std::size_t>(CPlanSymbols::kNameChars)) continue;
     std::size_t first = 0;
-    while (!SameIgnoringCase(words[first], words[i])) ++first;  // a name's first line is the one it names
+    while (!fuzz::SameIgnoringCase(words[first], words[i])) ++first;  // a name's first line is the one it names
     fuzz::Check(symbols.LookupSymbol(name).value == static_cast<std::int32_t>(first),
                 "a plan's message symbol numbers another message");
   }

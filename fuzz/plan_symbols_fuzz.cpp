@@ -16,14 +16,6 @@ constexpr const char* kFiles[4] = {"enumIDs.h", "AnimData/AnimAssm.txt", "SndFil
 constexpr char kSeparator = '\f';
 constexpr int kMaxLookups = 400;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == kSeparator; }
 
 }  // namespace
@@ -71,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(symbol.value == -1, "a symbol not found with a value");
         continue;
       }
-      fuzz::Check(SameIgnoringCase(symbol.name, name), "another symbol found");
+      fuzz::Check(fuzz::SameIgnoringCase(symbol.name, name), "another symbol found");
       fuzz::Check(symbol.name.size() <= static_cast<std::size_t>(CPlanSymbols::kNameChars), "a name past its size");
     }
     i = j;

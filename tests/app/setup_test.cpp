@@ -27,6 +27,15 @@
 
 namespace {
 
+// A 640x480 pop-up of a class of its own with the given procedure (the class is registered once).
+HWND TopLevelWindow(const char* className, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+}
+
 std::mutex gMutex;  // the splash fakes run on the timer's thread
 std::vector<std::string> gCalls;
 SetupCalls gReal;  // the game's own, for fakes that pass a call on
@@ -417,11 +426,7 @@ LRESULT QueryProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(core_Setup, TheSplashEndAsksTheWindowForItsOwnPaletteAgain) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = QueryProc;
-  wc.lpszClassName = "core_SetupQuery";
-  RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, "core_SetupQuery", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = TopLevelWindow("core_SetupQuery", QueryProc);
   ASSERT_NE(hwnd, nullptr);
   struct Case {
     const char* name;
@@ -468,11 +473,7 @@ LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return De
 class core_SplashPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "core_SplashPicture";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, "core_SplashPicture", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    hwnd = TopLevelWindow("core_SplashPicture", PlainProc);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     savedWindow = GameApp.hMainWnd;
     savedDC = GameApp.hWindowDC;
@@ -556,11 +557,7 @@ LRESULT SayDestroyedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 TEST_F(core_SetupDeathTest, AFatalExitDestroysTheMainWindow) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = SayDestroyedProc;
-  wc.lpszClassName = "core_SetupFatal";
-  RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, "core_SetupFatal", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = TopLevelWindow("core_SetupFatal", SayDestroyedProc);
   ASSERT_NE(hwnd, nullptr);
   HWND savedWindow = GameApp.hMainWnd;
   CSettings* savedSettings = pSettings;
