@@ -7,22 +7,10 @@
 #include "graphics/Display.h"
 #include "graphics/ScenePass.h"
 #include "sound/SoundSystem.h"
-#include "ui/Hud.h"
 #include "ui/HudSurfaces.h"
 #include "ui/InfoBar.h"
 #include "ui/ScoreText.h"
 #include "world/MatchHooks.h"
-
-namespace {
-
-bool HudShotCameraWindow(int* width, int* height, int* x, int* y) {
-  if (!pHud) return false;
-  pHud->GetShotCameraSize(width, height);
-  pHud->GetShotCameraOrigin(x, y);
-  return true;
-}
-
-}  // namespace
 
 void InstallHooks() {
   GameApp.pSystemUIMode = SetSystemUIMode;
@@ -35,10 +23,6 @@ void InstallHooks() {
       CreateHudSurfaces,
       RestoreHudSurfaces,
       DeleteHudSurfaces,
-      [] {
-        if (pHud) pHud->Layout();
-      },
-      HudShotCameraWindow,
       GameFrame,
       FitSceneView,
   };
@@ -57,7 +41,6 @@ void InstallHooks() {
       },
       SetScoreText,
       RefreshScoreText,
-      [] { return pHud != nullptr; },
       TogglePause,
       GameFrame,
   };

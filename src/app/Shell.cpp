@@ -5,9 +5,9 @@
 #include "core/GameApp.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "graphics/Hud.h"
 #include "input/MatchKeys.h"
 #include "ui/FrontEnd.h"
-#include "ui/Hud.h"
 #include "world/Sceneman.h"
 
 std::uint8_t bStarted = 0;

@@ -8,6 +8,7 @@
 
 #include "core/GameApp.h"
 #include "graphics/DDraw.h"
+#include "graphics/Hud.h"
 #include "graphics/Raster.h"
 
 int bGDIDisplay = 0;
@@ -90,7 +91,7 @@ int NearestIndex(HPALETTE palette, COLORREF colour) {
 }
 
 void LayoutHud() {
-  if (DisplayHooks.LayoutHud) DisplayHooks.LayoutHud();
+  if (pHud) pHud->Layout();
 }
 
 // The model folder and the texture menu follow the texture switch.

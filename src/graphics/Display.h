@@ -107,17 +107,14 @@ long UnlockPaintSurface();
 HDC GetPaintSurfaceDC();
 void ReleasePaintSurfaceDC(HDC dc);
 
-// What the display reaches in the layers above it: the render-option menu, the HUD's surfaces and
-// layout, the match frame and the scene pass. The shell installs them at set-up; the display skips
+// What the display reaches in the layers above it: the render-option menu, the HUD's surfaces, the
+// match frame and the scene pass. The shell installs them at set-up; the display skips
 // a hook that is not installed.
 struct DisplayCalls {
   void (*InitTextureMenu)(HMENU menu, int textureMapping, int bilinear);
   int (*CreateHudSurfaces)();   // the HUD's DirectDraw elements, made once the surfaces exist
   void (*RestoreHudSurfaces)(); // after a surface loss: every element restored, its texts and panels redrawn
   void (*DeleteHudSurfaces)();  // at tear-down
-  void (*LayoutHud)();          // the HUD's panels placed for the frame
-  // The HUD's shot-camera window: its inner size and where it lies in the frame; false without a HUD.
-  bool (*GetShotCameraWindow)(int* width, int* height, int* x, int* y);
   int (*GameFrame)();           // one match frame (the frame-rate calibration runs them)
   int (*FitSceneView)();        // the main camera refitted to the frame; the screen size
 };

@@ -7,6 +7,7 @@
 #include "core/ViewTransform.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
+#include "graphics/Hud.h"
 #include "graphics/Lights.h"
 #include "graphics/ModComp.h"
 #include "graphics/Palette.h"
@@ -52,9 +53,10 @@ void SetupCameraViewports() {
   Camera* main = MainCamera();
   Camera* head = pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(kHeadCamera)) : nullptr;
   // Without Direct3D the head camera draws into the frame buffer, inside the HUD's shot-camera window.
+  if (!head || !pHud) return;
   int width = 0, height = 0, x = 0, y = 0;
-  if (!head || !DisplayHooks.GetShotCameraWindow || !DisplayHooks.GetShotCameraWindow(&width, &height, &x, &y))
-    return;
+  pHud->GetShotCameraSize(&width, &height);
+  pHud->GetShotCameraOrigin(&x, &y);
   BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height, x,
                 y);
   if (main) head->FieldOfView = main->FieldOfView / 6.0f;

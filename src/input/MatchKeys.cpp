@@ -2,7 +2,7 @@
 #include "input/MatchKeys.h"
 
 #include "core/GameApp.h"
-#include "graphics/Display.h"
+#include "graphics/Hud.h"
 #include "world/MatchHooks.h"
 #include "world/Sceneman.h"
 
@@ -33,8 +33,7 @@ int HandleGameKey(int key) {
 void HandleMatchKey(HWND hwnd, int key) {
   // The leave prompt (Esc, Enter), the camera key (Tab) and the goalie keys (F9, F10) join here with the
   // HUD's prompt and the models; there is no network game yet to refuse the Pause key in.
-  const bool hud = MatchHooks.HudExists && MatchHooks.HudExists();
-  if (key != VK_PAUSE || GameApp.FrontEndState != kFrontEndInMatch || !hud || !pSceneman) return;
+  if (key != VK_PAUSE || GameApp.FrontEndState != kFrontEndInMatch || !pHud || !pSceneman) return;
   if (pSceneman->GetRunState() == 1) {
     if (MatchHooks.GameFrame) MatchHooks.GameFrame();  // the pause message shows at once
     KeyPauseFlag = 1;

@@ -1,7 +1,7 @@
 // HudKinds.h: the two heads-up displays and the choice between them.
 #pragma once
 
-#include "ui/Hud.h"
+#include "graphics/Hud.h"
 
 // Draws its own panels into the frame through GDI or the software renderer.
 class CSpriteHud : public CHud {

@@ -1,5 +1,6 @@
-// MatchHooks.h: what the match code reaches in the layers above it: the info bar's queue and the
-// score texts of the HUD, and the shell's pause and match frame. The shell installs them at set-up;
+// MatchHooks.h: what the match code reaches in the layers above it: the info bar's queue, the HUD's
+// score texts, and the shell's pause and match frame. (The HUD's own operations are called through
+// its interface, graphics/Hud.h.) The shell installs them at set-up;
 // until then each is null and the match goes on without it.
 #pragma once
 
@@ -18,7 +19,6 @@ struct MatchCalls {
   // The score texts: a side scored (5 blue, 4 red), or only its text is written again.
   void (*SetScoreText)(int side);
   void (*RefreshScoreText)(int side);
-  bool (*HudExists)();
   std::int16_t (*TogglePause)(HWND hwnd, int makePopup);
   int (*GameFrame)();
 };

@@ -9,10 +9,10 @@
 #include "core/GameApp.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "graphics/Hud.h"
 #include "input/MatchKeys.h"
 #include "platform/platform.h"
 #include "ui/FrontEnd.h"
-#include "ui/Hud.h"
 #include "world/Sceneman.h"
 
 namespace {

@@ -14,7 +14,7 @@ cases=(
   'graphics includes the match world|src/graphics/Display.cpp|#include "world/Camera.h"|1'
   'graphics includes the scene pass header|src/graphics/Display.cpp|#include "graphics/ScenePass.h"|1'
   'the scene pass includes the camera|src/graphics/ScenePass.cpp|#include "world/Camera.h"|0'
-  'the scene pass includes the HUD|src/graphics/ScenePass.cpp|#include "ui/Hud.h"|1'
+  'the scene pass includes the HUD surfaces|src/graphics/ScenePass.cpp|#include "ui/HudSurfaces.h"|1'
   'the draw list reads its model|src/graphics/ModComp.cpp|#include "world/Model.h"|0'
   'the draw list includes the scene manager|src/graphics/ModComp.cpp|#include "world/Sceneman.h"|1'
   'the world includes the front end|src/world/Clock.cpp|#include "ui/FrontEnd.h"|1'

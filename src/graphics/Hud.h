@@ -1,4 +1,6 @@
-// Hud.h: the head-up display's interface; its two implementations come with the HUD itself.
+// Hud.h: the head-up display's interface. It lies with the display so that the display, the match
+// world and the input can call it; its two implementations and the factory are the user interface's,
+// which makes the one HUD at set-up.
 #pragma once
 
 #include "platform/win32.h"
@@ -17,6 +19,15 @@ class CHud {
   // without the window gives 0 x 0 at (0, 0)).
   virtual void GetShotCameraSize(int* width, int* height);
   virtual void GetShotCameraOrigin(int* x, int* y);
+  // The shot-camera window, shown each frame the head camera draws.
+  virtual void ShowShotCamera() {}
+  // The shot power meter, in percent, and showing it.
+  virtual void SetShotPower(float percent) {}
+  virtual void ShowShotPower() {}
+  // The reticle inside the shot-camera window: 0 hides it, 1 to 3 show one of its three pictures.
+  virtual void SetReticle(int picture) {}
+  virtual void GetReticleSize(int* width, int* height);  // 0 x 0 for a HUD without one
+  virtual void MoveReticle(int x, int y) {}
 };
 
 // The one HUD; null until the game data are loaded.
