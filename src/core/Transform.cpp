@@ -50,10 +50,6 @@ void WriteRotationBetween(float* m, float c, float s, const Vec3& n) {
   m[15] = 1.0f;
 }
 
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 }  // namespace
 
 int CTransform::Destroy() {
@@ -232,7 +228,7 @@ CTransform CTransform::operator*(const CTransform& other) const {
 }
 
 std::uint32_t CTransform::SetRotationBetween(const Vec3& a, const Vec3& b) {
-  Vec3 n = Cross(a, b);
+  Vec3 n = Vec3Cross(a, b);
   float s = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   float c = a.x * b.x + a.y * b.y + a.z * b.z;
   if (s > 0.0f) n = {n.x / s, n.y / s, n.z / s};
@@ -241,7 +237,7 @@ std::uint32_t CTransform::SetRotationBetween(const Vec3& a, const Vec3& b) {
 }
 
 std::uint32_t CTransform::SetRotationBetweenByAngle(const Vec3& a, const Vec3& b, float angle) {
-  Vec3 n = Cross(a, b);
+  Vec3 n = Vec3Cross(a, b);
   float s = std::sin(angle);
   float c = std::cos(angle);
   if (s > 0.0f) n = {n.x / s, n.y / s, n.z / s};

@@ -105,3 +105,7 @@ void Mat4MultiplyFull(float* a, const float* b) {
     for (int c = 0; c < 4; ++c) row[c] = old[0] * b[c] + old[1] * b[4 + c] + old[2] * b[8 + c] + old[3] * b[12 + c];
   }
 }
+
+float Vec3Length(const Vec3& v) { return std::sqrt(Vec3Dot(v, v)); }
+
+bool Vec3IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

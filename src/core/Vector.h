@@ -16,6 +16,18 @@ struct Vec3 {
 };
 static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
+inline Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator-(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
+inline Vec3 operator*(const Vec3& v, float k) { return {v.x * k, v.y * k, v.z * k}; }
+inline Vec3 operator*(float k, const Vec3& v) { return {v.x * k, v.y * k, v.z * k}; }
+inline float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Vec3Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Vec3Length(const Vec3& v);
+bool Vec3IsFinite(const Vec3& v);
+
 class CQuaternion;
 
 // Every normaliser divides only by a length above 1e-7; a shorter vector becomes zero and the result is false.

@@ -22,20 +22,17 @@ namespace {
 constexpr int kRokId = 6;
 constexpr int kFirstBodyPart = 94, kLastBodyPart = 101;
 
-float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 Mul(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
 bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Dromers are objects 0 to 5.
 bool IsDromerId(int id) { return id >= 0 && id < 6; }
 
 // The direction in the plane of the normal, of unit length (zero when nothing is left of it).
 Vec3 IntoPlane(Vec3 v, const Vec3& n) {
-  v = Sub(v, Mul(n, Dot(v, n)));
+  v = Sub(v, Mul(n, Vec3Dot(v, n)));
   Vec3Normalize(v);
   return v;
 }
@@ -140,10 +137,10 @@ void CSurfaceGlide::LocalStep() {
 
   // Along the velocity, then back onto the surface along the old normal; a miss stays put.
   Vec3 on;
-  if (pSurface->IntersectRay(N0, Add(*pvPosition, *pvVelocity), on) == 1 && Finite(on)) *pvPosition = on;
+  if (pSurface->IntersectRay(N0, Add(*pvPosition, *pvVelocity), on) == 1 && Vec3IsFinite(on)) *pvPosition = on;
 
   Vec3 V = Add(Add(Sub(*pvPosition, *pvPrevPosition), *pvForce), *pvSidePush);
-  *pfSpeed = Length(V);
+  *pfSpeed = Vec3Length(V);
   if (*pfSpeed * invS > 0.001f) {
     *pvFacing = Mul(V, 1.0f / *pfSpeed);
   } else if (IsZero(*pvFacing)) {
@@ -166,7 +163,7 @@ void CSurfaceGlide::LocalStep() {
   const float g = *pfGravityStep;
   Vec3 G = Mul(Vec3{N.x * N.z, N.y * N.z, -(N.x * N.x + N.y * N.y)}, g);
   if (dromer) {
-    const float d = Dot(*pvFacing, G);
+    const float d = Vec3Dot(*pvFacing, G);
     G = d < 0.0f ? Mul(*pvFacing, d) : Vec3{0.0f, 0.0f, 0.0f};
   }
   const float Fr = 12.0f * S * g * 2.0f * *pfFriction * N.z;
@@ -175,7 +172,7 @@ void CSurfaceGlide::LocalStep() {
   if (*pfSpeed * invS >= kFastEnough || (id > 5 && !bodyPart)) {
     V = Add(V, G);
   } else if (m->nKeys == 0) {
-    const float r = Dot(*pvFacing, *pvPrevFacing);
+    const float r = Vec3Dot(*pvFacing, *pvPrevFacing);
     if (r > 0.0f) {
       pOwner->PostMessage2(kSlowMessage, 0);
     } else if (dromer) {
@@ -204,7 +201,7 @@ void CSurfaceGlide::LocalStep() {
     V = Mul(f, maxS - Fr);
   } else if (*pfSpeed >= Fr) {
     const Vec3 W = Sub(V, Mul(*pvFacing, Fr));
-    if (Dot(*pvVelocity, W) >= 0.0f) {
+    if (Vec3Dot(*pvVelocity, W) >= 0.0f) {
       V = W;
     } else if (dromer && m->nKeys == 0) {
       // Friction would turn it round: an undriven dromer stops dead.

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "core/ViewTransform.h"
+#include "graphics/Hud.h"
 #include "graphics/Lights.h"
 #include "graphics/Raster.h"
+#include "world/Sceneman.h"
 
 ModCompDrawList DrawList;
 
@@ -16,15 +18,25 @@ void FreeDrawList() {
   DrawList = ModCompDrawList{};
 }
 
-Vec3 CrossOf(const Vec3& a, const Vec3& b) {
-  return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 }  // namespace
 
-Camera::Camera(int id, CObjectDef* def) : CModel(id, def) { FreeDrawList(); }
+Camera::Camera(int id, CObjectDef* def) : CModel(id, def) {
+  FreeDrawList();
+  // Every sample starts where the camera starts, looking toward a point below the arena's middle.
+  const Vec3 start = pMotion ? pMotion->vPosition : Vec3{0.0f, 0.0f, 0.0f};
+  Vec3 facing = Vec3{0.0f, 0.0f, -100.0f} - start;
+  Vec3Normalize(facing);
+  if (pMotion) pMotion->vFacing = facing;
+  for (int k = 0; k < kRingCapacity; ++k) {
+    PositionRing[k] = start;
+    FacingRing[k] = facing;
+  }
+  MeanPosition = start;
+  MeanFacing = facing;
+}
 
 Camera::~Camera() {
+  ModelToTrack = nWatchedModel = nWatchedModel2 = -1;
   if (pRenderCamera == this) pRenderCamera = nullptr;
   delete pProjection;
   delete pView;
@@ -32,6 +44,69 @@ Camera::~Camera() {
   delete pAxisRotation;
   FreeDrawList();
 }
+
+CModel* Camera::Lookup(std::int32_t id) {
+  return id >= 0 && pSceneman ? pSceneman->GetModel(id) : nullptr;
+}
+
+CModel* Camera::GetModelToTrack() const { return Lookup(ModelToTrack); }
+void Camera::SetModelToTrack(CModel* model) { ModelToTrack = model ? model->GetID() : -1; }
+CModel* Camera::GetWatchedModel() const { return Lookup(nWatchedModel); }
+void Camera::SetWatchedModel(CModel* model) { nWatchedModel = model ? model->GetID() : -1; }
+CModel* Camera::GetWatchedModel2() const { return Lookup(nWatchedModel2); }
+void Camera::SetWatchedModel2(CModel* model) { nWatchedModel2 = model ? model->GetID() : -1; }
+
+void Camera::UpdateBuffers() {
+  if (!pMotion) return;
+  const Vec3 p = pMotion->vPosition;
+  MeanPosition = MeanPosition + (p - PositionRing[nPositionIndex]) * fPositionWeight;
+  PositionRing[nPositionIndex] = p;
+  nPositionIndex = static_cast<std::int16_t>((nPositionIndex + 1) % PositionRingLength);
+  UpdateFacingBuffer();
+}
+
+void Camera::UpdateFacingBuffer() {
+  if (!pMotion) return;
+  const Vec3 f = pMotion->vFacing;
+  MeanFacing = MeanFacing + (f - FacingRing[nFacingIndex]) * fFacingWeight;
+  FacingRing[nFacingIndex] = f;
+  nFacingIndex = static_cast<std::int16_t>((nFacingIndex + 1) % FacingRingLength);
+}
+
+namespace {
+
+// A ring now averaging n samples: new entries take the mean, the mean is summed afresh.
+void ResizeRing(Vec3* ring, Vec3& mean, std::int16_t& length, std::int16_t& index, float& weight, int n) {
+  n = n < 1 ? 1 : (n > Camera::kRingCapacity ? Camera::kRingCapacity : n);  // a ring of 0 would divide by 0
+  for (int k = length; k < n; ++k) ring[k] = mean;
+  length = static_cast<std::int16_t>(n);
+  weight = 1.0f / static_cast<float>(n);
+  if (index >= n) index = 0;
+  Vec3 sum = {0.0f, 0.0f, 0.0f};
+  for (int k = 0; k < n; ++k) sum = sum + ring[k];
+  mean = sum * weight;
+}
+
+}  // namespace
+
+void Camera::ResizePositionBuffer(int n) {
+  ResizeRing(PositionRing, MeanPosition, PositionRingLength, nPositionIndex, fPositionWeight, n);
+}
+
+void Camera::ResizeFacingBuffer(int n) {
+  ResizeRing(FacingRing, MeanFacing, FacingRingLength, nFacingIndex, fFacingWeight, n);
+}
+
+void Camera::SetViewMode(int mode) {
+  ViewMode = mode;
+  if (mode == 1) ShotPower = 0;
+  if (!pHud) return;
+  pHud->SetReticle(mode);
+  if (mode == 1) pHud->SetShotPower(0.0f);
+}
+
+// Stand-in until the view is built: counts the views asked for.
+void Camera::ViewIt() { ++nViews; }
 
 void Camera::ResizeDrawList(int components) {
   nDrawListSize = components;
@@ -68,9 +143,9 @@ void Camera::BuildProjection() {
 
 void Camera::LookFrom(const Vec3& eye, const Vec3& facing, const Vec3& up) {
   if (!pProjection || !pView || !pViewRotation) return;
-  Vec3 right = CrossOf(facing, up);
+  Vec3 right = Vec3Cross(facing, up);
   Vec3Normalize(right);
-  Vec3 top = CrossOf(right, facing);
+  Vec3 top = Vec3Cross(right, facing);
   Vec3Normalize(top);
   float* m = pViewRotation->aMatrix;
   const float rows[16] = {right.x, right.y, right.z, 0.0f, facing.x, facing.y, facing.z, 0.0f,

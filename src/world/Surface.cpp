@@ -20,8 +20,6 @@ void ReportZeroNormal() {
   ReportError(&GameApp, "%s", GameApp.TextPool.LoadText(GameApp.hInstance, kZeroNormalText));
 }
 
-float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 Vec3 Minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 }  // namespace
@@ -69,7 +67,7 @@ float CPlaneSurface::HeightAt(float x, float y) {
     } else {
       fDzDx = -n.x / n.z;
       fDzDy = -n.y / n.z;
-      fZ0 = Dot(n, vPoint) / n.z;
+      fZ0 = Vec3Dot(n, vPoint) / n.z;
     }
     bCoefficients = 1;
   }
@@ -79,9 +77,9 @@ float CPlaneSurface::HeightAt(float x, float y) {
 int CPlaneSurface::IntersectRay(const Vec3& d, const Vec3& o, Vec3& out) {
   auto tiny = [](float c) { return c > -kNullDirection && c < kNullDirection; };
   if (tiny(d.x) && tiny(d.y) && tiny(d.z)) return -1;
-  const float den = Dot(vNormal, d);
+  const float den = Vec3Dot(vNormal, d);
   if (den == 0.0f) return 0;
-  const float t = Dot(Minus(vPoint, o), vNormal) / den;
+  const float t = Vec3Dot(Minus(vPoint, o), vNormal) / den;
   out = {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
   return 1;
 }

@@ -28,15 +28,9 @@ constexpr int kBungeeComponent = 9;
 constexpr std::int16_t kTrackTrajectoryKind = 10;
 constexpr float kBungeeLength = 12.0f;  // the main camera's until the camera carries its own
 
-float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 Mul(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Multiplied by 0.15 while its magnitude is above the limit, else cleared.
 float Decay(float push, float limit) { return std::fabs(push) > limit ? push * 0.15f : 0.0f; }
@@ -236,7 +230,7 @@ void CSurfaceMotion::SetFlat(Vec3& p) {
   Vec3 a = {e * n.z, -n.z, n.y - e * n.x};  // (1, e, 0) x n
   Vec3Normalize(a);
   if (transform && a.y != 0.0f) {
-    Vec3 r = Cross(a, n);
+    Vec3 r = Vec3Cross(a, n);
     Vec3Normalize(r);
     for (int row = 0; row < 3; ++row) {
       transform->At(row, 0) = r[row];
@@ -269,7 +263,7 @@ bool CSurfaceMotion::FlyStep() {
     g = fGravityStep;
   }
   v.z -= g;
-  fSpeed = Length(v);
+  fSpeed = Vec3Length(v);
   if (fSpeed <= kMoving) return false;
   vFacing = Mul(v, 1.0f / fSpeed);
   return true;
@@ -283,7 +277,7 @@ bool CSurfaceMotion::FlyStepScaled(float t) {
   vPosition.y += v.y * t;
   vPosition.z += (v.z - 0.5f * g) * t;
   v.z -= g * t;
-  fSpeed = Length(v);
+  fSpeed = Vec3Length(v);
   if (fSpeed <= kMoving) return false;
   vFacing = Mul(v, 1.0f / fSpeed);
   return true;
@@ -294,10 +288,10 @@ bool CSurfaceMotion::SlideOnSurface() {
   const float k = 1.0f - pSurface->GetFriction() - fFriction;
   const float e = pSurface->GetElasticity() * fElasticity;
   const Vec3& n = vNormal;
-  const float w = Dot(vVelocity, n);
+  const float w = Vec3Dot(vVelocity, n);
   const Vec3 p = Mul(n, -w);
   vVelocity = Add(Mul(Add(vVelocity, p), k), Mul(p, e));
-  fSpeed = Length(vVelocity);
+  fSpeed = Vec3Length(vVelocity);
   if (fSpeed <= kMoving) return false;
   vFacing = Mul(vVelocity, 1.0f / fSpeed);
   return true;
@@ -376,8 +370,8 @@ void CSurfaceMotion::SkatePropulsion() {
   if (nKeys & kDriving) {
     if ((nKeys & kDriving) == kForward) {
       // Forward alone pulls the facing back to where it was.
-      const float c = Cross(vFacing, vPrevFacing).z;
-      const float q = std::fabs(1.0f - Dot(vFacing, vPrevFacing));
+      const float c = Vec3Cross(vFacing, vPrevFacing).z;
+      const float q = std::fabs(1.0f - Vec3Dot(vFacing, vPrevFacing));
       if (c < -0.001f)
         fTurn += q * A;
       else if (c > 0.0001f)
@@ -400,7 +394,7 @@ void CSurfaceMotion::SkatePropulsion() {
 }
 
 void CSurfaceMotion::Steer() {
-  Vec3 s = Cross(vFacing, vNormal);
+  Vec3 s = Vec3Cross(vFacing, vNormal);
   Vec3Normalize(s);
   if (fSpeedFactor > 1.000001f)
     vForce = Add(vForce, Mul(Add(vFacing, Mul(s, fTurn)), fSpeedFactor));
@@ -409,7 +403,7 @@ void CSurfaceMotion::Steer() {
 }
 
 void CSurfaceMotion::AddSpin(std::uint8_t side, float amount) {
-  Vec3 s = Cross(vFacing, vNormal);
+  Vec3 s = Vec3Cross(vFacing, vNormal);
   Vec3Normalize(s);
   vSidePush = side == 0 ? Add(vSidePush, Mul(s, amount)) : Sub(vSidePush, Mul(s, amount));
 }
@@ -419,7 +413,7 @@ void CSurfaceMotion::FollowPoint() {
   const float S = t.fFrameTime;
   nRing &= 3;
   vToTarget = Sub(vTarget, vPosition);
-  const float L = Length(vToTarget);
+  const float L = Vec3Length(vToTarget);
   Vec3Normalize(vToTarget);
   if (L > kSnapDistance) vPosition = vTarget;
   fAccelStep = S * S * PhysicsTuning.Bandwidth;
@@ -427,7 +421,7 @@ void CSurfaceMotion::FollowPoint() {
   Vec3 sum = {0.0f, 0.0f, 0.0f};
   for (const Vec3& pull : vRecentPull) sum = Add(sum, pull);
   vForce = Mul(sum, 0.25f);
-  fTopSpeed = Length(vNetVelocity) * S * 1.232f;
+  fTopSpeed = Vec3Length(vNetVelocity) * S * 1.232f;
   vVelocity = Add(vVelocity, vForce);
   InitOnSurfaceC(0);
   if (fSpeed > kMoving) vRecentVelocity[nRing] = vVelocity;
@@ -444,14 +438,14 @@ void CSurfaceMotion::InitOnSurfaceC(int) {
   const Vec3 q = Add(vPosition, vVelocity);
   Vec3 on;
   // A miss (or a meeting that is no point) keeps the old position.
-  if (pSurface->IntersectRay(vNormal, q, on) == 1 && Finite(on)) vPosition = on;
+  if (pSurface->IntersectRay(vNormal, q, on) == 1 && Vec3IsFinite(on)) vPosition = on;
   const Vec3* n = pSurface->NormalAt(vPosition);
   if (!n) {
     ReportError(&GameApp, "BAD SURFACE NORMAL - InitOnSurface B!");
     return;
   }
   vNormal = *n;
-  fSpeed = Length(vVelocity);
+  fSpeed = Vec3Length(vVelocity);
   if (fSpeed > kMoving) vFacing = Mul(vVelocity, 1.0f / fSpeed);
   vPrevFacing = vFacing;
   vForce = {0.0f, 0.0f, 0.0f};
@@ -473,7 +467,7 @@ void CSurfaceMotion::ApplyRootMotion() {
   vPosition = Add(vPosition, Vec3{W.At(0, 0) * tx + W.At(0, 2) * tz, W.At(1, 0) * tx + W.At(1, 2) * tz,
                                   W.At(2, 0) * tx + W.At(2, 2) * tz});
   Vec3 on;
-  if (pSurface->IntersectRay(vNormal, vPosition, on) == 1 && Finite(on)) vPosition = on;
+  if (pSurface->IntersectRay(vNormal, vPosition, on) == 1 && Vec3IsFinite(on)) vPosition = on;
   root.tLocal.SetTranslation(0.0f, ty, 0.0f);
 }
 
@@ -493,7 +487,7 @@ void CSurfaceMotion::MoveToPoint(const Vec3& point) {
 namespace {
 
 bool Within(const Vec3& v, float limit) {
-  return Finite(v) && std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+  return Vec3IsFinite(v) && std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
 }
 
 }  // namespace
