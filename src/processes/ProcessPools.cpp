@@ -1,6 +1,7 @@
 // ProcessPools.cpp: the process pools, the process type table and the pools' set-up and teardown.
 #include "processes/ProcessPools.h"
 
+#include "processes/CameraTracks.h"
 #include "processes/SpinDown.h"
 #include "processes/SurfaceGlide.h"
 
@@ -27,13 +28,13 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, nullptr},
   {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, CreatePoolOf<CSpinDown>},
   {18, "CTimer",                10, "SET_TIMEOUTMSG", true, true, nullptr},
-  {19, "CTrack",                 2, "child of Tracking", false, false, nullptr},
-  {20, "CTrackTraj",             4, "child of TrackTrajectory", false, false, nullptr},
-  {21, "CWatch",                 1, "child of Watch", false, false, nullptr},
-  {22, "CTrackPasser_Receiver",  5, "child of TrackPassPrep", false, false, nullptr},
-  {23, "CCameraView",            2, "child of Tracking, OffsetTracking, Watch, TrackTrajectory, TrackPassPrep, CandyTracking", false, false, nullptr},
+  {19, "CTrack",                 2, "child of Tracking", false, false, CreatePoolOf<CTrack>},
+  {20, "CTrackTraj",             4, "child of TrackTrajectory", false, false, CreatePoolOf<CTrackTraj>},
+  {21, "CWatch",                 1, "child of Watch", false, false, CreatePoolOf<CWatch>},
+  {22, "CTrackPasser_Receiver",  5, "child of TrackPassPrep", false, false, CreatePoolOf<CTrackPasser_Receiver>},
+  {23, "CCameraView",            2, "child of Tracking, OffsetTracking, Watch, TrackTrajectory, TrackPassPrep, CandyTracking", false, false, CreatePoolOf<CCameraView>},
   {24, "CWaitProcess",           3, "plan instructions only", false, false, nullptr},
-  {25, "COffsetTrack",           2, "child of OffsetTracking", false, false, nullptr},
+  {25, "COffsetTrack",           2, "child of OffsetTracking", false, false, CreatePoolOf<COffsetTrack>},
   {26, "CIdleProcess",           3, "plan instructions only", false, false, nullptr},
   {27, "CPaletteAnim",          10, "plan action 63", false, true, nullptr},
   {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, nullptr},
@@ -42,7 +43,7 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {31, "CShotCharge",            3, "plan instructions only", false, false, nullptr},
   {32, "CExplosionProcess",      5, "plan actions 67, 94, 100, 101, 102, 105, 114, 127, 128", false, false, nullptr},
   {33, "CCoachProcess",          5, "plan instructions only (on the coach object)", false, false, nullptr},
-  {34, "CCircleTrack",           2, "child of CandyTracking", false, false, nullptr},
+  {34, "CCircleTrack",           2, "child of CandyTracking", false, false, CreatePoolOf<CCircleTrack>},
 };
 // clang-format on
 

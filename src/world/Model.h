@@ -124,6 +124,8 @@ class CModel : public CModelInterface {
   virtual std::int16_t GetComponentCount() const { return nComponents; }
   // tWorld = tOrient x tBase moved by the motion position, then the component tree from component n.
   virtual void UpdateComponentTree(std::int16_t n);
+  // The word a plan action sets on a dromer (its plan-set marker); 0 for a model that keeps none.
+  virtual std::int32_t GetPlanSetMarker() const { return 0; }
 
   void ClearFields();
   // Loading (ModelLoad.cpp). False after a reported error.

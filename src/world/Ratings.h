@@ -6,6 +6,7 @@
 inline constexpr int id_RAT_Stamina = 1;
 inline constexpr int id_RAT_Balance = 3;
 inline constexpr int id_RAT_Speed = 4;
+inline constexpr int id_RAT_ShotPower = 5;
 inline constexpr int id_RAT_Damage = 15;
 
 class CRatings {

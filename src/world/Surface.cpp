@@ -1,4 +1,5 @@
-// Surface.cpp: heights, normals, inside tests and line meetings of planes and ellipsoids; the arena bowl.
+// Surface.cpp: heights, normals, inside tests and line meetings of planes and ellipsoids; the arena bowl
+// and the camera bowl.
 #include "world/Surface.h"
 
 #include <cmath>
@@ -249,5 +250,11 @@ CTransform* CEllipsoidSurface::BuildHeightGrid(int rows, int columns, float x0, 
 
 CEllipsoidSurface& InitArenaBowl() {
   static CEllipsoidSurface bowl(70.0f * kArenaScale, 125.0f * kArenaScale, 70.0f * kArenaScale, 0.01f, 0.95f);
+  return bowl;
+}
+
+CEllipsoidSurface& InitCameraBowl() {
+  static CEllipsoidSurface bowl(70.0f * kArenaScale - kCameraBowlMargin, 125.0f * kArenaScale - kCameraBowlMargin,
+                                70.0f * kArenaScale - kCameraBowlMargin, 0.01f, 0.5f);
   return bowl;
 }

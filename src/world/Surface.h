@@ -107,3 +107,9 @@ inline constexpr float kArenaScale = 1.5f;
 // Built on its first use (no static-initialisation order to depend on) and destroyed at exit.
 CEllipsoidSurface& InitArenaBowl();
 inline CEllipsoidSurface& ArenaBowl() { return InitArenaBowl(); }
+
+// The bowl that keeps the tracking cameras in the arena: the arena bowl's ellipsoid 2.2 smaller on
+// every axis, friction 0.01, elasticity 0.5. Built like the arena bowl.
+inline constexpr float kCameraBowlMargin = 2.2f;
+CEllipsoidSurface& InitCameraBowl();
+inline CEllipsoidSurface& CameraBowl() { return InitCameraBowl(); }

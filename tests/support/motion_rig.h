@@ -1,15 +1,22 @@
 // motion_rig.h: a scene manager at the nominal frame time as the global one, the real process pools,
-// fatal reports as exceptions, models that take every message kind, and surface fixtures, for the
-// motion-record and glide tests.
+// fatal reports as exceptions, models that take every message kind, a dromer with a full set of
+// parts, a camera that records its views, and surface fixtures, for the motion-record, glide and
+// camera-process tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "graphics/Hud.h"
 #include "input/PhysicsTuning.h"
+#include "processes/CameraTracks.h"
 #include "processes/ProcessPools.h"
+#include "graphics/ModComp.h"
+#include "world/Camera.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -25,6 +32,54 @@ class MotionModel : public CModel {
     for (auto& slot : abKindSlot) slot = 1;
   }
   CSurfaceMotion& M() { return *GetMotion(); }
+};
+
+// A dromer-like model with ten parts (the head camera rides on part 9); PlaceParts stands part n at
+// n x 0.3 above the motion position, as a rig's frame would after the transforms are built.
+class PartsModel : public MotionModel {
+ public:
+  static constexpr int kParts = 10;
+  explicit PartsModel(int id, int type = 1) : MotionModel(id, type), parts_(kParts) {
+    pComponents = parts_.data();
+    nComponents = kParts;
+  }
+  ~PartsModel() override {
+    pComponents = nullptr;
+    nComponents = 0;
+  }
+  void PlaceParts() {
+    const Vec3 p = M().vPosition;
+    for (int n = 0; n < kParts; ++n) {
+      CTransform& w = parts_[static_cast<std::size_t>(n)].tWorld;
+      w.At(0, 3) = p.x;
+      w.At(1, 3) = p.y;
+      w.At(2, 3) = p.z + 0.3f * static_cast<float>(n);
+    }
+  }
+  Vec3 Part(int n) const {
+    const CTransform& w = parts_[static_cast<std::size_t>(n)].tWorld;
+    return {w.At(0, 3), w.At(1, 3), w.At(2, 3)};
+  }
+
+ private:
+  std::vector<CModComp> parts_;
+};
+
+// A camera that takes every message kind and records what each call of its view saw.
+class RecordingCamera : public Camera {
+ public:
+  explicit RecordingCamera(int id) : Camera(id, nullptr) {
+    nObjType = 6;
+    for (auto& slot : abKindSlot) slot = 1;
+  }
+  void ViewIt() override {
+    ++nViews;
+    aSeenPositions.push_back(MeanPosition);
+    aSeenFacings.push_back(MeanFacing);
+  }
+  CSurfaceMotion& M() { return *GetMotion(); }
+
+  std::vector<Vec3> aSeenPositions, aSeenFacings;
 };
 
 // A flat surface that has no normal anywhere.
@@ -99,4 +154,133 @@ class MotionTest : public ConfigTest {
  private:
   Sceneman* savedScene_ = nullptr;
   PhysicsTuningValues savedTuning_;
+};
+
+// A HUD with the panel HUD's shot-camera window (124 x 84) and a 20 x 10 reticle, recording where the
+// reticle is moved.
+class ReticleHud : public CHud {
+ public:
+  void Draw(int) override {}
+  void DrawText(int, HDC) override {}
+  void GetShotCameraSize(int* width, int* height) override {
+    *width = 124;
+    *height = 84;
+  }
+  void GetReticleSize(int* width, int* height) override {
+    *width = 20;
+    *height = 10;
+  }
+  void MoveReticle(int x, int y) override { aMoves.push_back({x, y}); }
+
+  struct Move {
+    int x, y;
+  };
+  std::vector<Move> aMoves;
+};
+
+// The motion rig with the main camera in its slot, the camera tuning values at their defaults (put
+// back afterwards), and models that stand on the arena bowl and move along paths.
+class CameraTest : public MotionTest {
+ protected:
+  void SetUp() override {
+    MotionTest::SetUp();
+    savedHud_ = pHud;
+    pHud = nullptr;
+    const float tuning[5] = {LookHeight, TrackingHeight, MinHeight, SolarWindFactor, SteadyCamBufferFactor};
+    std::copy(tuning, tuning + 5, savedTuning_);
+    savedFlags_[0] = SmartCam;
+    savedFlags_[1] = WatchRok;
+    LookHeight = 2.0f;
+    TrackingHeight = 0.5f;
+    MinHeight = 1.0f;
+    SolarWindFactor = 30.0f;
+    SteadyCamBufferFactor = 0.9f;
+    SmartCam = 0;
+    WatchRok = 1;
+    CTrackPasser_Receiver::vPrevVelocity = {0.0f, 0.0f, 0.0f};
+    camera = new RecordingCamera(Sceneman::kMainCamera);
+    scene.RegisterModel(Sceneman::kMainCamera, camera);
+    scene.nControlledId = 0;
+  }
+  void TearDown() override {
+    MotionTest::TearDown();
+    pHud = savedHud_;
+    LookHeight = savedTuning_[0];
+    TrackingHeight = savedTuning_[1];
+    MinHeight = savedTuning_[2];
+    SolarWindFactor = savedTuning_[3];
+    SteadyCamBufferFactor = savedTuning_[4];
+    SmartCam = savedFlags_[0];
+    WatchRok = savedFlags_[1];
+    CTrackPasser_Receiver::vPrevVelocity = {0.0f, 0.0f, 0.0f};
+  }
+
+  // A process of the type from its pool, initialised for the owner and attached.
+  CProcess* Take(int type, CModel* owner = nullptr) {
+    CProcess* p = ProcessPoolTable[type]->Acquire();
+    p->Init(owner ? owner : camera, nullptr);
+    p->Attach();
+    return p;
+  }
+  template <class T>
+  T* Take(CModel* owner = nullptr) {
+    return static_cast<T*>(Take(T::kType, owner));
+  }
+
+  // The camera's whole frame: its agenda's pass.
+  void Frame() { camera->M().Update(); }
+
+  void SetFrameRate(float rate) {
+    scene.Timing.fFrameRate = scene.Timing.fPrevFrameRate = rate;
+    scene.Timing.fFrameTime = scene.Timing.fPrevFrameTime = 1.0f / rate;
+  }
+
+  // A dromer with its ten parts, or any other model, standing on the bowl at (x, y) facing +y.
+  PartsModel* AddDromer(int id, float x, float y) {
+    auto* d = new PartsModel(id, 1);
+    Stand(d, x, y);
+    return d;
+  }
+  MotionModel* AddModel(int id, int type, float x, float y) {
+    auto* m = new MotionModel(id, type);
+    Stand(m, x, y);
+    return m;
+  }
+  // Moves a model to (x, y) on the bowl, its velocity, speed and facing following the move.
+  static void MoveTo(MotionModel* model, float x, float y) {
+    CSurfaceMotion& m = model->M();
+    const Vec3 p = {x, y, ArenaBowl().HeightAt(x, y)};
+    const Vec3 step = p - m.vPosition;
+    m.vPrevPosition = m.vPosition;
+    m.vPosition = p;
+    m.vVelocity = step;
+    m.fSpeed = Vec3Length(step);
+    if (m.fSpeed > 1e-6f) m.vFacing = Unit(step);
+    if (const Vec3* n = ArenaBowl().NormalAt(p)) m.vNormal = *n;
+    if (auto* parts = dynamic_cast<PartsModel*>(model)) parts->PlaceParts();
+  }
+  // A point of a closed path inside the bowl that moves less than one unit a frame.
+  static Vec2 PathAt(int frame, float phase) {
+    const float k = static_cast<float>(frame);
+    return {40.0f * std::sin(0.01f * k + phase), 70.0f * std::sin(0.012f * k + 2.0f * phase)};
+  }
+
+  RecordingCamera* camera = nullptr;
+  ReticleHud hud;  // the HUD while a test makes it the one
+
+ private:
+  void Stand(MotionModel* model, float x, float y) {
+    scene.RegisterModel(model->GetID(), model);
+    CSurfaceMotion& m = model->M();
+    m.pSurface = &ArenaBowl();
+    m.vPosition = {x, y, ArenaBowl().HeightAt(x, y)};
+    m.vFacing = {0.0f, 1.0f, 0.0f};
+    MoveTo(model, x, y);
+    m.vVelocity = {0.0f, 0.0f, 0.0f};
+    m.fSpeed = 0.0f;
+  }
+
+  CHud* savedHud_ = nullptr;
+  float savedTuning_[5] = {};
+  std::uint8_t savedFlags_[2] = {};
 };

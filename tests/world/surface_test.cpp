@@ -40,6 +40,20 @@ TEST(world_Surface, TheArenaBowlIsOneSurfaceWithItsFixedShape) {
   EXPECT_EQ(bowl.nKind, CSurface::kEllipsoid);
 }
 
+TEST(world_Surface, TheCameraBowlLiesJustInsideTheArenaBowl) {
+  CEllipsoidSurface& bowl = InitCameraBowl();
+  EXPECT_EQ(&bowl, &CameraBowl());
+  EXPECT_NE(&bowl, &ArenaBowl());
+  EXPECT_FLOAT_EQ(bowl.fA, 102.8f);
+  EXPECT_FLOAT_EQ(bowl.fB, 185.3f);
+  EXPECT_FLOAT_EQ(bowl.fC, 102.8f);
+  EXPECT_FLOAT_EQ(bowl.GetFriction(), 0.01f);
+  EXPECT_FLOAT_EQ(bowl.GetElasticity(), 0.5f);
+  // A point on the arena's floor is outside it; 2.2 above the floor it is on it.
+  EXPECT_FALSE(bowl.IsInside(Vec3{0.0f, 0.0f, -kC}));
+  EXPECT_TRUE(bowl.IsInside(Vec3{0.0f, 0.0f, -kC + 2.21f}));
+}
+
 TEST(world_Surface, BowlHeightsInsideOnAndOutsideTheRim) {
   struct Case {
     float x, y, height;
