@@ -45,6 +45,8 @@ int FitSceneView() {
   if (!pSceneman) return 0;
   FitMainCamera();
   if (pSettings) pSceneman->SetScreenSize(pSettings->GetScreenSize());
+  // A size equal to the one set already is not applied again, yet the refit above undid it.
+  if (pSceneman->GetScreenSize() >= 0) pSceneman->FitMainView();
   return pSceneman->GetScreenSize();
 }
 
