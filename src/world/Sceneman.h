@@ -64,6 +64,7 @@ class Sceneman {
   static constexpr int kNoMessage = 142;
   static constexpr int kReferee = 23;  // God, the sender of the match-wide messages
   static constexpr int kMainCamera = 9;
+  static constexpr int kHeadCamera = 25;
 
   void ResetNextFreeIds();  // every keyword's next id back to its first
   int GetTypeCount(int keyword) const;  // ids handed out for a keyword index; 0 outside 0..30
