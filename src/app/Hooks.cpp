@@ -4,6 +4,7 @@
 #include "app/RenderMenu.h"
 #include "app/Shell.h"
 #include "core/GameApp.h"
+#include "graphics/DDSurface.h"
 #include "graphics/Display.h"
 #include "graphics/ScenePass.h"
 #include "sound/SoundSystem.h"
@@ -25,6 +26,10 @@ void InstallHooks() {
       DeleteHudSurfaces,
       GameFrame,
       FitSceneView,
+      [] {
+        if (!DrawViewWindow()) return;
+        if (CDDSurface* reticle = HudSurfaceTable[kHudReticle]) reticle->Draw();
+      },
   };
 
   MatchHooks = MatchCalls{

@@ -168,9 +168,10 @@ bool DDLockSceneSurface(DDSURFACEDESC* desc) {
 
 void DDUnlockSceneSurface(const DDSURFACEDESC& desc) { DDSetLastResult(DrawingSurface()->Unlock(desc.lpSurface)); }
 
-// The shot camera's window surface exists only where Direct3D draws that camera, which this system's
-// drivers never offer: there is nothing to draw over the frame.
-int DDEndScene() { return 0; }
+int DDEndScene() {
+  if (DisplayHooks.DrawViewWindow) DisplayHooks.DrawViewWindow();
+  return 0;
+}
 
 int DDPresent() {
   if (FlipChainExists()) return DDFlip() ? 1 : 0;

@@ -108,8 +108,8 @@ HDC GetPaintSurfaceDC();
 void ReleasePaintSurfaceDC(HDC dc);
 
 // What the display reaches in the layers above it: the render-option menu, the HUD's surfaces, the
-// match frame and the scene pass. The shell installs them at set-up; the display skips
-// a hook that is not installed.
+// match frame, and the scene pass with the shot camera's window. The shell installs them at set-up;
+// the display skips a hook that is not installed.
 struct DisplayCalls {
   void (*InitTextureMenu)(HMENU menu, int textureMapping, int bilinear);
   int (*CreateHudSurfaces)();   // the HUD's DirectDraw elements, made once the surfaces exist
@@ -117,5 +117,8 @@ struct DisplayCalls {
   void (*DeleteHudSurfaces)();  // at tear-down
   int (*GameFrame)();           // one match frame (the frame-rate calibration runs them)
   int (*FitSceneView)();        // the main camera refitted to the frame; the screen size
+  // The end of a DirectDraw frame: the viewing camera's window surface, when it has one, drawn over the
+  // frame with the HUD's reticle over that.
+  void (*DrawViewWindow)();
 };
 extern DisplayCalls DisplayHooks;

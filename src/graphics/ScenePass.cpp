@@ -5,6 +5,7 @@
 #include "core/GameApp.h"
 #include "core/Settings.h"
 #include "core/ViewTransform.h"
+#include "graphics/DDSurface.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 #include "graphics/Hud.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-constexpr int kHeadCamera = 25;
 constexpr int kArenaObject = 10;
 
-Camera* MainCamera() {
-  return pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(Sceneman::kMainCamera)) : nullptr;
-}
+Camera* SceneCamera(int id) { return pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(id)) : nullptr; }
+Camera* MainCamera() { return SceneCamera(Sceneman::kMainCamera); }
 
 // The main view, centred in the frame (a view of 0 means the whole frame), on the main camera's lens.
 void FitMainCamera() {
@@ -45,22 +44,38 @@ int FitSceneView() {
   if (!pSceneman) return 0;
   FitMainCamera();
   if (pSettings) pSceneman->SetScreenSize(pSettings->GetScreenSize());
+  // A size equal to the one set already is not applied again, yet the refit above undid it.
+  if (pSceneman->GetScreenSize() >= 0) pSceneman->FitMainView();
   return pSceneman->GetScreenSize();
 }
 
 void SetupCameraViewports() {
   FitMainCamera();
   Camera* main = MainCamera();
-  Camera* head = pSceneman ? dynamic_cast<Camera*>(pSceneman->GetModel(kHeadCamera)) : nullptr;
-  // Without Direct3D the head camera draws into the frame buffer, inside the HUD's shot-camera window.
+  Camera* head = SceneCamera(Sceneman::kHeadCamera);
   if (!head || !pHud) return;
-  int width = 0, height = 0, x = 0, y = 0;
-  pHud->GetShotCameraSize(&width, &height);
-  pHud->GetShotCameraOrigin(&x, &y);
-  BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height, x,
-                y);
+  // On the DirectDraw paths a HUD with a window surface of its own takes the head camera's picture;
+  // otherwise the head camera draws into the frame buffer, inside the HUD's shot-camera window.
+  CDDSurface* window = bGDIDisplay ? nullptr : pHud->GetShotCameraSurface();
+  if (window) {
+    head->SetViewport(1, window);
+  } else {
+    int width = 0, height = 0, x = 0, y = 0;
+    pHud->GetShotCameraSize(&width, &height);
+    pHud->GetShotCameraOrigin(&x, &y);
+    head->SetViewport(0, nullptr);
+    BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height,
+                  x, y);
+  }
   if (main) head->FieldOfView = main->FieldOfView / 6.0f;
   head->BuildProjection();
+}
+
+bool DrawViewWindow() {
+  CDDSurface* window = pRenderCamera ? pRenderCamera->WindowSurface : nullptr;
+  if (!window) return false;
+  window->Draw();
+  return true;
 }
 
 void DrawScene() {
@@ -80,10 +95,40 @@ void RenderScene() {
   }
   if (bShowLightText && bShowLightAngles) ShowLightText();
   DrawDrome();
-  if (pRenderCamera) pRenderCamera->EndFrame(nullptr);
+  if (pRenderCamera) pRenderCamera->EndFrame(Camera::ShadowSurface());
 }
 
+namespace {
+
+// A camera with a window surface of its own draws into the window's inner area, which stands in for
+// the frame buffer until the pass is over.
+void PaintCameraWindow(Camera& camera) {
+  CDDSurface* window = camera.WindowSurface;
+  LONG pitch = 0;
+  auto* pixels = static_cast<std::uint8_t*>(window->Lock(&pitch));  // at the inner area's corner
+  if (!pixels) return;  // reported by the lock
+  std::uint8_t* const savedBuffer = FrameBuffer;
+  const int savedPitch = FrameBufferPitch, savedWidth = FrameBufferWidth, savedHeight = FrameBufferHeight;
+  FrameBuffer = pixels;
+  FrameBufferPitch = pitch;
+  FrameBufferWidth = camera.Viewport.nViewWidth;
+  FrameBufferHeight = camera.Viewport.nViewHeight;
+  RenderTarget.nPitch = pitch;
+  RenderScene();
+  window->Unlock();
+  FrameBuffer = savedBuffer;
+  FrameBufferPitch = savedPitch;
+  FrameBufferWidth = savedWidth;
+  FrameBufferHeight = savedHeight;
+}
+
+}  // namespace
+
 void DDPaintScene() {
+  if (pRenderCamera && pRenderCamera->WindowSurface) {
+    PaintCameraWindow(*pRenderCamera);
+    return;
+  }
   // The main view starts from the clear colour; the head camera draws its window over that picture.
   if (!pRenderCamera || pRenderCamera->GetID() == Sceneman::kMainCamera) DDClearBackBuffer(RGB(80, 80, 80));
   DDSURFACEDESC desc;

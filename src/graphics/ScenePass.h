@@ -1,7 +1,7 @@
 // ScenePass.h: the display's scene pass: the cameras fitted to the frame, the arena and the draw list
 // drawn into it. It needs the match world's cameras and models, so it is built with the match world:
-// only the match world and the layers above it call these (the display reaches FitSceneView through
-// DisplayHooks).
+// only the match world and the layers above it call these (the display reaches FitSceneView and
+// DrawViewWindow through DisplayHooks).
 #pragma once
 
 class Camera;
@@ -13,6 +13,9 @@ void SetupCameraViewports();
 
 // The queued scene drawn into the frame on the current output path (called by the viewing camera).
 void DrawScene();
+// The end of a DirectDraw frame: the viewing camera's window surface drawn over the frame; false when
+// the viewing camera has none.
+bool DrawViewWindow();
 // The software scene pass into the current FrameBuffer.
 void RenderScene();
 // The DirectDraw paths' scene pass: the drawing surface locked, RenderScene, unlocked.

@@ -1,13 +1,19 @@
 // Camera.cpp: the camera's lens, view and the draw list it draws from back to front.
 #include "world/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/GameApp.h"
 #include "core/ViewTransform.h"
+#include "graphics/Clip.h"
+#include "graphics/DDSurface.h"
 #include "graphics/Hud.h"
 #include "graphics/Lights.h"
 #include "graphics/Raster.h"
+#include "graphics/ScenePass.h"
 #include "world/Sceneman.h"
+#include "world/Surface.h"
 
 ModCompDrawList DrawList;
 
@@ -105,11 +111,71 @@ void Camera::SetViewMode(int mode) {
   if (mode == 1) pHud->SetShotPower(0.0f);
 }
 
-// Stand-in until the view is built: counts the views asked for.
-void Camera::ViewIt() { ++nViews; }
+void Camera::SetViewport(int viewportIndex, CDDSurface* surface) {
+  nViewportIndex = viewportIndex;
+  WindowSurface = surface;
+  int width = 0, height = 0;
+  if (surface) {
+    const SIZE size = surface->GetSize();
+    const POINT origin = surface->GetOrigin();
+    width = std::max<int>(0, size.cx - 2 * origin.x);
+    height = std::max<int>(0, size.cy - 2 * origin.y);
+  }
+  // The buffer is the window's own, found when it is locked for drawing.
+  BuildViewport(&Viewport, nullptr, width, height, (width + 3) & ~3, width, height, 0, 0);
+}
+
+void Camera::ViewIt() {
+  MakeCurrent();
+  if (pHud && nObjectId == Sceneman::kHeadCamera) pHud->ShowShotCamera();
+  CModel* tracked = GetModelToTrack();
+  if (!tracked) {
+    ReportError(&GameApp, "Camera::ViewIt(): Null pointer for ModelToTrack\n");
+    return;
+  }
+  if (!pProjection || !pView || !pViewRotation) return;  // never fitted to a frame: there is nowhere to draw
+
+  // The oldest position sample tilts the roll a little with the camera's place in the arena.
+  const Vec3& oldest = PositionRing[nPositionIndex];
+  const Vec3 up = {-0.01f * oldest.x, -0.001f * oldest.y, 3.0f};
+  // The eye: the mean position moved by the offsets along the facing, beside it on the tracked model's
+  // surface, and up by the normal's vertical part alone. Neither direction is normalised.
+  const Vec3& F = MeanFacing;
+  const CSurfaceMotion* motion = tracked->GetMotion();
+  const Vec3 N = motion ? motion->vNormal : Vec3{0.0f, 0.0f, 0.0f};
+  const Vec3& offset = *pEyeOffset;
+  Vec3 eye = MeanPosition + F * offset.y + Vec3Cross(F, N) * offset.x;
+  eye.z += offset.z * N.z;
+  LookFrom(eye, F, up);
+
+  DrawList.nCount = 0;
+  const float* row = pView->aMatrix;
+  for (int i = 0; pSceneman && i < pSceneman->nActive; ++i) {
+    CModel* model = pSceneman->apActive[i];
+    Vec3 c;
+    model->GetWorldCentre(c);
+    if (!(model->nFlags & (kHidden | kTransformsBuilt))) model->UpdateTransforms();
+    if (model->nFlags & kHidden) {
+      model->SetVisible(0);
+      continue;
+    }
+    if (!(model->nFlags & kAlwaysDrawn)) {
+      const float x = row[0] * c.x + row[1] * c.y + row[2] * c.z + row[3];
+      const float y = row[4] * c.x + row[5] * c.y + row[6] * c.z + row[7];
+      const float z = row[8] * c.x + row[9] * c.y + row[10] * c.z + row[11];
+      const float w = pView->bProjective ? row[12] * c.x + row[13] * c.y + row[14] * c.z + row[15] : 1.0f;
+      if (ClassifySphere(x, y, z, w, model->fBoundRadius) == 0) {
+        model->SetVisible(0);
+        continue;
+      }
+    }
+    model->SetVisible(1);
+    model->DrawLOD(this);
+  }
+  DrawScene();
+}
 
 void Camera::ResizeDrawList(int components) {
-  nDrawListSize = components;
   const int capacity = components < 0 ? 1 : components + 1;
   if (DrawList.nCapacity == capacity) return;
   FreeDrawList();
@@ -168,9 +234,16 @@ void Camera::SortDrawList() {
   HeapSort1(DrawList.pEntries, DrawList.nCount, [](const ModCompStackEntry& e) { return e.fDepth; });
 }
 
+CSurface* Camera::ShadowSurface() { return &ArenaBowl(); }
+
 void Camera::EndFrame(CSurface* surface) {
-  (void)surface;  // the shadows, drawn onto the arena's surface, come with the models that cast them
   SortDrawList();
+  // Shadows first, under everything. The goalies cast none.
+  for (int i = 0; pSceneman && i < pSceneman->nActive; ++i) {
+    CModel* model = pSceneman->apActive[i];
+    const int id = model->GetID();
+    if (model->GetShadowVertexCount() != 0 && model->IsVisible() && id != 4 && id != 5) model->DrawShadow(surface);
+  }
   for (int k = DrawList.nCount; k >= 1; --k) {
     const ModCompStackEntry& entry = DrawList.pEntries[k];
     ::Light = DefaultLights[entry.fWorldY > 0.0f ? 0 : 1];

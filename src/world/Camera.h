@@ -46,11 +46,13 @@ class Camera : public CModel {
 
   // 0 no reticle, 1..3 a reticle picture in the shot-camera window (1 also empties the shot power).
   void SetViewMode(int mode);
-  // The camera draws into a window surface of its own (the head camera's shot-camera window).
+  // The camera draws into a window surface of its own (the head camera's shot-camera window): its
+  // viewport is the window's inner area, the surface less its frame. BuildProjection follows.
   void SetViewport(int viewportIndex, CDDSurface* surface);
   // Draws the scene from this camera: builds the view from the follow rings, culls the active models
-  // and queues the visible ones' components, then hands the frame to the output path.
-  virtual void ViewIt();
+  // and queues the visible ones' components, then hands the frame to the output path. Without a
+  // ModelToTrack the report is fatal.
+  void ViewIt();
   // Makes the list hold one entry per component of the scene, plus the empty entry 0.
   void ResizeDrawList(int components);
   // (Re)builds the lens and the view from Viewport and FieldOfView.
@@ -59,10 +61,13 @@ class Camera : public CModel {
   void LookFrom(const Vec3& eye, const Vec3& facing, const Vec3& up);
   // Makes this camera's viewport the render target unless it is already.
   void MakeCurrent();
-  // Sorts the draw list by depth and draws it from the farthest entry to the nearest, each with light 1
-  // above the arena's middle line (world y > 0) and light 2 below it.
+  // Sorts the draw list by depth, lays the shadows of the visible models (the goalies excepted) onto
+  // the surface, then draws the list from the farthest entry to the nearest, each with light 1 above
+  // the arena's middle line (world y > 0) and light 2 below it.
   void EndFrame(CSurface* surface);
   static void SortDrawList();
+  // What the shadows fall on: the arena bowl.
+  static CSurface* ShadowSurface();
 
   std::int32_t ModelToTrack = -1;
   std::int32_t nWatchedModel = -1;
@@ -93,9 +98,6 @@ class Camera : public CModel {
   CTransform* pViewRotation = nullptr;
   CTransform* pAxisRotation = nullptr;
   std::uint8_t ShotFlag = 0;
-
-  int nViews = 0;
-  int nDrawListSize = 0;
 
  private:
   static CModel* Lookup(std::int32_t id);

@@ -60,7 +60,8 @@ bool Sceneman::Deactivate(int id) {
 }
 
 bool Sceneman::UpdateDrawList() {
-  if (nComponentTotal == nComponentTotalGiven) return false;
+  // A camera made or deleted since the last resize empties the shared list, whatever the total.
+  if (nComponentTotal == nComponentTotalGiven && DrawList.nCapacity == nComponentTotal + 1) return false;
   for (CModel* model : apCameras)
     if (auto* camera = dynamic_cast<Camera*>(model)) camera->ResizeDrawList(nComponentTotal);
   nComponentTotalGiven = nComponentTotal;

@@ -1,7 +1,9 @@
 // SceneSettings.cpp: the match settings, the scores and the end flags.
 #include "core/Settings.h"
 #include "graphics/Display.h"
+#include "graphics/Raster.h"
 #include "net/NetGlobals.h"
+#include "world/Camera.h"
 #include "world/MatchHooks.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
@@ -67,13 +69,19 @@ void Sceneman::SetScreenSize(int n) {
   if (n == nScreenSize) return;
   nScreenSize = n;
   if (pSettings) pSettings->SetScreenSize(n);
+  FitMainView();
+}
+
+void Sceneman::FitMainView() {
+  const int n = nScreenSize < 0 ? 6 : nScreenSize;
   const int w = FrameBufferWidth * (n + 6) / 12;
   const int h = FrameBufferHeight * (n + 6) / 12;
-  // The main camera takes this rectangle as its viewport (and rebuilds its lens) once cameras draw.
-  rcMainView.left = (FrameBufferWidth - w) / 2;
-  rcMainView.top = (FrameBufferHeight - h) / 2;
-  rcMainView.right = rcMainView.left + w;
-  rcMainView.bottom = rcMainView.top + h;
+  pRenderCamera = nullptr;  // the next view loads the new rectangle
+  auto* main = dynamic_cast<Camera*>(GetModel(kMainCamera));
+  if (!main) return;
+  BuildViewport(&main->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, w, h,
+                (FrameBufferWidth - w) / 2, (FrameBufferHeight - h) / 2);
+  main->BuildProjection();
 }
 
 void Sceneman::SetBlueScore(int n) {

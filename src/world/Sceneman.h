@@ -64,6 +64,7 @@ class Sceneman {
   static constexpr int kNoMessage = 142;
   static constexpr int kReferee = 23;  // God, the sender of the match-wide messages
   static constexpr int kMainCamera = 9;
+  static constexpr int kHeadCamera = 25;
 
   void ResetNextFreeIds();  // every keyword's next id back to its first
   int GetTypeCount(int keyword) const;  // ids handed out for a keyword index; 0 outside 0..30
@@ -182,7 +183,11 @@ class Sceneman {
   int GetTeammateMode() const { return nTeammateMode; }
   void SetTeammateMode(int flag);
   int GetScreenSize() const { return nScreenSize; }
+  // Clamped to 0..6; a new size is written to the options file and given to the main camera.
   void SetScreenSize(int n);
+  // The main camera's viewport for the screen size n: (n + 6) / 12 of the frame's width and height,
+  // centred (the whole frame while no size is set).
+  void FitMainView();
   int GetBlueScore() const { return nBlueScore; }
   int GetRedScore() const { return nRedScore; }
   void SetBlueScore(int n);
@@ -198,7 +203,6 @@ class Sceneman {
   std::int32_t nDifficulty = 0, nBrutality = 0, nScreenSize = -1, nPeriodLength = 300000;
   std::int32_t nAttackMode = 0, nTeammateMode = 0;
   std::uint8_t abEndFlags[12] = {};
-  RECT rcMainView = {0, 0, 0, 0};  // the main camera's view rectangle in the frame buffer, by ScreenSize
 
  private:
   void FreeModels();

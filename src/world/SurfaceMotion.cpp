@@ -11,6 +11,7 @@
 #include "graphics/ModComp.h"
 #include "input/PhysicsTuning.h"
 #include "processes/Process.h"
+#include "world/Camera.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
 #include "world/Ratings.h"
@@ -26,7 +27,6 @@ constexpr int kDromerType = 1;
 constexpr int kRootComponent = 0;
 constexpr int kBungeeComponent = 9;
 constexpr std::int16_t kTrackTrajectoryKind = 10;
-constexpr float kBungeeLength = 12.0f;  // the main camera's until the camera carries its own
 
 Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -314,7 +314,7 @@ void CSurfaceMotion::TurnByKeys() {
   // The main camera hangs behind the bungee point of the driven model. With two driven records the
   // last to run places it, as designed.
   if (!pOwner || !transform || !pSceneman) return;
-  CModel* camera = pSceneman->GetModel(Sceneman::kMainCamera);
+  auto* camera = dynamic_cast<Camera*>(pSceneman->GetModel(Sceneman::kMainCamera));
   if (!camera || camera == pOwner || !camera->GetMotion()) return;
   // A camera flying a trajectory is not pulled back behind the dromer.
   const CPlanInstance* cameraPlan = camera->GetCurrentPlan();
@@ -324,7 +324,7 @@ void CSurfaceMotion::TurnByKeys() {
   const CTransform& bungee = pOwner->pComponents[kBungeeComponent].tWorld;
   const Vec3 P = {bungee.At(0, 3), bungee.At(1, 3), bungee.At(2, 3)};
   const Vec3 C = {transform->At(0, 1), transform->At(1, 1), transform->At(2, 1)};
-  camera->GetMotion()->vPosition = Sub(P, Mul(C, kBungeeLength));
+  camera->GetMotion()->vPosition = Sub(P, Mul(C, camera->BungeeLength));
 }
 
 void CSurfaceMotion::SkatePropulsion() {

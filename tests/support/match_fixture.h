@@ -1,6 +1,6 @@
 // match_fixture.h: a match of the shipped data (build/Data) set up through the scene manager's own
 // loading, run headless for N frames at a fixed clock step and seed, with what a test inspects:
-// positions, agendas and touching collision bubbles.
+// positions, agendas and touching collision bubbles, and the cameras' views drawn into a frame.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,16 @@
 
 #include "app/Setup.h"
 #include "core/GameApp.h"
+#include "graphics/Display.h"
+#include "graphics/Lights.h"
 #include "graphics/ModelDatabase.h"
+#include "graphics/Palette.h"
+#include "graphics/Raster.h"
+#include "graphics/ScenePass.h"
 #include "platform/crt.h"
 #include "platform/platform.h"
 #include "processes/Process.h"
+#include "world/Camera.h"
 #include "world/Collision.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
@@ -25,6 +31,9 @@ class MatchFixture {
     unsigned seed = 1;
     std::uint32_t stepMs = platform::kHeadlessFrameMs;
     const char* config = "game.cfg";
+    // The palette manager made before the models load, as the game's set-up has it: the views' shades
+    // and the away team's colours come from it.
+    bool palette = false;
   };
 
   MatchFixture() : MatchFixture(Options{}) {}
@@ -46,11 +55,28 @@ class MatchFixture {
     GameApp.PlansFolder.Format("%sPlans", root);
     GameApp.SoundsFolder.Format("%sSounds", root);
     GameApp.TexturesFolder.Format("%sTextures", root);
+    if (options.palette && !pGPalette) pGPalette = ownPalette_ = new CGPalette();
     srand(options.seed);
     platform::ClearMessageBoxes();
   }
   ~MatchFixture() {
+    if (frameInUse_) {
+      pRenderCamera = nullptr;
+      FreeEdgeStacks();
+      bGDIDisplay = saved_.gdi;
+      FrameBuffer = saved_.buffer;
+      FrameBufferPitch = saved_.pitch;
+      FrameBufferWidth = saved_.width;
+      FrameBufferHeight = saved_.height;
+      ViewWidth = saved_.viewWidth;
+      ViewHeight = saved_.viewHeight;
+    }
     scene.Destroy();
+    if (ownPalette_) {
+      if (ownPalette_->hPalette) DeleteObject(ownPalette_->hPalette);
+      delete ownPalette_;
+      pGPalette = nullptr;
+    }
     pSceneman = savedScene_;
     if (ownDatabase_) {
       ownDatabase_->FreeAll();
@@ -77,6 +103,44 @@ class MatchFixture {
       scene.Frame();
       ++nFrames;
     }
+  }
+
+  // The cameras draw into `frame`: the GDI path's frame buffer of that size, with the renderer's edge
+  // tables and the lights; the main camera is fitted to it, the head camera to the HUD's shot-camera
+  // window (when there is a HUD).
+  void UseFrame(int width, int height) {
+    if (!frameInUse_) saved_ = {bGDIDisplay, FrameBuffer, FrameBufferPitch, FrameBufferWidth, FrameBufferHeight,
+                                ViewWidth, ViewHeight};
+    frameInUse_ = true;
+    frame.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    bGDIDisplay = 1;
+    FrameBuffer = frame.data();
+    FrameBufferPitch = FrameBufferWidth = ViewWidth = width;
+    FrameBufferHeight = ViewHeight = height;
+    InitLightDirections();
+    SetupCameraViewports();
+    ResetRenderEngine(1);
+  }
+  Camera* GetCamera(int id) const { return dynamic_cast<Camera*>(Model(id)); }
+  // The camera follows the model and draws its view into the frame, frames times (the level of detail
+  // moves one step a view). False when there is no such camera or model.
+  bool View(int cameraId, int trackedId, int frames = 1) {
+    Camera* camera = GetCamera(cameraId);
+    CModel* tracked = Model(trackedId);
+    if (!camera || !tracked) return false;
+    camera->SetModelToTrack(tracked);
+    for (int i = 0; i < frames; ++i) camera->ViewIt();
+    return true;
+  }
+  // The frame in the palette's colours (0x00RRGGBB), as the PNG writer takes it; empty without a palette.
+  std::vector<std::uint32_t> FrameColours() const {
+    if (!pGPalette) return {};
+    std::vector<std::uint32_t> pixels(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const PALETTEENTRY& e = pGPalette->aEntries[frame[i]];
+      pixels[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+    }
+    return pixels;
   }
 
   CModel* Model(int id) const { return scene.GetModel(id); }
@@ -116,8 +180,17 @@ class MatchFixture {
 
   Sceneman scene;
   int nFrames = 0;
+  std::vector<std::uint8_t> frame;  // what UseFrame gives the cameras to draw into
 
  private:
+  struct DisplayState {
+    int gdi;
+    std::uint8_t* buffer;
+    int pitch, width, height, viewWidth, viewHeight;
+  };
+  DisplayState saved_{};
+  bool frameInUse_ = false;
+  CGPalette* ownPalette_ = nullptr;
   Options options_;
   Sceneman* savedScene_ = nullptr;
   CModelDatabase* savedDatabase_ = nullptr;

@@ -9,6 +9,7 @@
 #include "ai/Plan.h"
 #include "graphics/ModComp.h"
 #include "support/motion_rig.h"
+#include "world/Camera.h"
 #include "world/ObjectDef.h"
 
 namespace {
@@ -281,12 +282,13 @@ TEST_F(world_Motion, TurningHangsTheMainCameraBehindTheBungeeUnlessItFliesATraje
     std::int16_t cameraBehavior;  // -1: the camera runs no plan
     bool moved;
   } const cases[] = {{-1, true}, {3, true}, {10, false}};
-  auto* camera = new MotionModel(Sceneman::kMainCamera, 6);
+  auto* camera = new Camera(Sceneman::kMainCamera, nullptr);
+  camera->BungeeLength = 20.0f;  // the camera's own length, not the default
   scene.RegisterModel(Sceneman::kMainCamera, camera);  // the scene deletes it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cameraBehavior);
     const Vec3 start = {1.0f, 2.0f, 3.0f};
-    camera->M().vPosition = start;
+    camera->GetMotion()->vPosition = start;
     Behavior behavior;
     behavior.nKind = c.cameraBehavior;
     CPlanInstance plan;
@@ -304,8 +306,8 @@ TEST_F(world_Motion, TurningHangsTheMainCameraBehindTheBungeeUnlessItFliesATraje
     owner.M().nKeys = CSurfaceMotion::kRotateLeft;
     owner.M().TurnByKeys();
     const Vec3 C = {owner.tOrient.At(0, 1), owner.tOrient.At(1, 1), owner.tOrient.At(2, 1)};
-    const Vec3 behind = Add3(Vec3{5.0f, 6.0f, 7.0f}, Mul3(C, -12.0f));
-    EXPECT_VEC_NEAR(camera->M().vPosition, c.moved ? behind : start, 1e-5f);
+    const Vec3 behind = Add3(Vec3{5.0f, 6.0f, 7.0f}, Mul3(C, -20.0f));
+    EXPECT_VEC_NEAR(camera->GetMotion()->vPosition, c.moved ? behind : start, 1e-5f);
     owner.pComponents = nullptr;
     owner.nComponents = 0;
     camera->pCurrentPlan = nullptr;

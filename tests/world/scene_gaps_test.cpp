@@ -12,6 +12,7 @@
 #include "net/DirectPlay.h"
 #include "net/NetGlobals.h"
 #include "net/Player.h"
+#include "graphics/Raster.h"
 #include "world/BoundBubble.h"
 #include "world/Camera.h"
 #include "world/Explosion.h"
@@ -294,12 +295,24 @@ TEST_F(world_SceneGaps, OnlyThePausedFrameRedrawsThroughTheMainCamera) {
   auto* main = dynamic_cast<Camera*>(scene.GetModel(9));
   auto* head = dynamic_cast<Camera*>(scene.GetModel(25));
   ASSERT_TRUE(main && head);
+  // Both cameras follow an always-drawn model: a view marks it visible and makes its camera current.
+  RecordingModel* tracked = Add(3, 1);
+  tracked->nFlags |= CModel::kAlwaysDrawn;
+  for (Camera* camera : {main, head}) {
+    camera->SetModelToTrack(tracked);
+    BuildViewport(&camera->Viewport, nullptr, 64, 48, 64, 64, 48, 0, 0);
+    camera->BuildProjection();
+  }
   for (int state : {0, 1, 2, 2}) {
+    SCOPED_TRACE(state);
+    tracked->SetVisible(0);
+    pRenderCamera = nullptr;
     scene.nRunState = static_cast<std::uint16_t>(state);
     scene.Frame();
+    EXPECT_EQ(tracked->IsVisible(), state == 2 ? 1 : 0);
+    EXPECT_EQ(pRenderCamera, state == 2 ? main : nullptr);
   }
-  EXPECT_EQ(main->nViews, 2);
-  EXPECT_EQ(head->nViews, 0);
+  pRenderCamera = nullptr;
 }
 
 TEST_F(world_SceneGaps, TheDrawListFollowsTheComponentTotal) {
@@ -307,11 +320,21 @@ TEST_F(world_SceneGaps, TheDrawListFollowsTheComponentTotal) {
   ASSERT_TRUE(scene.ReadObjectFile("cams.cfg"));
   auto* main = dynamic_cast<Camera*>(scene.GetModel(9));
   ASSERT_TRUE(main);
+  EXPECT_TRUE(scene.UpdateDrawList()) << "no components yet: the empty entry 0 alone";
+  EXPECT_EQ(DrawList.nCapacity, 1);
   EXPECT_FALSE(scene.UpdateDrawList());
   scene.nComponentTotal = 12;
   EXPECT_TRUE(scene.UpdateDrawList());
-  EXPECT_EQ(main->nDrawListSize, 12);
+  EXPECT_EQ(DrawList.nCapacity, 13) << "one entry a component, and the empty entry 0";
   EXPECT_FALSE(scene.UpdateDrawList());
+  // A camera made again (a second set-up) empties the shared list: the same total is given once more.
+  CObjectDef def("null");
+  def.nKeywordIndex = kwMainCamera;
+  def.nType = ObjectTypes[kwMainCamera];
+  ASSERT_NE(scene.CreateModel(&def, Sceneman::kMainCamera), nullptr);
+  EXPECT_EQ(DrawList.nCapacity, 0);
+  EXPECT_TRUE(scene.UpdateDrawList());
+  EXPECT_EQ(DrawList.nCapacity, 13);
 }
 
 TEST_F(world_SceneGaps, ReInitObjectRebuildsTheModelInItsSlot) {

@@ -5,8 +5,12 @@
 #include <string>
 
 #include "core/Settings.h"
+#include "core/ViewTransform.h"
 #include "graphics/Display.h"
+#include "graphics/Raster.h"
+#include "graphics/ScenePass.h"
 #include "ui/ScoreText.h"
+#include "world/Camera.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
 #include "world/Team.h"
@@ -120,6 +124,8 @@ TEST_F(world_Settings, TheScreenSizeSetsTheMainViewCentred) {
   const int savedW = FrameBufferWidth, savedH = FrameBufferHeight;
   FrameBufferWidth = 640;
   FrameBufferHeight = 480;
+  auto* main = new Camera(Sceneman::kMainCamera, nullptr);
+  scene.RegisterModel(Sceneman::kMainCamera, main);  // the scene deletes it
   struct Case {
     int n, size;
     RECT view;
@@ -130,16 +136,44 @@ TEST_F(world_Settings, TheScreenSizeSetsTheMainViewCentred) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
+    const int before = scene.GetScreenSize();
+    pRenderCamera = main;
     scene.SetScreenSize(c.n);
     EXPECT_EQ(scene.GetScreenSize(), c.size);
     EXPECT_EQ(ReadSettingInt("Options", "ScreenSize", -1), c.size);
-    EXPECT_EQ(scene.rcMainView.left, c.view.left);
-    EXPECT_EQ(scene.rcMainView.top, c.view.top);
-    EXPECT_EQ(scene.rcMainView.right, c.view.right);
-    EXPECT_EQ(scene.rcMainView.bottom, c.view.bottom);
+    const ViewportRecord& v = main->Viewport;
+    EXPECT_EQ(v.nOffsetX, c.view.left);
+    EXPECT_EQ(v.nOffsetY, c.view.top);
+    EXPECT_EQ(v.nOffsetX + v.nViewWidth, c.view.right);
+    EXPECT_EQ(v.nOffsetY + v.nViewHeight, c.view.bottom);
+    EXPECT_EQ(v.nBufferWidth, 640);
+    ASSERT_NE(main->pView, nullptr);
+    EXPECT_EQ(main->pView->aClipBox[1], static_cast<float>(v.nViewWidth - 1)) << "the lens is rebuilt";
+    // An unchanged size leaves the camera alone; a changed one makes the next view load the rectangle.
+    EXPECT_EQ(pRenderCamera, c.size == before ? main : nullptr);
   }
   FrameBufferWidth = savedW;
   FrameBufferHeight = savedH;
+  pRenderCamera = nullptr;
+}
+
+TEST_F(world_Settings, RefittingTheSceneKeepsTheChosenScreenSize) {
+  const int savedW = FrameBufferWidth, savedH = FrameBufferHeight, savedVW = ViewWidth, savedVH = ViewHeight;
+  FrameBufferWidth = ViewWidth = 640;
+  FrameBufferHeight = ViewHeight = 480;
+  auto* main = new Camera(Sceneman::kMainCamera, nullptr);
+  scene.RegisterModel(Sceneman::kMainCamera, main);
+  scene.SetScreenSize(3);
+  // The display refits the main camera to the whole frame, then gives the options file's size again.
+  EXPECT_EQ(FitSceneView(), 3);
+  EXPECT_EQ(main->Viewport.nViewWidth, 480);
+  EXPECT_EQ(main->Viewport.nViewHeight, 360);
+  EXPECT_EQ(main->Viewport.nOffsetX, 80);
+  EXPECT_EQ(main->Viewport.nOffsetY, 60);
+  FrameBufferWidth = savedW;
+  FrameBufferHeight = savedH;
+  ViewWidth = savedVW;
+  ViewHeight = savedVH;
 }
 
 TEST_F(world_Settings, TheOtherSettingsAreStoredAndWritten) {

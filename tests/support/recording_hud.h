@@ -1,0 +1,59 @@
+// recording_hud.h: a HUD that writes down every call of the shot camera's operations, and tells of a
+// shot-camera window the test chooses (a surface of its own, or a rectangle of the frame). Installed as
+// the one HUD for its lifetime.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "graphics/Hud.h"
+
+class RecordingHud : public CHud {
+ public:
+  RecordingHud() : saved_(pHud) { pHud = this; }
+  ~RecordingHud() override { pHud = saved_; }
+  RecordingHud(const RecordingHud&) = delete;
+  RecordingHud& operator=(const RecordingHud&) = delete;
+
+  void Draw(int) override {}
+  void DrawText(int, HDC) override {}
+  CDDSurface* GetShotCameraSurface() override { return pWindow; }
+  void GetShotCameraSize(int* width, int* height) override {
+    if (width) *width = nWidth;
+    if (height) *height = nHeight;
+  }
+  void GetShotCameraOrigin(int* x, int* y) override {
+    if (x) *x = nX;
+    if (y) *y = nY;
+  }
+  void ShowShotCamera() override { calls.push_back("ShowShotCamera"); }
+  void SetShotPower(float percent) override {
+    char text[40];
+    std::snprintf(text, sizeof text, "SetShotPower %g", static_cast<double>(percent));
+    calls.push_back(text);
+  }
+  void ShowShotPower() override { calls.push_back("ShowShotPower"); }
+  void SetReticle(int picture) override { calls.push_back("SetReticle " + std::to_string(picture)); }
+  void GetReticleSize(int* width, int* height) override {
+    calls.push_back("GetReticleSize");
+    CHud::GetReticleSize(width, height);
+  }
+  void MoveReticle(int x, int y) override {
+    calls.push_back("MoveReticle " + std::to_string(x) + " " + std::to_string(y));
+  }
+
+  // How many times a call was made.
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c == call ? 1 : 0;
+    return n;
+  }
+
+  std::vector<std::string> calls;
+  CDDSurface* pWindow = nullptr;  // the window surface; none: the window is a rectangle of the frame
+  int nWidth = 0, nHeight = 0, nX = 0, nY = 0;
+
+ private:
+  CHud* saved_;
+};
