@@ -52,7 +52,7 @@ class Camera : public CModel {
   // Draws the scene from this camera: builds the view from the follow rings, culls the active models
   // and queues the visible ones' components, then hands the frame to the output path. Without a
   // ModelToTrack the report is fatal.
-  void ViewIt();
+  virtual void ViewIt();  // virtual so that a test camera can watch what the view process hands it
   // Makes the list hold one entry per component of the scene, plus the empty entry 0.
   void ResizeDrawList(int components);
   // (Re)builds the lens and the view from Viewport and FieldOfView.

@@ -79,6 +79,7 @@ class RecordingCamera : public Camera {
   }
   CSurfaceMotion& M() { return *GetMotion(); }
 
+  int nViews = 0;
   std::vector<Vec3> aSeenPositions, aSeenFacings;
 };
 
