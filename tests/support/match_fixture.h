@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "graphics/Display.h"
 #include "graphics/Lights.h"
 #include "graphics/ModelDatabase.h"
+#include "match_view.h"
 #include "graphics/Palette.h"
 #include "graphics/Raster.h"
 #include "graphics/ScenePass.h"
@@ -34,6 +36,8 @@ class MatchFixture {
     // The palette manager made before the models load, as the game's set-up has it: the views' shades
     // and the away team's colours come from it.
     bool palette = false;
+    // How the main camera watches the match from the start (none: it has no processes).
+    std::optional<CameraWatching> watch = CameraWatching::Track;
   };
 
   MatchFixture() : MatchFixture(Options{}) {}
@@ -90,10 +94,13 @@ class MatchFixture {
 
   // Reads the match configuration with the teams and the arena and starts the match: false when a
   // file could not be read or the match did not start running.
+  // Until the camera behaviours exist, the main camera tracks the controlled dromer and views the
+  // match through the processes a camera behaviour would give it.
   bool Load() {
     if (!scene.LoadGameConfig(options_.config)) return false;
     scene.StartMatch();
-    return scene.GetRunState() == 1;
+    if (scene.GetRunState() != 1) return false;
+    return !options_.watch || WatchWithMainCamera(scene, *options_.watch);
   }
 
   // One frame: the clock moves by the step, then the scene manager's frame runs.
