@@ -53,6 +53,30 @@ inline bool WatchWithMainCamera(Sceneman& scene, CameraWatching kind) {
   return true;
 }
 
+// The game's folders as its set-up makes them, under a data folder (given without its final slash).
+inline void UseDataFolders(const std::string& data) {
+  GameApp.DataRoot = (data + "/").c_str();
+  const char* root = GameApp.DataRoot;
+  GameApp.PicturesFolder.Format("%sassets8", root);
+  GameApp.AnimFolder.Format("%sAnimData", root);
+  SetModelFolder(0);
+  GameApp.PlansFolder.Format("%sPlans", root);
+  GameApp.SoundsFolder.Format("%sSounds", root);
+  GameApp.TexturesFolder.Format("%sTextures", root);
+}
+
+// An 8-bit frame in the palette manager's colours (0x00RRGGBB), as the PNG writer takes it; empty
+// without a palette manager.
+inline std::vector<std::uint32_t> PaletteColours(const std::vector<std::uint8_t>& frame) {
+  if (!pGPalette) return {};
+  std::vector<std::uint32_t> pixels(frame.size());
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const PALETTEENTRY& e = pGPalette->aEntries[frame[i]];
+    pixels[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
+  }
+  return pixels;
+}
+
 class MatchView {
  public:
   static constexpr int kWidth = 640, kHeight = 480;
@@ -82,14 +106,7 @@ class MatchView {
   // The data folder's match: its palette, models, configuration, teams and arena, started; the main
   // camera fitted to the frame and watching as asked. The error says what failed.
   bool Load(const std::string& data, CameraWatching kind, std::string* error) {
-    GameApp.DataRoot = (data + "/").c_str();
-    const char* root = GameApp.DataRoot;
-    GameApp.PicturesFolder.Format("%sassets8", root);
-    GameApp.AnimFolder.Format("%sAnimData", root);
-    SetModelFolder(0);
-    GameApp.PlansFolder.Format("%sPlans", root);
-    GameApp.SoundsFolder.Format("%sSounds", root);
-    GameApp.TexturesFolder.Format("%sTextures", root);
+    UseDataFolders(data);
     bTextureMapping = 0;
     bDirect3D = 0;
     bGDIDisplay = 1;
@@ -137,14 +154,7 @@ class MatchView {
   }
 
   // The frame in the palette's colours (0x00RRGGBB), as the PNG writer takes it.
-  std::vector<std::uint32_t> Colours() const {
-    std::vector<std::uint32_t> pixels(frame_.size());
-    for (std::size_t i = 0; i < frame_.size(); ++i) {
-      const PALETTEENTRY& e = pGPalette->aEntries[frame_[i]];
-      pixels[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
-    }
-    return pixels;
-  }
+  std::vector<std::uint32_t> Colours() const { return PaletteColours(frame_); }
 
   Sceneman& Scene() { return scene_; }
   const std::vector<std::uint8_t>& Pixels() const { return frame_; }

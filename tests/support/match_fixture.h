@@ -50,15 +50,7 @@ class MatchFixture {
       ownDatabase_ = new CModelDatabase;
       pModelDatabase = ownDatabase_;
     }
-    // The game's folders as its set-up makes them, under the generated data.
-    GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
-    const char* root = GameApp.DataRoot;
-    GameApp.PicturesFolder.Format("%sassets8", root);
-    GameApp.AnimFolder.Format("%sAnimData", root);
-    SetModelFolder(0);
-    GameApp.PlansFolder.Format("%sPlans", root);
-    GameApp.SoundsFolder.Format("%sSounds", root);
-    GameApp.TexturesFolder.Format("%sTextures", root);
+    UseDataFolders(ZENTRIK_DATA_DIR);
     if (options.palette && !pGPalette) pGPalette = ownPalette_ = new CGPalette();
     srand(options.seed);
     platform::ClearMessageBoxes();
@@ -140,15 +132,7 @@ class MatchFixture {
     return true;
   }
   // The frame in the palette's colours (0x00RRGGBB), as the PNG writer takes it; empty without a palette.
-  std::vector<std::uint32_t> FrameColours() const {
-    if (!pGPalette) return {};
-    std::vector<std::uint32_t> pixels(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-      const PALETTEENTRY& e = pGPalette->aEntries[frame[i]];
-      pixels[i] = (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
-    }
-    return pixels;
-  }
+  std::vector<std::uint32_t> FrameColours() const { return PaletteColours(frame); }
 
   CModel* Model(int id) const { return scene.GetModel(id); }
   CSurfaceMotion* Motion(int id) const {
