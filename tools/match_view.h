@@ -77,6 +77,20 @@ inline std::vector<std::uint32_t> PaletteColours(const std::vector<std::uint8_t>
   return pixels;
 }
 
+// The cameras draw into frame, made width x height: the GDI path's frame buffer, with the renderer's
+// edge tables and the lights; the main camera is fitted to it, the head camera to the HUD's shot-camera
+// window (when there is a HUD).
+inline void DrawIntoFrame(std::vector<std::uint8_t>& frame, int width, int height) {
+  frame.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  bGDIDisplay = 1;
+  FrameBuffer = frame.data();
+  FrameBufferPitch = FrameBufferWidth = ViewWidth = width;
+  FrameBufferHeight = ViewHeight = height;
+  InitLightDirections();
+  SetupCameraViewports();
+  ResetRenderEngine(1);
+}
+
 class MatchView {
  public:
   static constexpr int kWidth = 640, kHeight = 480;
@@ -119,13 +133,7 @@ class MatchView {
     if (scene_.GetRunState() != 1) return Fail(error, "the match did not start");
     StandOnTheFloor();
 
-    frame_.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-    FrameBuffer = frame_.data();
-    FrameBufferPitch = FrameBufferWidth = ViewWidth = kWidth;
-    FrameBufferHeight = ViewHeight = kHeight;
-    InitLightDirections();
-    SetupCameraViewports();
-    ResetRenderEngine(1);
+    DrawIntoFrame(frame_, kWidth, kHeight);
     if (!WatchWithMainCamera(scene_, kind)) return Fail(error, "the main camera cannot watch the match");
     return true;
   }

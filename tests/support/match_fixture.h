@@ -104,21 +104,12 @@ class MatchFixture {
     }
   }
 
-  // The cameras draw into `frame`: the GDI path's frame buffer of that size, with the renderer's edge
-  // tables and the lights; the main camera is fitted to it, the head camera to the HUD's shot-camera
-  // window (when there is a HUD).
+  // The cameras draw into `frame`, of that size (DrawIntoFrame); the display's state comes back after.
   void UseFrame(int width, int height) {
     if (!frameInUse_) saved_ = {bGDIDisplay, FrameBuffer, FrameBufferPitch, FrameBufferWidth, FrameBufferHeight,
                                 ViewWidth, ViewHeight};
     frameInUse_ = true;
-    frame.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    bGDIDisplay = 1;
-    FrameBuffer = frame.data();
-    FrameBufferPitch = FrameBufferWidth = ViewWidth = width;
-    FrameBufferHeight = ViewHeight = height;
-    InitLightDirections();
-    SetupCameraViewports();
-    ResetRenderEngine(1);
+    DrawIntoFrame(frame, width, height);
   }
   Camera* GetCamera(int id) const { return dynamic_cast<Camera*>(Model(id)); }
   // The camera follows the model and draws its view into the frame, frames times (the level of detail
