@@ -18,6 +18,7 @@ class CModelDatabase;
 class CModelEntry;
 class CObjectDef;
 class CPlanInstance;
+class CPlayerStats;
 struct CMaterialList;
 class CPlayer;
 class CProcess;
@@ -155,7 +156,8 @@ class CModel : public CModelInterface {
   float IsInFront(const CModel* other, float threshold) const;
   float IsInFrontHalf(const CModel* other) const { return IsInFront(other, 0.5f); }
   float IsInFrontOf(std::int16_t id) const;  // 0 when the object table has no model there
-  CRatings* GetRatings() const { return pRatings; }
+  virtual CRatings* GetRatings() const { return pRatings; }
+  virtual CPlayerStats* GetStats() const { return nullptr; }  // dromers only
 
   std::int32_t nObjectId = 0;
   char* pName = nullptr;
@@ -209,7 +211,7 @@ class CModel : public CModelInterface {
   std::int16_t nPolygons = 0;
   std::uint32_t nLastNetSend = 0;
   std::int32_t nNetSyncState = 0;
-  CRatings* pRatings = nullptr;  // dromers only; owned
+  CRatings* pRatings = nullptr;  // owned; a dromer keeps its own (GetRatings), tests give plain models one
 
  private:
   void FreeGeometry();     // the database reference, component instances and shadow matrices

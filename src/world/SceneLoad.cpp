@@ -8,6 +8,7 @@
 #include "input/InputControllers.h"
 #include "input/KeyboardController.h"
 #include "world/Camera.h"
+#include "world/Dromer.h"
 #include "world/Explosion.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
@@ -127,6 +128,7 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
   // Kinds without a class of their own yet are plain models (dromer, Rok, drome ...).
   CModel* model = nullptr;
   switch (type) {
+    case 1: model = new CDromer(id, def); break;
     case 6: model = new Camera(id, def); break;
     case 18: model = new CExplosion(id, def); break;
     case 20: {
@@ -139,10 +141,6 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
     case 22: model = new CJoystickController(id, def); break;
     case 23: model = new CMouseController(id, def); break;
     default: model = new CModel(id, def); break;
-  }
-  if (type == 1) {
-    model->pRatings = new CRatings;
-    model->pRatings->CopyFrom(def, GetDifficulty(), false);
   }
   if (type == 6) apCameras[nCameras++] = model;
   if (type >= 20 && type <= 23) apInputDevices[nInputDevices++] = model;

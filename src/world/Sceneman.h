@@ -165,7 +165,28 @@ class Sceneman {
   int nLastSecond = 0;
   std::int32_t bReloadTeams = 0;
 
-  // Teams (the home side is blue, the away side red).
+  // Teams and arenas (the home side is blue, the away side red).
+  bool UnloadHomeTeam();  // false when there was no team
+  bool UnloadAwayTeam();
+  // Loads the catalogue teams that are not loaded yet (all of them with the reload flag).
+  bool SetTeams(int home, int away);
+  void UnloadEnvironment();
+  bool SetEnvironment(int index);  // the home arena of catalogue team index
+  bool PrepareAnnouncerWaves(int home, int away);
+  CObjectDef* GetArenaRokDef() const;  // the loaded arena's Rok definition, or null
+
+  // The roster: positions 0 home striker, 1 away striker, 2 home defender, 3 away defender.
+  bool SubstitutePlayer(int position, int n);
+  bool CanSendIn(int position, int n) const;
+  void StoreOnIcePlayers();  // the field dromers' live ratings and statistics into the team records
+
+  // The gauntlet and the saved games.
+  void GauntletMatchResult();  // after period 3 of a gauntlet game
+  bool TestEndFlag1();
+  bool TestEndFlag3();
+  bool SaveGame(int slot, const char* description);
+  bool LoadGame(int slot);
+
   std::unique_ptr<CTeam> pHomeTeam, pAwayTeam;
   std::int16_t nHomeIndex = 5, nAwayIndex = 10, nArenaIndex = 1;
   std::unique_ptr<CTeamCatalog> pTeamCatalog;  // teams.cat, read at construction
@@ -220,3 +241,11 @@ extern std::uint8_t bDragOff;
 extern std::int16_t LastScorer;
 // 1 while the current game is a gauntlet game.
 extern std::int32_t GauntletFlag;
+
+// The two roster indexes on the bench, given who plays striker and defender; (-1, -1) when both are one.
+const std::int32_t* GetBenchPair(const CTeam* team);
+// The description of a save slot into the buffer; false (and an empty text) when the slot has none.
+bool ReadSaveDescription(int slot, char* buffer, int size);
+inline bool IsGauntletMode() { return GauntletFlag == 1; }
+inline bool IsNotGauntletMode() { return GauntletFlag == 0; }
+std::int16_t GetHomeTeamIndex();

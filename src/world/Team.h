@@ -8,9 +8,11 @@
 
 #include "core/RefString.h"
 #include "world/ObjectDef.h"
+#include "world/PlayerStats.h"
 #include "world/Ratings.h"
 
 class CBufFile;
+class CModel;
 
 class CTeam {
  public:
@@ -22,7 +24,10 @@ class CTeam {
   // The definition of roster player r (team definitions 0, 1, 3 and 4; 2 is the goalie), or null.
   CObjectDef* RosterDef(int r) const;
   // Roster player r's position on the ice: 0 striker, 1 defender, kOffIce.
-  int OnIcePosition(int r) const { return r >= 0 && r < kRoster ? anOnIce[r] : kOffIce; }
+  int OnIcePosition(int r) const {
+    if (r == anOnIce[0]) return 0;
+    return r == anOnIce[1] ? 1 : kOffIce;
+  }
   float StoredDamage(int r) const { return r >= 0 && r < kRoster ? aRoster[r].Get(id_RAT_Damage) : 0.0f; }
   // Takes the text fields of another record (the team line), keeping this one's definitions.
   void CopyTexts(const CTeam& other);
@@ -38,8 +43,12 @@ class CTeam {
   char szSelectTitle[kTextChars] = {};
   char szSelectAnim[kTextChars] = {};
   std::unique_ptr<CObjectDef> apDefs[kDefinitions];
-  CRatings aRoster[kRoster];  // the team record's copies of the players' ratings
-  int anOnIce[kRoster] = {0, 1, kOffIce, kOffIce};
+  // The models built from the definitions: 0 striker, 1 defender, 2 goalie, 5-8 body parts.
+  CModel* apLive[kDefinitions] = {};
+  CRatings aRoster[kRoster];     // the team record's copies of the players' ratings
+  CPlayerStats aStats[kRoster];  // and of their statistics
+  std::int32_t anOnIce[2] = {0, 1};  // roster index of the striker and of the defender on the ice
+  std::uint32_t auBenchLeave[kRoster] = {};  // clock time the player left the ice; 0 when not counting
 };
 
 // The team line (DefineTeam key = value ...) of an open team file, read from the file's current

@@ -98,8 +98,7 @@ TEST_F(world_Settings, SetDifficultyRefusesValuesOutsideTheTableAndKeepsDamage) 
 
 TEST_F(world_Settings, ASubstituteOnTheIceGetsTheNewRatingsLive) {
   CTeam* team = HomeTeam();
-  team->anOnIce[0] = CTeam::kOffIce;  // roster player 3 came on as striker
-  team->anOnIce[3] = 0;
+  team->anOnIce[0] = 3;  // roster player 3 came on as striker
   ASSERT_TRUE(scene.SetDifficulty(1));
   EXPECT_EQ(scene.GetModel(0)->GetRatings()->Get(0), 20.0f);
   EXPECT_EQ(team->aRoster[0].Get(0), 20.0f);  // off the ice now: the copy
