@@ -51,6 +51,7 @@ class ArenaScene {
 
     arena_ = new CModel(10, nullptr);
     if (!Attach(arena_, "basdro", error)) return false;
+    pGPalette->LoadPaletteEntries("basdro", 0);  // the arena's own colours, as its definition asks
     arenaComps_ = std::move(lastComps_);
     scene_->RegisterModel(10, arena_);
     Place(arena_, arenaComps_.get(), {0, 0, 0}, 0);
@@ -61,6 +62,13 @@ class ArenaScene {
     for (int i = 0; i < 6; ++i) {
       const char* list = i % 2 ? "velmora" : "tarnwick";
       if (!Add("dromer", list, onBowl(spots[i][0], spots[i][1]), i % 2 ? 180.0f : 0.0f, error)) return false;
+      // Each team's colours, as the game's model loading takes them: the team's palette fragment, the
+      // away side's shifted into the away range together with its materials.
+      CMaterialList* materials = placed_.back().model->pMaterials;
+      if (materials && materials->nRefCount < 2) {
+        pGPalette->LoadPaletteEntries(list, i % 2);
+        CModel::PrepareMaterials(materials, i % 2 != 0, "dromer", list);
+      }
     }
     Vec3 rok = onBowl(1, -72);
     rok.z += 1.0f;

@@ -6,6 +6,7 @@
 // arena as a whole from the main camera's start point; faces that the game would cull but that are
 // seen from outside show in magenta.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "assetlib/ModelWriter.h"
 #include "basepalette.h"
+#include "teamtable.h"
 #include "platform/platform.h"
 
 namespace {
@@ -266,17 +268,19 @@ QmmModel Assemble(const ModelSpec& spec) {
 }
 
 // The materials of everything a team wears or owns: the dromer, its body parts and the team's Rok
-// share the team's material list, so they share this order.
-enum TeamMaterial { kSuit, kSuitLight, kTrim, kStripe, kSkinM, kSteel, kBoot, kVisor, kRokM, kShadowM, kGlove };
+// share the team's material list, so they share this order. Every team wears the home team's ramps
+// (128-159): the team's palette fragment gives them its colours, and the away side's are shifted.
+enum TeamMaterial { kSuit, kSuitLight, kTrim, kStripe, kSkinM, kSteel, kBoot, kVisor, kRokM, kShadowM, kGlove,
+                    kMarkM, kDoubleM, kQuadM };
 
-ModelMaterials TeamList(const std::string& file, int suit, int light, int trim, int stripe) {
-  return List(file, {Mat("suit", suit), Mat("suitlight", light), Mat("trim", trim), Mat("stripe", stripe),
-                     Mat("skin", kSkin), Mat("steel", kGrey, 0.45f, 0.55f), Mat("boot", kBoards, 0.2f, 0.5f),
-                     Mat("visor", kNeon, 0.4f, 0.4f, 0.2f), Mat("rok", kRokLime, 0.4f, 0.6f),
-                     Mat("shadow", kShadowColour, 0, 0, 0, 9), Mat("glove", trim)});
+ModelMaterials TeamList(const std::string& file) {
+  return List(file, {Mat("suit", kTeamMain), Mat("suitlight", kTeamLight), Mat("trim", kTeamTrim),
+                     Mat("stripe", kTeamStripe), Mat("skin", kSkin), Mat("steel", kGrey, 0.45f, 0.55f),
+                     Mat("boot", kBoards, 0.2f, 0.5f), Mat("visor", kNeon, 0.4f, 0.4f, 0.2f),
+                     Mat("rok", kRokLime, 0.4f, 0.6f), Mat("shadow", kShadowColour, 0, 0, 0, 9), Mat("glove", kTeamTrim),
+                     Mat("mark", kViolet, 0.45f, 0.55f), Mat("double", kBrass, 0.4f, 0.6f, 0.1f),
+                     Mat("quad", kOrange, 0.4f, 0.6f, 0.15f)});
 }
-ModelMaterials TarnwickList(const std::string& file) { return TeamList(file, kTeamMain, kTeamLight, kTeamStripe, kTeamTrim); }
-ModelMaterials VelmoraList(const std::string& file) { return TeamList(file, kTeamTrim, kTeamStripe, kTeamLight, kTeamMain); }
 
 // The skater's skeleton: y forward, z up, x right; each part's origin is its joint. The hand (9)
 // holds the Rok, the right skate (15) carries what sticks to a skater.
@@ -399,9 +403,19 @@ ModelSpec Dromer() {
   m.parts = DromerParts();
   m.lodCount = 2;
   m.lodDistances = {0, 110, 0, 0, 0};
-  m.materials = TarnwickList("dromer");
+  m.materials = TeamList("dromer");
   m.hasShadow = true;
   m.shadow = DromerShadow();
+  return m;
+}
+
+// The goalie: the skater without shadow data, since a goalie never casts one.
+ModelSpec Goalie() {
+  ModelSpec m = Dromer();
+  m.name = "goalie";
+  m.materials = TeamList("goalie");
+  m.hasShadow = false;
+  m.shadow = {};
   return m;
 }
 
@@ -427,7 +441,38 @@ Mesh Ball(float r, int segments, int rings, Colour colour) {
 
 constexpr float kRokRadius = 1.0f;
 
-// The Rok: 0 plain, 2 marked, 7 carrying a double, 8 a quadruple multiplier; 1 and 3-6 spare looks.
+// The nine looks of a Rok, by component: 0 plain, 2 marked, 7 carrying a double, 8 a quadruple
+// multiplier; 1 and 3-6 spare looks. Each look gives a cell's material from its ring and segment.
+struct RokInks {
+  int body, seam, mark, band2, band4, hot, cool;
+};
+std::vector<PartSpec> RokParts(const RokInks& k, bool twoLods) {
+  auto ring = [](int band, int other) {
+    return [band, other](int r, int) { return r == 2 || r == 3 ? band : other; };
+  };
+  const std::vector<std::function<int(int, int)>> looks = {
+      [k](int, int seg) { return seg % 4 == 0 ? k.seam : k.body; },
+      [k](int r, int) { return r % 2 ? k.hot : k.body; },
+      [k](int r, int s) { return (r == 2 || r == 3) || s % 4 == 0 ? k.mark : k.body; },
+      [k](int, int s) { return s % 2 ? k.cool : k.body; },
+      ring(k.hot, k.body),
+      ring(k.cool, k.body),
+      [k](int r, int) { return r < 3 ? k.seam : k.body; },
+      [k](int r, int) { return r == 1 || r == 4 ? k.band2 : k.body; },
+      [k](int r, int s) { return s % 2 == 0 && (r == 2 || r == 3) ? k.band4 : (r == 1 || r == 4 ? k.band4 : k.body); },
+  };
+  std::vector<PartSpec> parts;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    PartSpec p;
+    p.parent = i == 0 ? -1 : 0;
+    p.lods = {Ball(kRokRadius, 12, 6, looks[i])};
+    if (twoLods) p.lods.push_back(Ball(kRokRadius, 6, 4, looks[i]));
+    parts.push_back(p);
+  }
+  return parts;
+}
+
+// The arena's Rok, in its own material list.
 ModelSpec Rok() {
   enum { kLime, kSeam, kMark, kBand2, kBand4, kHot, kCool };
   ModelSpec m;
@@ -437,40 +482,16 @@ ModelSpec Rok() {
                              Mat("hot", kPink, 0.5f, 0.5f, 0.2f), Mat("cool", kNeon)});
   m.lodCount = 2;
   m.lodDistances = {0, 140, 0, 0, 0};
-  auto plain = [](int, int seg) { return seg % 4 == 0 ? kSeam : kLime; };
-  auto ring = [](int band, int other) {
-    return [band, other](int r, int) { return r == 2 || r == 3 ? band : other; };
-  };
-  const std::vector<std::function<int(int, int)>> looks = {
-      plain,
-      [](int r, int) { return r % 2 ? kHot : kLime; },
-      [](int r, int s) { return (r == 2 || r == 3) || s % 4 == 0 ? kMark : kLime; },
-      [](int, int s) { return s % 2 ? kCool : kLime; },
-      ring(kHot, kLime),
-      ring(kCool, kLime),
-      [](int r, int) { return r < 3 ? kSeam : kLime; },
-      [](int r, int) { return r == 1 || r == 4 ? kBand2 : kLime; },
-      [](int r, int s) { return s % 2 == 0 && (r == 2 || r == 3) ? kBand4 : (r == 1 || r == 4 ? kBand4 : kLime); },
-  };
-  for (std::size_t i = 0; i < looks.size(); ++i) {
-    PartSpec p;
-    p.parent = i == 0 ? -1 : 0;
-    p.lods = {Ball(kRokRadius, 12, 6, looks[i]), Ball(kRokRadius, 6, 4, looks[i])};
-    m.parts.push_back(p);
-  }
+  m.parts = RokParts({kLime, kSeam, kMark, kBand2, kBand4, kHot, kCool}, true);
   return m;
 }
 
-// A team's own Rok, in the team's material list.
-ModelSpec TeamRok(const std::string& name, ModelMaterials list) {
+// A team's own Rok, in the team's material list and colours, with the arena Rok's nine looks.
+ModelSpec TeamRok(const std::string& name) {
   ModelSpec m;
   m.name = name;
-  list.fileName = name;
-  m.materials = std::move(list);
-  PartSpec p;
-  p.parent = -1;
-  p.lods = {Ball(kRokRadius, 12, 6, [](int r, int s) { return r == 2 || r == 3 ? kSuit : (s % 3 == 0 ? kTrim : kRokM); })};
-  m.parts.push_back(p);
+  m.materials = TeamList(name);
+  m.parts = RokParts({kSuit, kTrim, kMarkM, kDoubleM, kQuadM, kStripe, kSuitLight}, false);
   return m;
 }
 
@@ -508,12 +529,18 @@ void GoalFrame(Mesh& m, int frame, int net, int post) {
   Box(m, {-w, -d, h - 0.5f}, {w, -t, h - 0.35f}, frame);            // roof
 }
 
-ModelSpec Drome(const std::string& name) {
+// The drome of one arena; layout picks its markings and the bands of its roof, the arena's palette
+// fragment its colours.
+ModelSpec Drome(const std::string& name, int layout, int accent) {
+  const double circle = std::array<double, 5>{16, 12, 21, 14, 18}[static_cast<std::size_t>(layout % 5)];
+  // The roof's six rings from the boards up: 0 stands, 1 neon, 2 roof.
+  const int roofBands[5][6] = {{0, 0, 1, 2, 2, 2}, {0, 1, 2, 1, 2, 2}, {0, 0, 0, 1, 2, 1}, {0, 1, 0, 2, 1, 2}, {0, 0, 1, 1, 2, 2}};
+  const int* bands = roofBands[layout % 5];
   enum { kIceM, kBoardsM, kStandsM, kNeonM, kRoofM, kHomeGoal, kAwayGoal, kNet, kPost, kLineM };
   ModelSpec m;
   m.name = name;
   m.materials = List(name, {Mat("ice", kIce, 0.75f, 0.3f), Mat("boards", kBoards, 0.6f, 0.4f),
-                            Mat("stands", kStands, 0.55f, 0.45f), Mat("neon", kNeon, 0.6f, 0.3f, 0.2f),
+                            Mat("stands", kStands, 0.55f, 0.45f), Mat("neon", accent, 0.6f, 0.3f, 0.2f),
                             Mat("roof", kBoards, 0.4f, 0.4f), Mat("homegoal", kTeamMain, 0.5f, 0.5f),
                             Mat("awaygoal", kAwayMain, 0.5f, 0.5f), Mat("net", kGrey, 0.5f, 0.4f),
                             Mat("post", kOrange, 0.5f, 0.5f), Mat("line", kOrange, 0.7f, 0.3f)});
@@ -541,7 +568,7 @@ ModelSpec Drome(const std::string& name) {
     for (int k = 0; k < 8; ++k) {  // half the centre circle
       const double a0 = h * kPi + kPi * k / 8, a1 = h * kPi + kPi * (k + 1) / 8;
       auto P = [&](double r, double a) { return onIce(r * std::cos(a), r * std::sin(a)); };
-      out.Poly({P(16, a0), P(16, a1), P(18, a1), P(18, a0)}, kNeonM, {0, 0, 1});
+      out.Poly({P(circle, a0), P(circle, a1), P(circle + 2, a1), P(circle + 2, a0)}, kNeonM, {0, 0, 1});
     }
     for (int k = 0; k < 6; ++k) {  // the line in front of the goal
       const double x0 = -12 + 4 * k, x1 = x0 + 4, y0 = sign * (kGoalY - 14), y1 = sign * (kGoalY - 12.5);
@@ -571,7 +598,7 @@ ModelSpec Drome(const std::string& name) {
         std::vector<Vec3> pts;
         if (r == nUp - 1) pts = {P(up[r], t0), P(up[r], t1), P(90, 0)};
         else pts = {P(up[r], t0), P(up[r], t1), P(up[r + 1], t1), P(up[r + 1], t0)};
-        const int mat = r < 2 ? kStandsM : (r == 2 ? kNeonM : kRoofM);
+        const int mat = bands[r] == 0 ? kStandsM : (bands[r] == 1 ? kNeonM : kRoofM);
         roof.Poly(pts, mat, roofCentre - pts[0]);
       }
     }
@@ -880,15 +907,15 @@ struct DataSet {
 
 DataSet AllModels() {
   DataSet set;
-  set.models.push_back(Drome("basdro"));
+  for (const teamtable::Arena& arena : teamtable::kArenas) set.models.push_back(Drome(arena.drome, arena.layout, arena.accent));
   set.models.push_back(Dromer());
-  for (const char* part : {"head", "torso", "arms", "legs"}) {
-    set.models.push_back(BodyPart(std::string("tw") + part, TarnwickList("")));
-    set.models.push_back(BodyPart(std::string("vm") + part, VelmoraList("")));
+  set.models.push_back(Goalie());
+  for (const teamtable::Team& team : teamtable::kTeams) {
+    for (const char* part : {"head", "torso", "arms", "legs"}) set.models.push_back(BodyPart(std::string(team.prefix) + part, TeamList("")));
+    set.models.push_back(TeamRok(std::string(team.prefix) + "rok"));
+    set.extraLists.push_back(TeamList(teamtable::Lower(team.file)));
   }
   set.models.push_back(Rok());
-  set.models.push_back(TeamRok("twrok", TarnwickList("")));
-  set.models.push_back(TeamRok("vmrok", VelmoraList("")));
   set.models.push_back(Goal());
   set.models.push_back(RampModel());
   set.models.push_back(Blast());
@@ -905,8 +932,6 @@ DataSet AllModels() {
   set.models.push_back(Mine());
   set.models.push_back(Swarf());
   set.models.push_back(Armory());
-  set.extraLists.push_back(TarnwickList("tarnwick"));
-  set.extraLists.push_back(VelmoraList("velmora"));
   return set;
 }
 

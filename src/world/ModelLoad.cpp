@@ -126,7 +126,10 @@ bool CModel::HoldModel(int id, const CObjectDef* def) {
   pMaterials = pHeldMaterials = list;
 
   const bool away = IsAway(id, def);
-  if (def->bOwnPalette && pGPalette) pGPalette->LoadPaletteEntries(def->pModelFile, away ? 1 : 0);
+  // The palette fragment goes with the colours: a model worn by many teams takes each team's
+  // fragment through its material list, so it is named after the list when the definition names one.
+  if (def->bOwnPalette && pGPalette)
+    pGPalette->LoadPaletteEntries(def->pMaterialList ? def->pMaterialList : def->pModelFile, away ? 1 : 0);
   if (list->nRefCount < 2) PrepareMaterials(list, away, def->pModelFile, def->pMaterialList);
 
   pModelRecord = entry->pRecord.get();

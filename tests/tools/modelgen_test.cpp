@@ -82,12 +82,13 @@ TEST_F(tools_Modelgen, SameBytesOnEveryRunAndInBothFolders) {
   EXPECT_EQ(Files(Dir("Mdlshd")), Files(Dir("Mdltxt")));
 }
 
-// What the object definitions under data/ load: model files (modfile, "null" meaning none) and material
-// lists (mat), and the models of the kinds no definition places yet.
+// What the shipped object definitions (written by hand under data/, by teamgen into the data folder)
+// load: model files (modfile, "null" meaning none) and material lists (mat), and the models of the
+// kinds no definition places yet.
 TEST_F(tools_Modelgen, EveryModelAndListTheDefinitionsNameExists) {
-  std::set<std::string> models = {"goal", "stgun", "laser", "limbo", "hurdle", "fastln", "slowln", "armory"}, lists;
+  std::set<std::string> models = {"goal", "stgun", "hurdle"}, lists;
   const std::regex modfile(R"(modfile\s*=\s*(\w+))"), mat(R"(mat\s*=\s*(\w+))");
-  for (const auto& entry : fs::directory_iterator(fs::path(ZENTRIK_SOURCE_DIR) / "data")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(ZENTRIK_DATA_DIR))) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cfg" && ext != ".ENV" && ext != ".HTM") continue;
     const std::string text = Slurp(entry.path());
@@ -95,7 +96,8 @@ TEST_F(tools_Modelgen, EveryModelAndListTheDefinitionsNameExists) {
       if ((*m)[1] != "null") models.insert((*m)[1]);
     for (std::sregex_iterator m(text.begin(), text.end(), mat), end; m != end; ++m) lists.insert((*m)[1]);
   }
-  ASSERT_TRUE(models.count("basdro") && models.count("dromer") && lists.count("tarnwick"));
+  ASSERT_TRUE(models.count("basdro") && models.count("gladro") && models.count("dromer") && models.count("goalie") &&
+              models.count("laser") && lists.count("tarnwick") && lists.count("wexmoor"));
   for (const char* sub : {"Mdlshd", "Mdltxt"}) {
     for (const std::string& m : models) EXPECT_TRUE(fs::is_regular_file(Dir(sub) / (m + ".qmm"))) << sub << "/" << m;
     for (const std::string& l : lists) EXPECT_TRUE(fs::is_regular_file(Dir(sub) / (l + ".mat"))) << sub << "/" << l;

@@ -147,11 +147,11 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
   EXPECT_TRUE(scene.ReadConfigFile("game.cfg"));
   EXPECT_TRUE(scene.ReadConfigFile("common.cfg"));
   EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
-  EXPECT_EQ(scene.nEnvObjects, 13);
+  EXPECT_EQ(scene.nEnvObjects, 18);
   EXPECT_EQ(scene.anTeamBlocks[0], 10);
   EXPECT_EQ(scene.anTeamBlocks[1], 10);
-  for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 23, 24, 25, 26, 27, 33, 54, 55, 60, 61, 62, 63, 72, 80, 86, 91,
-                 92, 93, 94, 95, 96, 97, 98, 99, 100, 101})
+  for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 23, 24, 25, 26, 27, 33, 40, 46, 52, 54, 55, 56, 58, 60, 61, 62,
+                 63, 72, 80, 86, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101})
     EXPECT_NE(scene.GetModel(id), nullptr) << id;
   EXPECT_EQ(scene.GetTypeCount(kwRok), 1);
   EXPECT_EQ(scene.GetTypeCount(kwExplosion), 4);
@@ -180,5 +180,5 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
     }
     EXPECT_TRUE(named) << token;
   }
-  EXPECT_EQ(teams, 2);
+  EXPECT_EQ(teams, 14);
 }

@@ -1,0 +1,497 @@
+// teamgen.cpp: writes the shipped teams and arenas from teamtable.h: the team catalogue (teams.cat),
+// one team file per team (*.HTM), the arena files (*.ENV), the palette fragments (.qmp: a team's four
+// colour ramps at 128-159, an arena's ice, boards and stands at 32-79) in both model folders, each
+// team's head-up display logo (assets8/<prefix>logo.bmp, 72 x 24 on the base palette) and the
+// announcer's team-name waves (Install/Sounds/satun<code><2|4|6>.wav).
+// Usage: teamgen DATA_FOLDER
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assetlib/assetlib.h"
+#include "assetlib/font5x7.h"
+#include "basepalette.h"
+#include "teamtable.h"
+
+namespace {
+
+using assetlib::Bytes;
+using assetlib::Rgb;
+using teamtable::Arena;
+using teamtable::Team;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// ---- team files ----
+
+int Clamp(int v) { return std::clamp(v, 1, 10); }
+
+// Lines of "<keyword> name = value ..." of at most five pairs each (a line of the game's files holds
+// at most 256 characters), the last one closed by EndRatings.
+std::string RatingLines(const std::string& keyword, const std::vector<std::pair<const char*, int>>& ratings) {
+  std::string out;
+  for (std::size_t i = 0; i < ratings.size(); i += 5) {
+    out += keyword;
+    for (std::size_t k = i; k < std::min(ratings.size(), i + 5); ++k) out += Format(" %s = %d", ratings[k].first, ratings[k].second);
+    if (i + 5 >= ratings.size()) out += " EndRatings";
+    out += "\n";
+  }
+  return out;
+}
+
+enum Role { kStriker, kDefender, kGoalie, kSubDefender, kSubStriker };
+
+// A field player's ratings at one difficulty (0..2): the team's strength and character, the role's
+// leaning, substitutes a step weaker.
+std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, int difficulty, int player) {
+  const int base = t.strength / 2 + 2 + difficulty - (role >= kSubDefender ? 1 : 0);
+  const bool striker = role == kStriker || role == kSubStriker;
+  const int attack = striker ? 1 : -1, defend = striker ? -1 : 1;
+  const int quirk = (player * 7 + t.strength * 3) % 3 - 1;  // -1..1: no two players quite alike
+  const auto& c = t.character;
+  return {{"id_RAT_WeightClass", Clamp(base + defend + c.checking / 2)},
+          {"id_RAT_Stamina", Clamp(base + c.stamina)},
+          {"id_RAT_Checking", Clamp(base + defend + c.checking)},
+          {"id_RAT_Balance", Clamp(base + quirk)},
+          {"id_RAT_Speed", Clamp(base + attack + c.speed)},
+          {"id_RAT_ShotPower", Clamp(base + attack + c.power)},
+          {"id_RAT_ShotAccuracy", Clamp(base + attack - quirk)},
+          {"id_RAT_PassAccuracy", Clamp(base + c.passing)},
+          {"id_RAT_OffensiveAbility", Clamp(base + attack + c.power / 2)},
+          {"id_RAT_RokHandling", Clamp(base + c.handling)},
+          {"id_RAT_Immunity", Clamp(base + defend + c.stamina / 2)},
+          {"id_RAT_Damage", 100},
+          {"id_RAT_SubOutDamage", 30},
+          {"id_RAT_SubInDamage", 60},
+          {"id_RAT_MinSubIn", 50},
+          {"id_RAT_Fighting0", Clamp(base + c.checking)},
+          {"id_RAT_Fighting1", Clamp(base + c.power)},
+          {"id_RAT_WinAggressionOnOthers", Clamp(base + c.checking + defend)},
+          {"id_RAT_LoseAggressionOnOthers", Clamp(base + c.checking)}};
+}
+
+std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int difficulty) {
+  const int base = t.strength / 2 + 2 + difficulty;
+  const auto& c = t.character;
+  return {{"id_GRT_WeightClass", Clamp(base + c.checking / 2)}, {"id_GRT_Strength", Clamp(base + c.stamina)},
+          {"id_GRT_ReactionTime", Clamp(base + 1)},          {"id_GRT_Balance", Clamp(base)},
+          {"id_GRT_Speed", Clamp(base - 1 + c.speed / 2)},    {"id_GRT_SaveRight", Clamp(base)},
+          {"id_GRT_SaveLeft", Clamp(base + (t.strength % 2 ? 1 : -1))},
+          {"id_GRT_SaveHigh", Clamp(base + 1)},              {"id_GRT_SaveLow", Clamp(base - 1)},
+          {"id_GRT_PassAccuracy", Clamp(base + c.passing)},   {"id_GRT_Intelligence", Clamp(base)},
+          {"id_GRT_UnderPressure", Clamp(base + c.stamina / 2)},
+          {"id_GRT_ShieldBlocking", Clamp(base + c.checking)}, {"id_GRT_CatchingAbility", Clamp(base + c.handling)},
+          {"id_GRT_Aggression", Clamp(base + c.checking)},    {"id_GRT_Overall", Clamp(base)}};
+}
+
+const char* const kDromerBubbles =
+    "SetCollisionObject type = DromerModelBubble component = -1 radius = 4.0 centroid = 0.0 0.0 2.0\n"
+    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 1.0 centroid = 0.0 0.0 0.0 attachPoint = 0.0 1.2 0.5\n"
+    "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 0.0 1.0\n"
+    "SetCollisionObject type = DromerAwarenessBubble component = -1 radius = 14.0 centroid = 0.0 0.0 0.0\n";
+
+std::string TeamFile(int index) {
+  const Team& t = teamtable::kTeams[static_cast<std::size_t>(index)];
+  const std::string list = teamtable::Lower(t.file), p = t.prefix;
+  const Arena& arena = teamtable::kArenas[static_cast<std::size_t>(t.arena)];
+  std::string out = Format("# %s.HTM: the team line, then five dromers (striker, defender, goalie, two substitutes),\n"
+                           "# four body parts and the team's Rok. Written by teamgen from its table; edit the table.\n"
+                           "# A field dromer's plans: its role's plan, then Human and Defense.\n",
+                           t.file);
+  out += Format("DefineTeam name = %s idlogo = %slogo tslogo = %ssel tstext = %stext tstitle = %stitle tsanim = %sanim "
+                "environment = %s dromext = %sext\n\n",
+                t.name, p.c_str(), p.c_str(), p.c_str(), p.c_str(), p.c_str(), arena.file, p.c_str());
+  // The home side guards the north goal. A team file does not know its side: teams at even catalogue
+  // indexes start on the north half, the others on the south half.
+  const float side = index % 2 ? -1.0f : 1.0f;
+  const float spots[5][2] = {{-12, 40}, {12, 70}, {-12, 100}, {12, 130}, {-12, 130}};
+  const char* plans[5] = {"Striker Human Defense", "Defender Human Defense", "Goalie", "Defender Human Defense",
+                          "Striker Human Defense"};
+  for (int r = 0; r < 5; ++r) {
+    const Role role = static_cast<Role>(r);
+    out += Format("DefineObject type = Dromer modfile = %s name = %s mat = %s UseMyPallette\n",
+                  role == kGoalie ? "goalie" : "dromer", t.players[static_cast<std::size_t>(r)], list.c_str());
+    out += Format("SetMotionParams pos = %.1f %.1f 0.0 accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n", spots[r][0],
+                  side * spots[r][1]);
+    for (int d = 0; d < 3; ++d) {
+      const std::string n = std::to_string(d + 1);
+      out += role == kGoalie ? RatingLines("SetGoalieRatings" + n, GoalieRatings(t, d))
+                             : RatingLines("SetRatings" + n, FieldRatings(t, role, d, index * 5 + r));
+    }
+    // The first team's goalie, when it keeps the home goal, has the special set.
+    if (role == kGoalie && index == 0) out += "SetSpecialGoalieRatings id_GRT_ReactionTime = 3 id_GRT_Overall = 3 EndRatings\n";
+    out += kDromerBubbles;
+    out += Format("SetPlans %s\nEndObjectDefinition\n\n", plans[r]);
+  }
+  const char* parts[4][2] = {{"head", "Head"}, {"torso", "Torso"}, {"arms", "Arms"}, {"legs", "Legs"}};
+  for (const auto& part : parts)
+    out += Format("DefineObject type = BodyPart modfile = %s%s name = %s_%s mat = %s\n"
+                  "SetCollisionObject type = BodyPartBubble component = -1 radius = 0.8 centroid = 0.0 0.0 0.0\n"
+                  "SetPlans BodyPart\nEndObjectDefinition\n",
+                  p.c_str(), part[0], t.name, part[1], list.c_str());
+  out += Format("\nDefineObject type = Rok modfile = %srok name = %s_Rok mat = %s\nSetPlans RokLoose\nEndObjectDefinition\n",
+                p.c_str(), t.name, list.c_str());
+  return out;
+}
+
+// ---- arena files ----
+
+struct Gadget {
+  const char* keyword;
+  float x, y, azim;
+};
+
+// The gadgets of each layout; the drome, the Rok, the goals and the start gun are in every arena.
+std::vector<Gadget> Gadgets(int layout) {
+  switch (layout) {
+    case 1:  // Glacier: long lanes down the flanks, three ramps
+      return {{"Ramp", 55, 0, 1.5708f},          {"Ramp", -55, 0, -1.5708f},        {"Ramp", 0, 60, 0},
+              {"Multiplier", 0, -30, 0},         {"Multiplier", 30, 50, 0},         {"Turnstile", -30, 40, 0},
+              {"GreenRandomizer", 40, -60, 0},   {"RedRandomizer", -40, 60, 0},     {"FastLane", 45, -30, 0},
+              {"FastLane", -45, 30, 0},          {"SlowLane", 0, 30, 1.5708f},      {"LaserHurdle", 0, -60, 0},
+              {"LimboPole", -20, -10, 1.5708f},  {"Mine", 25, 20, 0},               {"Swarf", -25, -20, 0},
+              {"Armory", 60, 70, 0}};
+    case 2:  // Ember: crowded centre, four ramps
+      return {{"Ramp", 50, 20, 1.5708f},         {"Ramp", -50, -20, -1.5708f},      {"Ramp", 50, -60, 1.5708f},
+              {"Ramp", -50, 60, -1.5708f},       {"Multiplier", 12, 12, 0},         {"Multiplier", -12, -12, 0},
+              {"Multiplier", 0, 45, 0},          {"Turnstile", 20, -30, 0},         {"Turnstile", -20, 30, 0},
+              {"GreenRandomizer", 30, 0, 0},     {"RedRandomizer", -30, 0, 0},      {"FastLane", 0, -40, 0},
+              {"SlowLane", 0, 70, 0},            {"LaserHurdle", -25, -55, 0},      {"LaserHurdle", 25, 55, 0},
+              {"LimboPole", 0, -75, 0},          {"Mine", 40, -20, 0},              {"Swarf", -40, 20, 0},
+              {"Armory", -60, -80, 0}};
+    case 3:  // Verdant: open ice, gadgets near the boards
+      return {{"Ramp", 60, 30, 1.5708f},         {"Ramp", -60, -30, -1.5708f},      {"Multiplier", 55, -50, 0},
+              {"Turnstile", -55, 50, 0},         {"Turnstile", 55, 80, 0},          {"GreenRandomizer", -50, -70, 0},
+              {"GreenRandomizer", 50, 70, 0},    {"RedRandomizer", 0, 50, 0},       {"FastLane", -35, 0, 0},
+              {"SlowLane", 35, 0, 0},            {"SlowLane", 0, -55, 1.5708f},     {"LaserHurdle", 30, -80, 0},
+              {"LimboPole", -30, 80, 0},         {"LimboPole", 0, -20, 1.5708f},    {"Mine", -20, 30, 0},
+              {"Swarf", 20, -30, 0},             {"Armory", 70, -10, 1.5708f},      {"Armory", -70, 10, -1.5708f}};
+    case 4:  // Dusk: a gauntlet of hurdles and poles down the middle
+      return {{"Ramp", 55, -40, 1.5708f},        {"Ramp", -55, 40, -1.5708f},       {"Ramp", 0, 0, 1.5708f},
+              {"Multiplier", 35, 30, 0},         {"Multiplier", -35, -30, 0},       {"Turnstile", 35, -70, 0},
+              {"Turnstile", -35, 70, 0},         {"Turnstile", 0, 80, 0},           {"GreenRandomizer", 45, 60, 0},
+              {"RedRandomizer", -45, -60, 0},    {"RedRandomizer", 45, -10, 0},     {"FastLane", -20, -50, 0},
+              {"SlowLane", 20, 50, 0},           {"LaserHurdle", 0, -35, 0},        {"LaserHurdle", 0, 35, 0},
+              {"LimboPole", 0, -65, 0},          {"LimboPole", 0, 65, 0},           {"Mine", -25, 10, 0},
+              {"Swarf", 25, -10, 0},             {"Armory", -65, -45, 0}};
+    default:  // Basalt: the first arena, two ramps on the flanks
+      return {{"Ramp", 55, 0, 1.5708f},          {"Ramp", -55, 0, -1.5708f},        {"Multiplier", 30, 40, 0},
+              {"Turnstile", -30, -40, 0},        {"GreenRandomizer", 35, -35, 0},   {"RedRandomizer", -35, 35, 0},
+              {"FastLane", 20, -15, 0},          {"SlowLane", -20, 15, 0},          {"LaserHurdle", -20, 10, 0},
+              {"LimboPole", 20, 60, 1.5708f},    {"Mine", 10, 25, 0},               {"Swarf", -10, -25, 0},
+              {"Armory", -60, -70, 0}};
+  }
+}
+
+struct GadgetKind {
+  const char* keyword;
+  const char* model;
+  const char* bubble;
+  float radius, centroidZ;
+  const char* plan;
+};
+
+const GadgetKind kGadgetKinds[] = {
+    {"Ramp", "ramp", "RampBubble", 12.0f, 2.0f, "Ramp"},
+    {"Multiplier", "mult", "MultiplierBubble", 3.0f, 1.0f, "Multiplier"},
+    {"Turnstile", "turn", "TurnstileBubble", 3.0f, 1.0f, "Turnstile"},
+    {"GreenRandomizer", "rndgrn", "RandomizerBubble", 2.5f, 1.0f, "Randomizer"},
+    // A red randomizer's RandomizerBubble takes the red randomizers' own slots.
+    {"RedRandomizer", "rndred", "RandomizerBubble", 2.5f, 1.0f, "Randomizer"},
+    {"FastLane", "fastln", "FastLaneBubble", 6.0f, 0.0f, "Lane"},
+    {"SlowLane", "slowln", "SlowLaneBubble", 6.0f, 0.0f, "Lane"},
+    {"LaserHurdle", "laser", "LaserHurdleBubble", 4.5f, 1.5f, "LaserHurdle"},
+    {"LimboPole", "limbo", "LimboPoleBubble", 4.5f, 3.0f, "LimboPole"},
+    {"Mine", "mine", "MineBubble", 1.5f, 0.0f, "Mine"},
+    {"Swarf", "swarf", "SwarfBubble", 1.5f, 0.0f, "Swarf"},
+    {"Armory", "armory", "ArmoryBubble", 3.5f, 1.0f, "Armory"},
+};
+
+std::string ArenaFile(const Arena& a) {
+  std::string out = Format("# %s: the %s arena: the bowl, the Rok, two goals, the start gun and the arena's gadgets.\n"
+                           "# Written by teamgen from its table; edit the table.\n\n",
+                           a.file, a.title);
+  out += Format("DefineObject type = Drome modfile = %s name = %s_Drome mat = %s UseMyPallette\n"
+                "SetMotionParams pos = 0.0 0.0 0.0\nSetPlans Drome\nEndObjectDefinition\n\n",
+                a.drome, a.title, a.drome);
+  out +=
+      "DefineObject type = Rok modfile = rok name = Rok\n"
+      "SetMotionParams pos = 0.0 0.0 4.0 fric = 0.01 elas = 0.9\n"
+      "SetCollisionObject type = RokBubble component = -1 radius = 1.5 centroid = 0.0 0.0 0.0\n"
+      "SetPlans RokLoose\nEndObjectDefinition\n\n";
+  for (int north = 1; north >= 0; --north) {
+    const float s = north ? 1.0f : -1.0f;
+    out += Format("DefineObject type = %s modfile = goal name = %s_Goal\n", north ? "NGoal" : "SGoal", north ? "North" : "South");
+    out += north ? "SetMotionParams pos = 0.0 110.0 0.0 azim = 3.14159\n" : "SetMotionParams pos = 0.0 -110.0 0.0\n";
+    out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 4.0\n"
+                  "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 0.0 4.0\n"
+                  "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 4.0\n"
+                  "SetCollisionObject type = GoalSideBubble component = -1 radius = 3.0 centroid = %.1f 0.0 4.0\n"
+                  "SetPlans Goal\nEndObjectDefinition\n\n",
+                  -6.0f * s, -2.0f * s, 6.0f * s);
+  }
+  out +=
+      "DefineObject type = StartGun modfile = null name = Start_Gun\n"
+      "SetCollisionObject type = StartgunBubble component = -2 radius = 2.0 centroid = 0.0 0.0 1.0\n"
+      "SetPlans StartGun\nEndObjectDefinition\n";
+  int number = 0;
+  std::string last;
+  for (const Gadget& g : Gadgets(a.layout)) {
+    const GadgetKind* kind = nullptr;
+    for (const GadgetKind& k : kGadgetKinds)
+      if (std::string(k.keyword) == g.keyword) kind = &k;
+    if (!kind) continue;
+    number = last == g.keyword ? number + 1 : 1;
+    last = g.keyword;
+    out += Format("\nDefineObject type = %s modfile = %s name = %s_%d\n", g.keyword, kind->model, g.keyword, number);
+    out += Format("SetMotionParams pos = %.1f %.1f 0.0 azim = %.4f\n", g.x, g.y, g.azim);
+    out += Format("SetCollisionObject type = %s component = -1 radius = %.1f centroid = 0.0 0.0 %.1f%s\n", kind->bubble,
+                  kind->radius, kind->centroidZ, std::string(g.keyword) == "Ramp" ? " useDetail" : "");
+    out += Format("SetPlans %s\nEndObjectDefinition\n", kind->plan);
+  }
+  return out;
+}
+
+// ---- palette fragments ----
+
+std::string Fragment(int first, const std::vector<Rgb>& entries) {
+  std::string out = Format("%03u %03d\t\t\t# Version & NumPaletteEntries\n", 771u, static_cast<int>(entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    out += Format("%03d %03d %03d %03d\t# Index\tRed Green Blue\n", first + static_cast<int>(i), entries[i].red,
+                  entries[i].green, entries[i].blue);
+  return out;
+}
+
+std::string TeamFragment(const Team& t) {
+  std::vector<Rgb> p(256);
+  const Rgb tops[4] = {t.main, t.light, t.trim, t.stripe};
+  for (int k = 0; k < 4; ++k) basepalette::Ramp(p, 128 + 8 * k, 8, tops[k], 0.2);
+  return Fragment(128, std::vector<Rgb>(p.begin() + 128, p.begin() + 160));
+}
+
+std::string ArenaFragment(const Arena& a) {
+  std::vector<Rgb> p(256);
+  basepalette::Ramp(p, 32, 16, a.ice, 0.16);
+  basepalette::Ramp(p, 48, 16, a.boards);
+  basepalette::Ramp(p, 64, 16, a.stands);
+  return Fragment(32, std::vector<Rgb>(p.begin() + 32, p.begin() + 80));
+}
+
+// ---- logos ----
+
+// The palette entries a logo may use: none that a team or an arena fragment rewrites, and not the
+// transparent white.
+bool LogoSafe(int index) { return !(index >= 32 && index <= 79) && !(index >= 128 && index <= 191) && index != 255; }
+
+int Nearest(const std::vector<Rgb>& pal, Rgb c) {
+  int best = 0;
+  long bestD = -1;
+  for (int i = 0; i < 255; ++i) {
+    if (!LogoSafe(i)) continue;
+    const long dr = pal[i].red - c.red, dg = pal[i].green - c.green, db = pal[i].blue - c.blue;
+    const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+    if (bestD < 0 || d < bestD) bestD = d, best = i;
+  }
+  return best;
+}
+
+Rgb Scaled(Rgb c, double f) {
+  auto s = [f](int v) { return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v * f)), 0, 255)); };
+  return {s(c.red), s(c.green), s(c.blue)};
+}
+
+Bytes Logo(const Team& t, int index, const std::vector<Rgb>& pal) {
+  constexpr int kW = 72, kH = 24;
+  Bytes px(static_cast<std::size_t>(kW) * kH);
+  auto set = [&](int x, int y, int c) {
+    if (x >= 0 && y >= 0 && x < kW && y < kH) px[static_cast<std::size_t>(y) * kW + x] = static_cast<std::uint8_t>(c);
+  };
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) set(x, y, Nearest(pal, Scaled(t.main, 1.0 - 0.45 * y / (kH - 1))));
+  const int trim = Nearest(pal, t.trim), stripe = Nearest(pal, t.stripe), light = Nearest(pal, t.light);
+  for (int x = 0; x < kW; ++x) set(x, 0, trim), set(x, 1, trim), set(x, kH - 2, trim), set(x, kH - 1, trim);
+  // The emblem in a 20 x 20 box at (2, 2).
+  for (int y = 2; y < 22; ++y)
+    for (int x = 2; x < 22; ++x) {
+      const double dx = x - 11.5, dy = y - 11.5, r = std::hypot(dx, dy);
+      bool on = false;
+      switch (t.emblem) {
+        case 0: on = r <= 9.5 && r >= 6; break;
+        case 1: on = std::fabs(std::fabs(dx) - (dy + 8) * 0.6) < 2.2 && dy > -8 && dy < 8; break;
+        case 2: on = std::fabs(dx) + std::fabs(dy) <= 9.5 && std::fabs(dx) + std::fabs(dy) >= 5; break;
+        case 3: on = ((x - 2) / 4) % 2 == 0 && std::fabs(dy) <= 8; break;
+        case 4: {
+          const double a = std::atan2(dy, dx), spike = 5 + 4.5 * std::fabs(std::cos(2.5 * a));
+          on = r <= spike;
+          break;
+        }
+        default: on = std::fabs(dy - 3.5 * std::sin(dx * 0.6)) < 2.0 || std::fabs(dy + 5 - 3.5 * std::sin(dx * 0.6)) < 1.2; break;
+      }
+      if (on) set(x, y, stripe);
+    }
+  // The announcer code at twice the font's size, with a dark outline, right of the emblem.
+  const std::string code = teamtable::kCodes[index];
+  const int tx = 24 + (kW - 24 - 23) / 2, ty = 5;
+  const int dark = Nearest(pal, {8, 10, 16});
+  for (int pass = 0; pass < 2; ++pass)
+    assetlib::ForEachTextPixel(code, [&](int fx, int fy) {
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+          const int x = tx + fx * 2 + i, y = ty + fy * 2 + j;
+          if (pass == 0) {
+            for (int oy = -1; oy <= 1; ++oy)
+              for (int ox = -1; ox <= 1; ++ox) set(x + ox, y + oy, dark);
+          } else {
+            set(x, y, light);
+          }
+        }
+    });
+  return px;
+}
+
+// ---- announcer waves ----
+
+// 16-bit mono PCM at 22050 Hz: a RIFF file with its fmt and data chunks.
+Bytes Wave(const std::vector<std::int16_t>& samples) {
+  constexpr std::uint32_t kRate = 22050;
+  Bytes out;
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  assetlib::PutText(out, "RIFF");
+  assetlib::PutU32(out, 36 + dataBytes);
+  assetlib::PutText(out, "WAVEfmt ");
+  assetlib::PutU32(out, 16);
+  assetlib::PutU16(out, 1);  // PCM
+  assetlib::PutU16(out, 1);  // mono
+  assetlib::PutU32(out, kRate);
+  assetlib::PutU32(out, kRate * 2);
+  assetlib::PutU16(out, 2);
+  assetlib::PutU16(out, 16);
+  assetlib::PutText(out, "data");
+  assetlib::PutU32(out, dataBytes);
+  for (std::int16_t s : samples) assetlib::PutI16(out, s);
+  return out;
+}
+
+// A resonator tuned to a formant: y = a x + b y1 + c y2.
+struct Formant {
+  double b = 0, c = 0, a = 0, y1 = 0, y2 = 0;
+  Formant(double frequency, double bandwidth, double rate) {
+    const double r = std::exp(-kPi * bandwidth / rate);
+    b = 2 * r * std::cos(2 * kPi * frequency / rate);
+    c = -r * r;
+    a = 1 - b - c;
+  }
+  double Step(double x) {
+    const double y = a * x + b * y1 + c * y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// The first two formants of a few vowels, in Hz.
+struct Vowel {
+  double f1, f2;
+};
+constexpr Vowel kVowels[] = {{730, 1090}, {530, 1840}, {270, 2290}, {570, 840}, {300, 870}, {660, 1720}};
+
+// Syllables of a voiced buzz through two formants, each opened by a short hiss or a stop, with a
+// falling pitch over the call: speech-like, never silence. The team name picks the vowels.
+std::vector<std::int16_t> Announcement(const Team& t, int syllables, unsigned seed) {
+  constexpr double kRate = 22050;
+  const std::string name = t.name;
+  std::vector<std::int16_t> out;
+  unsigned noise = seed * 2654435761u + 1;
+  auto hiss = [&noise]() {
+    noise = noise * 1103515245u + 12345u;
+    return static_cast<double>((noise >> 16) & 0x7FFF) / 16384.0 - 1.0;
+  };
+  out.insert(out.end(), static_cast<std::size_t>(kRate * 0.04), 0);
+  double phase = 0;
+  for (int s = 0; s < syllables; ++s) {
+    const char letter = name[static_cast<std::size_t>((s * 3 + 1) % name.size())];
+    const Vowel v = kVowels[static_cast<std::size_t>(static_cast<unsigned char>(letter)) % std::size(kVowels)];
+    const bool stop = (letter + s) % 2 == 0;
+    const int onset = static_cast<int>(kRate * (stop ? 0.015 : 0.05));
+    const int body = static_cast<int>(kRate * (0.13 + 0.03 * ((letter + s) % 3)));
+    Formant hissFilter(stop ? 1800 : 4200, 900, kRate);
+    for (int i = 0; i < onset; ++i) {
+      const double env = stop ? 1.0 - static_cast<double>(i) / onset : std::sin(kPi * i / onset);
+      out.push_back(static_cast<std::int16_t>(std::clamp(hissFilter.Step(hiss()) * env * 9000.0, -32000.0, 32000.0)));
+    }
+    Formant f1(v.f1, 90, kRate), f2(v.f2, 120, kRate);
+    const double progress = static_cast<double>(s) / std::max(1, syllables - 1);
+    const double pitchStart = 150 - 25 * progress + (s == 0 ? 12 : 0), pitchEnd = pitchStart - 18;
+    for (int i = 0; i < body; ++i) {
+      const double u = static_cast<double>(i) / body;
+      const double pitch = pitchStart + (pitchEnd - pitchStart) * u;
+      phase += pitch / kRate;
+      if (phase >= 1) phase -= 1;
+      const double buzz = phase < 0.08 ? 1.0 - phase / 0.08 : 0.0;  // a glottal pulse a period
+      const double env = std::min(1.0, u * 12) * std::min(1.0, (1 - u) * 5);
+      const double y = f1.Step(buzz) * 1.0 + f2.Step(buzz) * 0.55;
+      out.push_back(static_cast<std::int16_t>(std::clamp(y * env * 26000.0, -32000.0, 32000.0)));
+    }
+    out.insert(out.end(), static_cast<std::size_t>(kRate * 0.035), 0);
+  }
+  out.insert(out.end(), static_cast<std::size_t>(kRate * 0.06), 0);
+  return out;
+}
+
+bool Write(const std::filesystem::path& path, const Bytes& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (assetlib::WriteFile(path.string(), bytes)) return true;
+  std::fprintf(stderr, "teamgen: cannot write %s\n", path.string().c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: teamgen DATA_FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  const std::vector<Rgb> pal = basepalette::Colours();
+  std::string catalogue = "# teams.cat: the team catalogue, one team file a line, in catalogue order (written by teamgen).\n";
+  for (std::size_t i = 0; i < teamtable::kTeams.size(); ++i) {
+    const Team& t = teamtable::kTeams[i];
+    const int index = static_cast<int>(i);
+    catalogue += std::string(t.file) + ".HTM\n";
+    if (!Write(root / (std::string(t.file) + ".HTM"), TextBytes(TeamFile(index)))) return 1;
+    for (const char* folder : {"Mdlshd", "Mdltxt"})
+      if (!Write(root / "Models" / folder / (teamtable::Lower(t.file) + ".qmp"), TextBytes(TeamFragment(t)))) return 1;
+    const assetlib::Dib logo = assetlib::MakeDib8(72, 24, pal, Logo(t, index, pal));
+    if (!Write(root / "assets8" / (std::string(t.prefix) + "logo.bmp"), assetlib::BmpFile(logo, assetlib::BmpForm::File)))
+      return 1;
+    for (int n : {2, 4, 6}) {
+      const std::string wave = std::string("satun") + teamtable::kCodes[i] + std::to_string(n) + ".wav";
+      if (!Write(root / "Install" / "Sounds" / wave, Wave(Announcement(t, n, static_cast<unsigned>(index * 8 + n))))) return 1;
+    }
+  }
+  if (!Write(root / "teams.cat", TextBytes(catalogue))) return 1;
+  for (const Arena& a : teamtable::kArenas) {
+    if (!Write(root / a.file, TextBytes(ArenaFile(a)))) return 1;
+    for (const char* folder : {"Mdlshd", "Mdltxt"})
+      if (!Write(root / "Models" / folder / (std::string(a.drome) + ".qmp"), TextBytes(ArenaFragment(a)))) return 1;
+  }
+  return 0;
+}
