@@ -2,7 +2,10 @@
 // the layout the palette manager and the HUD rely on, and is the same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +193,107 @@ TEST_F(tools_Generators, HudPicturesLoadAsBitmapHandles) {
   GameApp.hMainWnd = savedWindow;
   GameApp.hWindowDC = savedDC;
   DestroyWindow(hwnd);
+}
+
+// The team generator: the same bytes on every run; the announcer's waves are 16-bit PCM that a sound
+// reader takes, each a call you can hear (no silence), longer for the longer calls; the logos are the
+// HUD's logo size on the base palette, drawn only in entries no team or arena fragment rewrites.
+class tools_Teamgen : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(RunTool("teamgen", out.Root())); }
+  static std::vector<std::string> Files(const fs::path& root) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  TempFolder out;
+};
+
+TEST_F(tools_Teamgen, TwoRunsWriteTheSameBytes) {
+  TempFolder again;
+  ASSERT_TRUE(RunTool("teamgen", again.Root()));
+  const std::vector<std::string> files = Files(out.Root());
+  ASSERT_EQ(files, Files(again.Root()));
+  EXPECT_GE(files.size(), 14u * 6 + 5 * 3 + 1);  // per team: its file, two fragments, a logo, three waves
+  for (const std::string& name : files) EXPECT_EQ(out.Read(name), again.Read(name)) << name;
+}
+
+std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+TEST_F(tools_Teamgen, AnnouncerWavesAreAudibleSixteenBitCalls) {
+  const char* codes[] = {"CH", "HT", "JA", "VG", "LD", "LA", "MC", "MN", "NM", "NY", "SE", "TO", "TR", "WS"};
+  for (const char* code : codes) {
+    double previous = 0;
+    for (int n : {2, 4, 6}) {
+      const std::string name = std::string("Install/Sounds/satun") + code + std::to_string(n) + ".wav";
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(out.Exists(name));
+      const std::string b = out.Read(name);
+      ASSERT_GE(b.size(), 44u);
+      EXPECT_EQ(b.substr(0, 4), "RIFF");
+      EXPECT_EQ(Le(b, 4, 4), b.size() - 8);
+      EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+      EXPECT_EQ(Le(b, 20, 2), 1u);   // PCM
+      EXPECT_EQ(Le(b, 22, 2), 1u);   // mono
+      EXPECT_EQ(Le(b, 34, 2), 16u);  // bits
+      const std::uint32_t rate = Le(b, 24, 4);
+      EXPECT_EQ(Le(b, 28, 4), rate * 2);
+      ASSERT_EQ(b.substr(36, 4), "data");
+      const std::uint32_t bytes = Le(b, 40, 4);
+      ASSERT_EQ(bytes + 44, b.size());
+      double energy = 0;
+      for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
+        const double v = static_cast<std::int16_t>(Le(b, i, 2));
+        energy += v * v;
+      }
+      const double seconds = bytes / 2.0 / rate, rms = std::sqrt(energy / (bytes / 2.0));
+      EXPECT_GT(rms, 1000.0);
+      EXPECT_GT(seconds, 0.25);
+      EXPECT_LT(seconds, 3.0);
+      EXPECT_GT(seconds, previous);
+      previous = seconds;
+    }
+  }
+}
+
+TEST_F(tools_Teamgen, LogosAreHudLogosInColoursNoFragmentRewrites) {
+  GameApp.Start(GameApp.hMainWnd, nullptr, ThrowOnFatal);
+  ASSERT_TRUE(RunTool("palettegen", out.Root()));
+  CRefString savedRoot = GameApp.DataRoot;
+  GameApp.DataRoot = (out.Root().string() + "/").c_str();
+  CGPalette pal{CGPalette::NoDefinition{}};
+  ASSERT_EQ(pal.LoadCustomPal(), 256);
+  GameApp.DataRoot = savedRoot;
+  std::set<std::string> looks;
+  int logos = 0;
+  for (const auto& entry : fs::directory_iterator(out.Root() / "assets8")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ++logos;
+    BitmapBlock block = LoadBitmapFile(entry.path().string().c_str());
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->biBitCount, 8);
+    EXPECT_EQ(block->biWidth, 72);
+    EXPECT_EQ(block->biHeight, 24);
+    ASSERT_EQ(BitmapColorCount(*block), 256u);
+    const RGBQUAD* table = BitmapColorTable(block.get());
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(table[i].rgbGreen, pal.aEntries[i].peGreen) << i;
+    std::string pixels;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 72; ++x) {
+        const int p = PixelAt(block.get(), x, y);
+        pixels.push_back(static_cast<char>(p));
+        EXPECT_FALSE((p >= 32 && p <= 79) || (p >= 128 && p <= 191) || p == 255) << x << "," << y << ": " << p;
+      }
+    looks.insert(pixels);
+  }
+  EXPECT_EQ(logos, 14);
+  EXPECT_EQ(looks.size(), 14u) << "two teams share a logo";
 }
 
 }  // namespace

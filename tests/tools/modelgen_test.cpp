@@ -131,8 +131,12 @@ TEST_F(tools_Modelgen, ModelsHaveThePartsTheGameUses) {
       {"twtorso", 16, 16, 2, false, {0, 1, 7, 8, 15}},  // split into 1-7 and 8-15 round a shared 0
       {"vmarms", 16, 16, 2, false, {0, 1, 7, 8, 15}},
       {"rok", 9, 20, 2, false, {0, 2, 7, 8}},
-      {"twrok", 1, 20, 1, false, {0}},
+      {"goalie", 16, 20, 2, false, {0, 3, 9, 15}},  // a skater that casts no shadow
+      {"twrok", 9, 20, 1, false, {0, 2, 7, 8}},  // a team's Rok has the arena Rok's looks
+      {"wsrok", 9, 20, 1, false, {0, 2, 7, 8}},
       {"basdro", 3, 20, 1, false, {0, 1, 2}},  // lit with lights 3, 1 and 2
+      {"gladro", 3, 20, 1, false, {0, 1, 2}},
+      {"dskdro", 3, 20, 1, false, {0, 1, 2}},
       {"blast", 1, 20, 1, false, {0}},
       {"turn", 2, 2, 1, false, {0, 1}},
       {"goal", 1, 20, 1, false, {0}},

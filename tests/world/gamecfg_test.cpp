@@ -1,13 +1,21 @@
 // Tests of the match configuration file, the arena and team loaders as far as they go, and the shipped data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/BufFile.h"
 #include "graphics/ModComp.h"
+#include "graphics/ModelDatabase.h"
+#include "graphics/Palette.h"
+#include "match_view.h"
 #include "world/Config.h"
+#include "world/Gauntlet.h"
+#include "world/Team.h"
 #include "world/ObjectDef.h"
 #include "world/Model.h"
 #include "world/ObjectIds.h"
@@ -181,4 +189,204 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
     EXPECT_TRUE(named) << token;
   }
   EXPECT_EQ(teams, 14);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped data folder through the game's own loaders, with the model database and a palette, as
+// a match loads it.
+class world_ShippedData : public ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    savedDatabase_ = pModelDatabase;
+    savedPalette_ = pGPalette;
+    savedScene_ = pSceneman;
+    for (int i = 0; i < kFolders; ++i) savedFolders_[i] = *Folder(i);
+    UseDataFolders(ZENTRIK_DATA_DIR);
+    pModelDatabase = &database_;
+    pGPalette = &palette_;
+  }
+  void TearDown() override {
+    database_.FreeAll();
+    pModelDatabase = savedDatabase_;
+    pGPalette = savedPalette_;
+    pSceneman = savedScene_;
+    for (int i = 0; i < kFolders; ++i) *Folder(i) = savedFolders_[i];
+    ConfigTest::TearDown();
+  }
+  static fs::path Data() { return fs::path(ZENTRIK_DATA_DIR); }
+  static fs::path Models() { return Data() / "Models" / "Mdlshd"; }
+  // The files named in teams.cat, in catalogue order.
+  static std::vector<std::string> CatalogueFiles() {
+    CTeamCatalog catalogue;
+    std::vector<std::string> files;
+    for (const auto& team : catalogue.apTeams) files.emplace_back(static_cast<const char*>(team->FileName));
+    return files;
+  }
+  // The type keyword of every object block of a data file.
+  static std::set<std::string> Keywords(const fs::path& file) {
+    std::ifstream in(file);
+    std::set<std::string> keywords;
+    std::string line;
+    const std::regex type(R"(^\s*DefineObject\b.*\btype\s*=\s*(\w+))", std::regex::icase);
+    std::smatch m;
+    while (std::getline(in, line))
+      if (std::regex_search(line, m, type)) keywords.insert(m[1]);
+    return keywords;
+  }
+
+  CModelDatabase database_;
+  CGPalette palette_{CGPalette::NoDefinition{}};
+
+ private:
+  static constexpr int kFolders = 7;
+  static CRefString* Folder(int i) {
+    CRefString* folders[kFolders] = {&GameApp.DataRoot,     &GameApp.ModelsFolder, &GameApp.AnimFolder, &GameApp.PlansFolder,
+                                     &GameApp.SoundsFolder, &GameApp.TexturesFolder, &GameApp.PicturesFolder};
+    return folders[i];
+  }
+  CModelDatabase* savedDatabase_ = nullptr;
+  CGPalette* savedPalette_ = nullptr;
+  Sceneman* savedScene_ = nullptr;
+  CRefString savedFolders_[kFolders];
+};
+
+}  // namespace
+
+// Every team of the catalogue loads for either side: the team line with its logo, ten blocks of the
+// right kinds, every model, material list and palette fragment there, each rating set a difficulty
+// asks for, and the team's Rok with the nine looks the game switches between.
+TEST_F(world_ShippedData, EveryCatalogueTeamLoadsWithItsModelsColoursAndLogo) {
+  const std::vector<std::string> files = CatalogueFiles();
+  ASSERT_EQ(files.size(), 14u);
+  std::set<std::string> names, logos;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    for (int side = 0; side < 2; ++side) {
+      Sceneman local;
+      pSceneman = &local;
+      local.ResetNextFreeIds();
+      platform::ClearMessageBoxes();
+      try {
+        ASSERT_TRUE(side ? local.LoadAwayTeam(files[i].c_str()) : local.LoadHomeTeam(files[i].c_str()));
+      } catch (const FatalReport&) {
+        FAIL() << LastBox();
+      }
+      EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
+      const CTeam* team = side ? local.pAwayTeam.get() : local.pHomeTeam.get();
+      ASSERT_NE(team, nullptr);
+      EXPECT_EQ(local.anTeamBlocks[side], 10);
+      // The side's dromers (striker, defender, goalie) and body parts.
+      for (int id : {side, 2 + side, 4 + side, 94 + 4 * side, 95 + 4 * side, 96 + 4 * side, 97 + 4 * side}) {
+        const CModel* model = local.GetModel(id);
+        ASSERT_NE(model, nullptr) << "object " << id;
+        EXPECT_NE(model->pModelEntry, nullptr) << "object " << id << " has no geometry";
+      }
+      // The goalie casts no shadow; the field players do.
+      for (int id : {side, 2 + side}) EXPECT_TRUE(local.GetModel(id)->pModelRecord->bHasShadow) << "object " << id;
+      EXPECT_FALSE(local.GetModel(4 + side)->pModelRecord->bHasShadow);
+      if (side) continue;
+      names.insert(team->szName);
+      logos.insert(team->szLogo);
+      EXPECT_TRUE(fs::is_regular_file(Data() / "assets8" / (std::string(team->szLogo) + ".bmp"))) << team->szLogo;
+      for (int k = 0; k < 5; ++k) {
+        const CObjectDef* def = team->apDefs[k].get();
+        ASSERT_NE(def, nullptr) << "block " << k;
+        EXPECT_EQ(def->nRatingsKind, k == 2 ? 2 : 1) << "block " << k;
+        for (int set = 0; set < 3; ++set) EXPECT_GT(def->GetRatingsCount(set), 0) << "block " << k << " set " << set;
+        ASSERT_NE(def->pMaterialList, nullptr);
+        EXPECT_TRUE(def->bOwnPalette) << "block " << k;
+        EXPECT_TRUE(fs::is_regular_file(Models() / (std::string(def->pMaterialList) + ".qmp"))) << def->pMaterialList;
+      }
+      // Only the first team's goalie has the special set.
+      EXPECT_EQ(team->apDefs[2]->GetRatingsCount(3) > 0, i == 0);
+      const CObjectDef* rok = team->apDefs[9].get();
+      ASSERT_NE(rok, nullptr);
+      EXPECT_EQ(rok->nKeywordIndex, kwRok);
+      CModelEntry* rokModel = database_.LoadModel(rok->pModelFile);
+      ASSERT_NE(rokModel, nullptr) << rok->pModelFile;
+      EXPECT_EQ(rokModel->pRecord->PartCount(), 9);
+      EXPECT_NE(database_.GetMaterialList(rokModel, rok->pMaterialList), nullptr);
+      local.Destroy();
+    }
+  }
+  EXPECT_EQ(names.size(), files.size()) << "two teams share a name";
+  EXPECT_EQ(logos.size(), files.size()) << "two teams share a logo";
+}
+
+// Each arena a team names as its home loads with the objects every match needs and its own look: its
+// own drome, coloured by its own palette fragment.
+TEST_F(world_ShippedData, EveryArenaTheCatalogueNamesLoads) {
+  CTeamCatalog catalogue;
+  std::set<std::string> arenas, dromes;
+  for (const auto& team : catalogue.apTeams) arenas.insert(team->szEnvironment);
+  EXPECT_GE(arenas.size(), 4u);
+  for (const std::string& arena : arenas) {
+    SCOPED_TRACE(arena);
+    Sceneman local;
+    pSceneman = &local;
+    local.ResetNextFreeIds();
+    platform::ClearMessageBoxes();
+    try {
+      ASSERT_TRUE(local.LoadEnvFile(arena.c_str()));
+    } catch (const FatalReport&) {
+      FAIL() << LastBox();
+    }
+    EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
+    for (int id : {6, 7, 8, 10, 26}) EXPECT_NE(local.GetModel(id), nullptr) << id;
+    for (int keyword : {kwRamp, kwMultiplier, kwTurnstile, kwLaserHurdle, kwLimboPole, kwFastLane, kwSlowLane,
+                        kwGreenRandomizer, kwRedRandomizer, kwMine, kwSwarf, kwArmory})
+      EXPECT_GE(local.GetTypeCount(keyword), 1) << ObjectKeywords[keyword];
+    for (int id = 0; id < 102; ++id)
+      if (const CModel* model = local.GetModel(id); model && id != 26)
+        EXPECT_NE(model->pModelEntry, nullptr) << "object " << id << " has no geometry";
+    const CModel* drome = local.GetModel(10);
+    ASSERT_NE(drome, nullptr);
+    ASSERT_NE(drome->pModelRecord, nullptr);
+    dromes.insert(drome->pModelRecord->szName);
+    EXPECT_TRUE(fs::is_regular_file(Models() / (std::string(drome->pModelRecord->szName) + ".qmp")));
+    local.Destroy();
+  }
+  EXPECT_EQ(dromes.size(), arenas.size()) << "two arenas share a drome";
+}
+
+// Object ids are handed back by counting down when an arena is unloaded, so a keyword that both an
+// arena and common.cfg define would give back the wrong ids: none does.
+TEST_F(world_ShippedData, NoObjectKeywordIsDefinedInBothAnArenaAndCommonCfg) {
+  const std::set<std::string> common = Keywords(Data() / "common.cfg");
+  ASSERT_TRUE(common.count("MainCamera") && common.count("Explosion"));
+  int arenas = 0;
+  for (const auto& entry : fs::directory_iterator(Data())) {
+    if (entry.path().extension() != ".ENV") continue;
+    ++arenas;
+    const std::set<std::string> own = Keywords(entry.path());
+    ASSERT_TRUE(own.count("Drome")) << entry.path();
+    for (const std::string& keyword : own) EXPECT_FALSE(common.count(keyword)) << entry.path().filename() << ": " << keyword;
+  }
+  EXPECT_GE(arenas, 4);
+}
+
+// The ladder has a row per catalogue team, each naming only other teams of the catalogue.
+TEST_F(world_ShippedData, TheGauntletLadderNamesOtherCatalogueTeams) {
+  const int teams = static_cast<int>(CatalogueFiles().size());
+  CGauntlet ladder(8, 2);
+  ASSERT_TRUE(ladder.Read("gauntlet.cfg"));
+  EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
+  for (int row = 0; row < CGauntlet::kRows; ++row) {
+    SCOPED_TRACE(row);
+    int opponents = 0;
+    for (int n = 0; n < CGauntlet::kOpponents; ++n) {
+      const int opponent = ladder.GetOpponent(row, n);
+      if (opponent == CGauntlet::kNone) continue;
+      ++opponents;
+      EXPECT_LT(opponent, teams);
+      EXPECT_GE(opponent, 0);
+      EXPECT_NE(opponent, row);
+    }
+    if (row < teams) EXPECT_GE(opponents, 10);
+    else EXPECT_EQ(opponents, 0);
+  }
 }

@@ -190,6 +190,51 @@ TEST_F(world_ModelLoad, ASharedListKeepsTheColoursOfItsFirstLoader) {
   EXPECT_EQ(home->pMaterials->aMaterials[2].nColour, 200);
 }
 
+// A definition that asks for its own palette merges the fragment named after its material list, so
+// that one model worn by many teams takes each team's colours; without a list, the model's own.
+TEST_F(world_ModelLoad, TheOwnPaletteFragmentIsNamedAfterTheMaterialListElseTheModel) {
+  WritePair("pair");
+  assetlib::ModelMaterials teamList;
+  teamList.fileName = "teama";
+  for (int colour : {152, 152, 200, 136}) {
+    assetlib::ModelMaterial material;
+    material.name = "t" + std::to_string(colour);
+    material.colour = colour;
+    teamList.materials.push_back(material);
+  }
+  const std::string mat = assetlib::MatFile(teamList);
+  ASSERT_TRUE(assetlib::WriteFile(models_.At("teama.mat"), assetlib::Bytes(mat.begin(), mat.end())));
+  auto fragment = [&](const char* name, int red) {
+    const std::string text = "771 001\n130 " + std::to_string(red) + " 022 033\n";
+    ASSERT_TRUE(assetlib::WriteFile(models_.At(std::string(name) + ".qmp"), assetlib::Bytes(text.begin(), text.end())));
+  };
+  fragment("teama", 11);
+  fragment("pair", 44);
+  struct Case {
+    const char* list;
+    bool away;
+    int entry, red;  // the palette entry the fragment lands on, and its red
+  } const cases[] = {{"teama", false, 130, 11}, {"teama", true, 162, 11}, {nullptr, false, 130, 44}, {nullptr, true, 162, 44}};
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list ? c.list : "no list") + (c.away ? ", away" : ", home"));
+    palette_.aEntries[130] = palette_.aEntries[162] = PALETTEENTRY{0, 0, 0, 0};
+    CObjectDef def("pair");
+    def.SetName("Worn");
+    def.nType = 24;
+    if (c.list) def.SetMaterialList(c.list);
+    def.bOwnPalette = 1;
+    def.nAway = c.away ? 1 : 0;
+    id += 2;
+    auto* model = new CModel(id, &def);
+    scene.RegisterModel(id, model);
+    EXPECT_EQ(palette_.aEntries[c.entry].peRed, c.red);
+    EXPECT_EQ(palette_.aEntries[c.entry].peGreen, 22);
+    EXPECT_EQ(palette_.aEntries[c.entry == 130 ? 162 : 130].peRed, 0) << "the other side's range is left alone";
+  }
+  for (const auto& box : platform::MessageBoxes()) EXPECT_EQ(box.text.find("LoadPaletteEntries"), std::string::npos) << box.text;
+}
+
 TEST_F(world_ModelLoad, TwoComponentsAreLinkedAndBoundedAtTheOrigin) {
   WritePair("pair");
   CModel* model = Build(2, "pair");
