@@ -341,8 +341,9 @@ TEST_F(world_ShippedData, EveryArenaTheCatalogueNamesLoads) {
                         kwGreenRandomizer, kwRedRandomizer, kwMine, kwSwarf, kwArmory})
       EXPECT_GE(local.GetTypeCount(keyword), 1) << ObjectKeywords[keyword];
     for (int id = 0; id < 102; ++id) {
-      if (const CModel* model = local.GetModel(id); model && id != 26)
+      if (const CModel* model = local.GetModel(id); model && id != 26) {
         EXPECT_NE(model->pModelEntry, nullptr) << "object " << id << " has no geometry";
+      }
     }
     const CModel* drome = local.GetModel(10);
     ASSERT_NE(drome, nullptr);
