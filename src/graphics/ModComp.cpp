@@ -43,6 +43,7 @@ bool CModComp::Init(CModelDatabase* database, CModelEntry* entry, CModel* model,
   const int found = database->GetComponent(entry, 0, part, &component);
   if (found < 0) return false;
   pComponent = component;
+  pOwnGeometry = nullptr;  // a new part: whatever the owner kept is not of it
   if (found == 1 && component)
     ComputeCentroid();
   else
@@ -66,6 +67,7 @@ bool CModComp::Reinit(CModelDatabase* database, CModelEntry* entry, CModel* mode
   const int found = database->GetComponent(entry, 0, part, &component);
   if (found < 0) return false;
   pComponent = component;
+  pOwnGeometry = nullptr;  // a new part: whatever the owner kept is not of it
   if (found != 1 || !component) nFlags |= kHidden;
   pPartRecord = &entry->pRecord->aParts[static_cast<std::size_t>(part)];
   tLocal.SetTranslation(pPartRecord->vOffset.x, pPartRecord->vOffset.y, pPartRecord->vOffset.z);
@@ -127,7 +129,7 @@ const CMaterial* CModComp::MaterialOf(const CPolygon& polygon) const {
 int CModComp::Draw() {
   if (!pOwner || !pOwner->pModelEntry || !pRenderView || !pModelDatabase) return 0;
   // 1. The component of the owner's level of detail; a cache sized for another level follows it.
-  CModelComponent* component = pOwner->pModelEntry->Component(pOwner->nLod, nPart);
+  CModelComponent* component = pOwnGeometry ? pOwnGeometry : pOwner->pModelEntry->Component(pOwner->nLod, nPart);
   if (!component) return 0;
   if (component != pComponent) {
     pComponent = component;

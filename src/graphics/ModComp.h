@@ -67,6 +67,9 @@ class CModComp {
   CModel* pOwner = nullptr;
   std::int16_t nPart = 0;
   CModelComponent* pComponent = nullptr;
+  // A component the owner keeps and changes itself (an explosion's triangles): drawn at every level of
+  // detail in place of the database's, which other models share. Not owned.
+  CModelComponent* pOwnGeometry = nullptr;
   const CPartRecord* pPartRecord = nullptr;
   std::int32_t nFirstChild = 0;  // copied from the part record; nothing reads it
   std::vector<CModComp*> apLinks;

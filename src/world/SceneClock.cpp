@@ -7,6 +7,7 @@
 #include "world/MatchHooks.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
+#include "world/Rok.h"
 #include "world/Sceneman.h"
 #include "world/Team.h"
 
@@ -37,6 +38,12 @@ bool TeamAtOrBelow(const Sceneman& scene, const CTeam* team, int side, float lim
     if (!down) return false;
   }
   return true;
+}
+
+constexpr int kRokObject = 6, kFirstRedRandomizer = 80, kMineObject = 54, kSwarfObject = 55;
+
+void GoToFirstBehavior(CModel* model) {
+  if (CPlanInstance* plan = model->GetCurrentPlan()) plan->GoToBehavior(0);
 }
 
 void PlayCountdown() {
@@ -152,8 +159,20 @@ bool Sceneman::TeamBKnockedOut() const { return TeamAtOrBelow(*this, pAwayTeam.g
 void Sceneman::PrepareNextPeriod() {
   abEndFlags[7] = abEndFlags[8] = abEndFlags[6] = 0;
   bCountdownStarted = false;
-  // The Rok, the red randomizer, the mine, the swarf and the multiplier go back to their start here
-  // once their model kinds exist.
+  // The Rok loose and plain again, the first red randomizer, the mine and the swarf at their start.
+  if (auto* rok = dynamic_cast<CRok*>(GetModel(kRokObject))) {
+    rok->nMultiplier = 0;
+    rok->UpdateAppearance();
+    rok->ChangeModel(-1);
+    if (rok->pMotion) rok->pMotion->pAttach = nullptr;
+  }
+  if (CModel* randomizer = GetModel(kFirstRedRandomizer)) GoToFirstBehavior(randomizer);
+  for (int id : {kMineObject, kSwarfObject}) {
+    CModel* model = GetModel(id);
+    if (!model) continue;
+    if (model->pMotion) model->pMotion->pAttach = nullptr;
+    GoToFirstBehavior(model);
+  }
   Timing.uPeriodStart = Timing.uNow;
   for (int i = 0; i < nActive; ++i) {
     CRatings* ratings = apActive[i]->nObjType == 1 ? apActive[i]->GetRatings() : nullptr;

@@ -9,11 +9,13 @@
 #include "input/KeyboardController.h"
 #include "world/Camera.h"
 #include "world/Dromer.h"
+#include "world/Drome.h"
 #include "world/Explosion.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
 #include "world/ObjectIds.h"
 #include "world/Ratings.h"
+#include "world/Rok.h"
 #include "world/Sceneman.h"
 #include "world/Team.h"
 
@@ -125,12 +127,19 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
     ReportError(&GameApp, "Too many input devices!");
     return nullptr;
   }
-  // Kinds without a class of their own yet are plain models (dromer, Rok, drome ...).
+  // The arena's gadgets without a class of their own are plain models.
   CModel* model = nullptr;
   switch (type) {
     case 1: model = new CDromer(id, def); break;
+    case 2: model = new CRok(id, def); break;
+    case 3: model = new CDrome(id, def); break;
+    case 4: model = new CRamp(id, def); break;
+    case 5: model = new CGoal(id, def); break;
     case 6: model = new Camera(id, def); break;
     case 18: model = new CExplosion(id, def); break;
+    case 26:
+    case 27: model = new CMine(id, def); break;
+    case 28: model = new CCoach(id, def); break;
     case 20: {
       auto* keyboard = new CKeyboardController(id, def);
       ActiveKeyboardController = keyboard;  // the window procedure's and the key handlers'

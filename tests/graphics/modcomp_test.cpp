@@ -296,6 +296,30 @@ TEST_F(graphics_ModComp, TheLitCacheFollowsTheLevelOfDetailDrawn) {
   EXPECT_EQ(comp->CachedColour(0), nullptr);
 }
 
+TEST_F(graphics_ModComp, AComponentTheOwnerKeepsIsDrawnInPlaceOfTheDatabasesAtEveryLevel) {
+  assetlib::QmmModel m;
+  m.name = "kept";
+  m.lodDistances = {0, 40, 0, 0, 0};
+  m.lods.resize(2);
+  AddTriangle(m.lods[0].components.emplace_back(), {1, 1}, {1, 5}, {5, 5}, 2, 0);
+  AddTriangle(m.lods[1].components.emplace_back(), {1, 1}, {1, 5}, {5, 5}, 2, 0);
+  m.materials.materials = {FlatMaterial(1)};
+  CModComp* comp = Load(m);
+  ASSERT_TRUE(comp);
+  CModelComponent own = *comp->pComponent;
+  for (Vec3& v : own.aVertices) v.x += 2.0f * 8.0f;  // eight pixels to the right at depth 2
+  comp->pOwnGeometry = &own;
+  for (int lod : {0, 1}) {
+    SCOPED_TRACE(lod);
+    Clear();
+    model_.nLod = static_cast<std::int16_t>(lod);
+    EXPECT_EQ(comp->Draw(), 1);
+    EXPECT_EQ(comp->pComponent, &own);
+    EXPECT_EQ(Pixel(2, 4), 0) << "the database's triangle is not drawn";
+    EXPECT_EQ(Pixel(10, 4), 1);
+  }
+}
+
 TEST_F(graphics_ModComp, TheCameraDrawsItsListFromTheDeepestEntryWithLightsByWorldY) {
   assetlib::ModelComponent c;
   AddTriangle(c, {1, 1}, {1, 10}, {10, 10}, 1, 0);

@@ -500,6 +500,27 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   EXPECT_EQ(match.Boxes(), "");
 }
 
+TEST(world_CameraMatch, TheShippedRokShowsOneComponentAndNeitherGoalsNorStoppedExplosionsAreQueued) {
+  MatchFixture match(Drawn());
+  ASSERT_TRUE(match.Load()) << match.Boxes();
+  match.Run(1);
+  match.UseFrame(640, 480);
+  ASSERT_TRUE(match.View(Sceneman::kMainCamera, 1, 1));
+  const CModel* rok = match.Model(6);
+  ASSERT_TRUE(rok && rok->nComponents > 1);
+  std::vector<const CModComp*> rokEntries;
+  for (int k = 1; k <= DrawList.nCount; ++k) {
+    const CModComp* comp = DrawList.pEntries[k].pComp;
+    const int id = comp->pOwner->GetID();
+    EXPECT_NE(id, 7) << "the goals are never drawn";
+    EXPECT_NE(id, 8);
+    EXPECT_FALSE(id >= 60 && id <= 65) << "an explosion not set off is not drawn: " << id;
+    if (id == 6) rokEntries.push_back(comp);
+  }
+  EXPECT_EQ(rokEntries, std::vector<const CModComp*>{&rok->pComponents[0]});
+  for (int id : {7, 8}) EXPECT_FALSE(match.Model(id)->IsVisible()) << "so it casts no shadow: " << id;
+}
+
 TEST(world_CameraMatch, OnTheGdiPathTheHeadCameraDrawsOnlyIntoTheShotCameraRectangle) {
   RecordingHud hud;
   hud.nWidth = 124;

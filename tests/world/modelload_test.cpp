@@ -20,39 +20,12 @@
 #include "world/Model.h"
 #include "world/ObjectDef.h"
 #include "world/Surface.h"
-#include "world/scene_support.h"
+#include "world/model_scene_support.h"
 
 namespace {
 
-assetlib::ModelPolygon Triangle(std::int16_t a, std::int16_t b, std::int16_t c) {
-  assetlib::ModelPolygon p;
-  p.indices = {a, b, c};
-  return p;
-}
-
-class world_ModelLoad : public SceneTest {
+class world_ModelLoad : public ModelSceneTest {
  protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    savedDatabase_ = pModelDatabase;
-    savedPalette_ = pGPalette;
-    savedModels_ = GameApp.ModelsFolder;
-    savedD3D_ = bDirect3D;
-    pModelDatabase = &database_;
-    pGPalette = &palette_;
-    bDirect3D = 0;
-    GameApp.ModelsFolder = models_.Root().string().c_str();
-  }
-  void TearDown() override {
-    scene.Destroy();  // the models go before the database they hold
-    database_.FreeAll();
-    pModelDatabase = savedDatabase_;
-    pGPalette = savedPalette_;
-    GameApp.ModelsFolder = savedModels_;
-    bDirect3D = savedD3D_;
-    SceneTest::TearDown();
-  }
-
   // Two parts: part 0 (link 0) with part 1 (link 1) below it, 4 up; a triangle each; a square shadow
   // carried by part 0; colours 150, 159, 200 and 136.
   void WritePair(const std::string& name, assetlib::Vec3 degrees = {0, 0, 0}) {
@@ -134,16 +107,6 @@ class world_ModelLoad : public SceneTest {
     scene.RegisterModel(id, model);
     return model;
   }
-
-  CModelDatabase database_;
-  CGPalette palette_{CGPalette::NoDefinition{}};
-  TempFolder models_;
-
- private:
-  CModelDatabase* savedDatabase_ = nullptr;
-  CGPalette* savedPalette_ = nullptr;
-  CRefString savedModels_;
-  int savedD3D_ = 0;
 };
 
 TEST_F(world_ModelLoad, MaterialsAreShiftedForTheAwaySideAndConvertedForDirect3D) {

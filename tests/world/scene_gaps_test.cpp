@@ -359,11 +359,11 @@ TEST_F(world_SceneGaps, FreeExplosionsAreHandedOutFromTheSecondOn) {
   auto blast = [&](int id) { return dynamic_cast<CExplosion*>(scene.GetModel(id)); };
   ASSERT_TRUE(blast(60) && blast(63));
   EXPECT_EQ(scene.FindFreeExplosion(), blast(61));
-  blast(61)->Start();
+  blast(61)->StartFountain(10.0f, 10.0f);
   EXPECT_EQ(scene.FindFreeExplosion(), blast(62));
-  blast(60)->Start();
-  blast(62)->Start();
-  blast(63)->Start();
+  blast(60)->StartFountain(10.0f, 10.0f);
+  blast(62)->StartFountain(10.0f, 10.0f);
+  blast(63)->StartFountain(10.0f, 10.0f);
   EXPECT_EQ(scene.FindFreeExplosion(), nullptr);
   scene.ResetExplosions();
   for (int id = 60; id <= 63; ++id) EXPECT_FALSE(blast(id)->IsActive()) << id;
