@@ -152,7 +152,7 @@ class PlanRig : public SceneTest {
       model->ppPlanWords[i] = new std::vector<std::uint32_t>(plans[i].second);
     }
     model->ppPlanWords[n] = nullptr;
-    CompileModelPlans(model);
+    model->CompilePlans();
   }
   // The texts of the message boxes shown so far.
   static std::vector<std::string> Boxes() {

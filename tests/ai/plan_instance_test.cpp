@@ -82,8 +82,8 @@ TEST_F(ai_PlanInstance, DecodingResolvesPlanNamesAndResolverWords) {
   ArgResolverTable[3] = ResolveTo42;
   const std::vector<std::uint32_t> words =
       Join(std::vector<std::uint32_t>{N, kOpDeclareBehavior, 5, 0}, TextWords("b"),
-           std::vector<std::uint32_t>{N, kOpSetMessageInteractor, 2, 40, N, kOpChangeOfPlan, 2}, TextWords("other"),
-           std::vector<std::uint32_t>{1, N, kOpSetMessageInteractor, 2, 41, N, kOpChangeOfPlan, 2}, TextWords("Missing"),
+           std::vector<std::uint32_t>{N, kOpSetMessageInteractor, 2, 40, N, kOpChangeOfPlan, 2}, TextWords("Other"),
+           std::vector<std::uint32_t>{1, N, kOpSetMessageInteractor, 2, 41, N, kOpChangeOfPlan, 2}, TextWords("other"),
            std::vector<std::uint32_t>{0, N, kOpSetCollisionInteractor, 4, planword::kResolver + 3, planword::kResolver + 4,
                                       N, kOpSetInteractorParam, 2, 0, planword::kLocalInteractor, N,
                                       kOpSetInteractorParam, 2, 0, planword::kLocalInteractor + 1},
@@ -92,9 +92,10 @@ TEST_F(ai_PlanInstance, DecodingResolvesPlanNamesAndResolverWords) {
   std::string error;
   ASSERT_TRUE(plan.LoadText(words.data(), words.size(), &error)) << error;
   const Instruction* b = plan.GetInstruction(0);
-  EXPECT_EQ(b->aArgs[2].pNode->aArgs[1].pNode->aArgs[0].nWord, 1u);  // "other": plan 1, any case
+  // Plan names are found with regard to case: "Other" is plan 1, "other" none, with a message.
+  EXPECT_EQ(b->aArgs[2].pNode->aArgs[1].pNode->aArgs[0].nWord, 1u);
   EXPECT_EQ(b->aArgs[3].pNode->aArgs[1].pNode->aArgs[0].nWord, 0xFFFFFFFFu);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not find plan named Missing!"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not find plan named other!"}));
   const Instruction* coll = b->aArgs[4].pNode.get();
   EXPECT_EQ(coll->aArgs[0].nWord, 42u);                         // resolved while decoding
   EXPECT_EQ(coll->aArgs[1].nWord, planword::kResolver + 4);     // no entry: bound when used
@@ -110,7 +111,7 @@ TEST_F(ai_PlanInstance, InstantiationBuildsBehavioursAndNumbersTheInteractors) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
   const int freeColl = GetFreeCollInteractors(), freeMsg = GetFreeMsgInteractors();
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   ASSERT_EQ(plan, &model->pPlans[0]);
   EXPECT_EQ(BehaviorNames(plan), (std::vector<std::string>{"First", "Second"}));
@@ -150,7 +151,7 @@ TEST_F(ai_PlanInstance, InstantiationBuildsBehavioursAndNumbersTheInteractors) {
 TEST_F(ai_PlanInstance, FindCollInteractorCountsTheGlobalOnesThenTheCurrentBehavioursOwn) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   struct Case {
     int n, slot;  // -1: none
@@ -168,7 +169,7 @@ TEST_F(ai_PlanInstance, GlobalCollisionInteractorsAfterABehaviourStillGetNumbers
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile("DECLARE_BEHAVIOR _3_ _0_ \"b\" SET_COLLISION_INTERACTOR _2_ 5 6\n"
                                      "GLOBAL_INTERACTORS _1_ SET_COLLISION_INTERACTOR _2_ 1 2\nEND_PLAN\n")}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   EXPECT_EQ(plan->FindCollInteractor(0)->nOwnSlot, 1);
   EXPECT_EQ(plan->FindCollInteractor(1)->nOwnSlot, 5);
@@ -209,7 +210,7 @@ TEST_F(ai_PlanInstance, APlanThatCannotRunFallsBackToTheMinimalPlan) {
     const int freeColl = GetFreeCollInteractors();
     AnimModel* model = Named(id++, "Rover");
     GivePlans(model, {{"Main", c.words}});
-    ASSERT_TRUE(SetModelPlan(model, 0));
+    ASSERT_TRUE(model->SetPlan(0));
     EXPECT_EQ(Boxes(), c.boxes);
     CPlanInstance* plan = model->GetCurrentPlan();
     ASSERT_NE(plan, nullptr);
@@ -252,7 +253,7 @@ TEST_F(ai_PlanInstance, GoToBehaviorStepsRoundTheChainAndSkipsBehavioursWithoutI
       source += std::string("DECLARE_BEHAVIOR ") + (has ? "_3_" : "_2_") + " _0_ \"b\"" + (has ? withInteractor : "") + "\n";
     AnimModel* model = Named(id++, "Rover");
     GivePlans(model, {{"Main", Compile(source + "END_PLAN\n")}});
-    ASSERT_TRUE(SetModelPlan(model, 0));
+    ASSERT_TRUE(model->SetPlan(0));
     CPlanInstance* plan = model->GetCurrentPlan();
     for (int k : c.keepAgenda) plan->FindBehavior(static_cast<std::uint32_t>(k))->bKeepAgenda = 1;
     for (std::uint32_t n : c.gotos) {
@@ -275,7 +276,7 @@ TEST_F(ai_PlanInstance, GoToBehaviorStepsRoundTheChainAndSkipsBehavioursWithoutI
 TEST_F(ai_PlanInstance, TickArmsTheGlobalCollisionInteractorsAfterTheCountdown) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   ASSERT_TRUE(plan->GoToBehavior(0));
   CollInteractor* first = plan->pCollChain;
@@ -306,17 +307,17 @@ TEST_F(ai_PlanInstance, SwitchingPlansResetsTheOldOne) {
   KindConfig(0).children = {5};
   GivePlans(model, {{"One", Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n")},
                     {"Two", Compile("DECLARE_BEHAVIOR _3_ _1_ \"b\" SET_MESSAGE_INTERACTOR _1_ 41\nEND_PLAN\n")}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   ASSERT_TRUE(model->GetCurrentPlan()->GoToBehavior(0));
   EXPECT_EQ(AgendaTypes(*model), (std::vector<int>{5}));
   EXPECT_EQ(model->nNextInteractor, 2);
-  ASSERT_TRUE(SetModelPlan(model, 1));
+  ASSERT_TRUE(model->SetPlan(1));
   EXPECT_EQ(model->pPlans[0].pFirstBehavior, nullptr);
   EXPECT_TRUE(AgendaTypes(*model).empty());
   EXPECT_EQ(model->nNextInteractor, 1);  // the old plan's interactors are no longer answered
   ASSERT_TRUE(model->GetCurrentPlan()->GoToBehavior(0));
   EXPECT_EQ(model->apInteractors[1]->GetMessageId(), 41);
-  EXPECT_FALSE(SetModelPlan(model, 2));  // a number the model does not have changes nothing
+  EXPECT_FALSE(model->SetPlan(2));  // a number the model does not have changes nothing
   EXPECT_EQ(model->GetCurrentPlan(), &model->pPlans[1]);
   EXPECT_TRUE(Boxes().empty());
 }
@@ -351,7 +352,7 @@ TEST_F(ai_PlanInstance, TheStartPlanFollowsTheObjectAndItsNetworkPosition) {
       model->pMotion->pNetPlayer = &player;
     }
     GivePlans(model, {{"Striker", words}, {"HUMAN", words}, {"defense", words}});
-    ChooseModelStartPlan(model);
+    model->ChooseStartPlan();
     ASSERT_NE(model->GetCurrentPlan(), nullptr);
     EXPECT_EQ(model->GetCurrentPlan()->nPlanNumber, c.plan);
     EXPECT_EQ(model->GetCurrentPlan()->pCurrentBehavior, model->GetCurrentPlan()->pFirstBehavior);
@@ -364,15 +365,15 @@ TEST_F(ai_PlanInstance, TheStartPlanFollowsTheObjectAndItsNetworkPosition) {
   // A field dromer without the plan it needs is fatal.
   AnimModel* model = Named(0, "Oskar");
   GivePlans(model, {{"Striker", words}});
-  EXPECT_THROW(ChooseModelStartPlan(model), FatalReport);
+  EXPECT_THROW(model->ChooseStartPlan(), FatalReport);
   EXPECT_EQ(LastBox(), "Could not find Human plan for Oskar");
 }
 
-TEST_F(ai_PlanInstance, FindModelBehaviorIgnoresCaseAndIsFatalWhenAbsent) {
+TEST_F(ai_PlanInstance, FindBehaviorIgnoresCaseAndIsFatalWhenAbsent) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
-  EXPECT_EQ(FindModelBehavior(model, model->GetCurrentPlan(), "second"), 1);
-  EXPECT_THROW(FindModelBehavior(model, model->GetCurrentPlan(), "Third"), FatalReport);
+  ASSERT_TRUE(model->SetPlan(0));
+  EXPECT_EQ(model->FindBehavior(model->GetCurrentPlan(), "second"), 1);
+  EXPECT_THROW(model->FindBehavior(model->GetCurrentPlan(), "Third"), FatalReport);
   EXPECT_EQ(LastBox(), "Could not find Behavior named Third!");
 }
