@@ -41,9 +41,11 @@ std::int32_t CurrentBehaviorOf(const CModel* model) {
   return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->nNumber : -1;
 }
 
-// An event code a peer may send: none (-1), any negative code (checked where it is replayed), or a
-// message whose kind is one of 0-141.
+// An event code a peer may send: a message whose kind is one of 0-141, or a collision interactor's
+// code (bit 31; its number and slots are checked where it is replayed). Bit 30 never travels (it marks
+// a value word in the packet): with it set, the code is neither, nor one of the ring's own -2 and -3.
 bool IsEventCodeValid(std::int32_t code) {
+  if (static_cast<std::uint32_t>(code) & 0x40000000u) return false;
   if (code < 0) return true;
   int kind = 0;
   UnpackMessageEvent(code, &kind, nullptr, nullptr);

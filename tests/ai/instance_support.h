@@ -25,6 +25,7 @@ struct FakeKindConfig {
   bool wholeMask = false;
   std::vector<int> children;
   int resetMotions = 0;
+  int starts = 0;  // Start calls: one per GoToBehavior that lands on a behaviour of the kind
 };
 inline FakeKindConfig& KindConfig(int kind) {
   static FakeKindConfig configs[kBehaviorKinds];
@@ -45,6 +46,10 @@ class FakeKind : public Behavior {
     Behavior::Setup(owner, declaration);
   }
   void ResetMotion() override { ++KindConfig(K).resetMotions; }
+  void Start() override {
+    ++KindConfig(K).starts;
+    Behavior::Start();
+  }
 };
 
 // The fake kinds take kinds 0-3; kind 6 keeps the real SetInPlace.
