@@ -315,3 +315,18 @@ TEST_F(ai_NetInput, AHostilePeersRecordsAreIgnored) {
   EXPECT_FALSE(rok->DrainNetInput());
   EXPECT_EQ(rok->pMotion->pAttach, Carrier(2));
 }
+
+TEST_F(ai_NetInput, TheMotionStepDrainsOnlyARemoteModelsInput) {
+  const Vec3 at = {2.0f, 3.0f, 4.0f};
+  dromerPosition.PushInput(Make({.plan = 1, .behavior = 1}));
+  dromerPosition.PushInput(Make({.position = at, .time = 77}));
+  dromer->pMotion->Update();
+  EXPECT_EQ(dromerPosition.GetInputCount(), 0);
+  EXPECT_EQ(Drain(dromer), (Ring{{-2, 1 << 16 | 1}}));
+  EXPECT_TRUE(SameVec(dromer->pMotion->vNetPosition, at));
+  // Run here, the model leaves its position's records to the network code.
+  dromer->nControlMode = CModel::kLocal;
+  dromerPosition.PushInput(Make({.plan = 1, .behavior = 0}));
+  dromer->pMotion->Update();
+  EXPECT_EQ(dromerPosition.GetInputCount(), 1);
+}
