@@ -13,6 +13,8 @@
 #include "ai/instance_support.h"
 #include "ai/plan_support.h"
 #include "net/Player.h"
+#include "world/BoundBubble.h"
+#include "world/Collision.h"
 
 using namespace insttest;
 using plantest::Join;
@@ -399,6 +401,19 @@ TEST_F(ai_PlanInstance, TheStartPlanFollowsTheObjectAndItsNetworkPosition) {
     model->pMotion->pNetPlayer = nullptr;
     Drop(model);
   }
+}
+
+TEST_F(ai_PlanInstance, TheStartPlanRebuildsTheFacesRecord) {
+  const std::vector<std::uint32_t> words = Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n");
+  AnimModel* model = Named(7, "Ramp");
+  GivePlans(model, {{"Main", words}});
+  model->pColObj = new CBoundBubble;  // the model's to delete
+  model->pColObj->pFaces = std::make_unique<CColFaces>();
+  model->pColObj->pFaces->pOwner = model;
+  model->pColObj->pFaces->nFaces = 9;  // stale: the model has no part to build faces from
+  model->ChooseStartPlan();
+  EXPECT_EQ(model->pColObj->pFaces->nFaces, 0);
+  EXPECT_EQ(model->pColObj->pFaces->pOwner, model);
 }
 
 TEST_F(ai_PlanInstance, FindPlanRegardsCaseAndReportsANameItLacks) {
