@@ -1,5 +1,5 @@
-// Plan.cpp: plan instances (decoding, instantiation, behaviour switching, the per-frame tick), what a
-// model does with its plans, collision interactors, network event codes and the plan system's set-up.
+// Plan.cpp: plan instances (decoding, instantiation, behaviour switching, the per-frame tick),
+// collision interactors, network event codes and the plan system's set-up.
 #include "ai/Plan.h"
 
 #include <cstdio>
@@ -8,12 +8,7 @@
 #include "ai/InteractorPools.h"
 #include "ai/PlanCompiler.h"
 #include "ai/PlanTables.h"
-#include "core/GameApp.h"
-#include "core/RefString.h"
-#include "net/Player.h"
-#include "world/BoundBubble.h"
 #include "world/Model.h"
-#include "world/Sceneman.h"
 
 namespace {
 
@@ -27,26 +22,10 @@ std::uint32_t ResolveArg(void* context, std::uint32_t word) {
   return resolver ? resolver(plan, word) : word;
 }
 
+// The owner's FindPlan reports a name it lacks.
 int FindPlanOfOwner(void* context, const char* name) {
   auto* plan = static_cast<CPlanInstance*>(context);
-  if (!plan->pOwner) return -1;
-  const int n = plan->pOwner->FindPlan(name);
-  if (n < 0) PrintMessage(&GameApp, "Could not find plan named %s!", name);
-  return n;
-}
-
-const char* ModelName(const CModel* model) { return model && model->pName ? model->pName : ""; }
-
-// A text thrown on the way is shown, and what was half built goes back to the pools: a plan is
-// either running whole or holds nothing that a later switch or tick could trip on.
-bool InstantiateShowingErrors(CPlanInstance* plan) {
-  try {
-    if (plan->Instantiate()) return true;
-  } catch (const CPlanError& e) {
-    PrintMessage(&GameApp, "%s", e.text.c_str());  // it can hold plan words: an argument, never the format
-  }
-  plan->Reset();
-  return false;
+  return plan->pOwner ? plan->pOwner->FindPlan(name) : -1;
 }
 
 }  // namespace
@@ -203,6 +182,18 @@ int CPlanInstance::GetBehaviorCount() const {
   return n;
 }
 
+int CPlanInstance::GetDeclaredBehaviorCount() const {
+  if (pFirstBehavior) return GetBehaviorCount();
+  if (!pList) return 1;
+  int n = 0;
+  for (const auto& in : pList->aInstructions) {
+    const std::uint32_t group = OpcodeGroup(in->nOpcode);
+    if (group == 0xFFFF) break;
+    if (group == 0x7) ++n;
+  }
+  return n;
+}
+
 Behavior* CPlanInstance::FindBehavior(std::uint32_t n) const {
   if (n == planword::kPreviousBehavior) n = static_cast<std::uint16_t>(nPreviousBehavior);
   Behavior* b = pFirstBehavior;
@@ -275,99 +266,6 @@ bool CPlanInstance::SetLocalInteractor(std::uint32_t n, Interactor* interactor) 
   if (n >= apLocalInteractors.size()) return false;
   apLocalInteractors[n] = interactor;
   return true;
-}
-
-// What a model does with its plans.
-
-void CompileModelPlans(CModel* model) {
-  if (!model || !model->ppPlanWords || model->nPlans <= 0) return;
-  model->pCurrentPlan = nullptr;
-  delete[] model->pPlans;
-  model->pPlans = new CPlanInstance[model->nPlans];
-  for (int i = 0; i < model->nPlans; ++i) {
-    CPlanInstance& plan = model->pPlans[i];
-    plan.pOwner = model;
-    plan.pName = model->ppPlanNames ? model->ppPlanNames[i] : nullptr;
-    plan.nPlanNumber = static_cast<std::int16_t>(i);
-    const std::vector<std::uint32_t>* words = model->ppPlanWords[i];
-    std::string refused;
-    std::unique_ptr<DecodedPlan> list =
-        words ? plan.DecodePlan(words->data(), words->size(), &refused) : std::unique_ptr<DecodedPlan>();
-    if (!list) {
-      // One box, with what the decoder refused on its second line; a plan file that could not be read
-      // has been reported by its reader, and adds nothing here.
-      PrintMessage(&GameApp, "Failed to compile %s. in %s\n%s", plan.pName ? plan.pName : "", ModelName(model),
-                   refused.c_str());
-      // The rest keep no instructions: choosing one of them gives the minimal plan.
-      for (int j = i + 1; j < model->nPlans; ++j) {
-        model->pPlans[j].pOwner = model;
-        model->pPlans[j].pName = model->ppPlanNames ? model->ppPlanNames[j] : nullptr;
-        model->pPlans[j].nPlanNumber = static_cast<std::int16_t>(j);
-      }
-      return;
-    }
-    plan.SetInstructions(model, std::move(list));
-  }
-}
-
-bool SetModelPlan(CModel* model, int n) {
-  // The number can come from a peer: it must name one of this model's plans.
-  if (!model || !model->pPlans || n < 0 || n >= model->nPlans) return false;
-  if (model->pCurrentPlan) model->pCurrentPlan->Reset();
-  CPlanInstance* plan = &model->pPlans[n];
-  model->pCurrentPlan = plan;
-  plan->pOwner = model;
-  plan->nCursor = 0;
-  if (InstantiateShowingErrors(plan)) return true;
-  PrintMessage(&GameApp, "Plan instantiation failed. Setting %s plan to default minimal.", ModelName(model));
-  plan->SetInstructions(model, nullptr);
-  plan->LoadDefault();
-  InstantiateShowingErrors(plan);
-  return true;
-}
-
-std::int16_t FindModelBehavior(CModel* model, const CPlanInstance* plan, const char* name) {
-  std::int16_t i = 0;
-  for (const Behavior* b = plan ? plan->pFirstBehavior : nullptr; b; b = b->pNext, ++i)
-    if (SameTextIgnoringCase(b->pName, name)) return i;
-  (void)model;
-  ReportError(&GameApp, "Could not find Behavior named %s!", name ? name : "");
-  return -1;
-}
-
-void ChooseModelStartPlan(CModel* model) {
-  // A model without plans (none named, or none loaded) has nothing to start.
-  if (!model || !model->pPlans || model->nPlans <= 0) return;
-  const int id = model->GetID();
-  const CPlayer* player = model->GetNetPlayer();
-  const char* sought = nullptr;
-  if (player) {
-    if (player->bRemote) model->nControlMode = CModel::kRemote;
-    if (id >= 0 && id <= 3) {
-      sought = player->bHuman ? "Human" : "Defense";
-      if (player->bHuman && !player->bRemote && pSceneman)
-        pSceneman->apHumanDromers[0] = pSceneman->apHumanDromers[1] = model;
-    }
-  } else if (id == 0) {
-    sought = "Human";
-  } else if (id == 1) {
-    sought = "Defense";
-  }
-  int n = 0;
-  if (sought) {
-    n = model->FindPlan(sought);
-    if (n < 0) {
-      ReportError(&GameApp, "Could not find %s plan for %s", sought, ModelName(model));
-      return;
-    }
-  }
-  SetModelPlan(model, n);
-  CPlanInstance* plan = model->pCurrentPlan;
-  if (!plan) return;
-  if (player) plan->GoToBehavior(0);  // network play makes the behaviour current twice, as designed
-  plan->GoToBehavior(0);
-  if (plan->pCurrentBehavior) plan->pCurrentBehavior->ResetMotion();
-  if (model->pColObj && model->pColObj->pFaces) model->pColObj->UpdateFaces(model->pColObj->pFaces.get());
 }
 
 // Network event codes.

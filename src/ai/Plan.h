@@ -1,6 +1,7 @@
 // Plan.h: the plan instances: one plan of one model decoded into instruction trees, built into its
 // behaviours and global interactors, switched between behaviours and ticked every frame; the collision
 // interactors as the scene manager drives them; the network event codes; the plan system's set-up.
+// What a model does with its plans is the model's own (CModel::CompilePlans, SetPlan, ...).
 #pragma once
 
 #include <cstddef>
@@ -70,6 +71,10 @@ class CPlanInstance {
   void Tick();
 
   int GetBehaviorCount() const;
+  // The behaviours the plan runs once instantiated: those built, or else those its list declares
+  // before its end (1, the minimal plan's, without a list). What a peer's behaviour number is checked
+  // against before the plan is switched to.
+  int GetDeclaredBehaviorCount() const;
   int GetInstructionCount() const { return pList ? static_cast<int>(pList->aInstructions.size()) : 0; }
   const Instruction* GetInstruction(int i) const {
     return pList && i >= 0 && i < GetInstructionCount() ? pList->aInstructions[i].get() : nullptr;
@@ -98,21 +103,6 @@ class CPlanInstance {
  private:
   std::unique_ptr<DecodedPlan> pList;
 };
-
-// What a model does with its plans (the model's own operations hand over to these).
-// One instance per plan name, each decoded and bound; the first plan that does not decode is
-// reported ("Failed to compile %s. in %s\n", then the decoder's reason) and leaves it and the rest
-// without instructions.
-void CompileModelPlans(CModel* model);
-// Makes plan n the running plan: the old one reset, the new one instantiated, or on failure the
-// built-in minimal plan with the designed message; a thrown text is shown. False for a number the
-// model does not have (nothing changes).
-bool SetModelPlan(CModel* model, int n);
-// The start plan ("Human" for object 0 and "Defense" for object 1 outside network play, by the
-// network position's flags for 0-3 in it, plan 0 otherwise), behaviour 0 current, the motion reset.
-void ChooseModelStartPlan(CModel* model);
-// The ordinal of the plan's behaviour of that name (without regard to case); fatal when none.
-std::int16_t FindModelBehavior(CModel* model, const CPlanInstance* plan, const char* name);
 
 // Network event codes.
 std::int32_t PackMessageEvent(int kind, int sender, int choice);

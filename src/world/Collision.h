@@ -15,6 +15,8 @@ class CModel;
 // The scene manager's collision-object table has this many slots; an index outside it names no slot.
 inline constexpr int kColObjSlots = 117;
 inline bool IsColObjSlot(int slot) { return slot >= 0 && slot < kColObjSlots; }
+// The body collision object of dromer (or goalie) id 1-5: slot 3 x id + 1; 1 (object 0's) for any other value.
+inline int ColObjSlotForKind(int id) { return id >= 1 && id <= 5 ? 3 * id + 1 : 1; }
 
 // The point through the transform's affine part (rotation, scale and translation).
 Vec3 TransformPoint(const CTransform& t, const Vec3& p);

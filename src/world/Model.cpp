@@ -209,15 +209,6 @@ CRITICAL_SECTION* CModel::GetNetInputLock() const {
   return player ? &player->InputLock : nullptr;
 }
 
-bool CModel::SetPlan(std::int16_t n) { return SetModelPlan(this, n); }
-
-std::int16_t CModel::FindPlan(const char* name) const {
-  if (!name || !ppPlanNames) return -1;
-  for (int i = 0; i < nPlans; ++i)
-    if (SameTextIgnoringCase(ppPlanNames[i], name)) return static_cast<std::int16_t>(i);
-  return -1;
-}
-
 // The event rings.
 
 void CModel::ReportFullRing() {

@@ -24,6 +24,7 @@ class CPlayer;
 class CProcess;
 class CRatings;
 class CSurface;
+struct NetInputRecord;
 class Interactor;
 struct CModelRecord;
 struct CPolygon;
@@ -104,12 +105,15 @@ class CModel : public CModelInterface {
   int AddInteractor(Interactor* interactor) override;
   CPlayer* GetNetPlayer() const override;
   CRITICAL_SECTION* GetNetInputLock() const override;
-  // Makes plan n the running plan; false (nothing changes) for a number the model does not have.
+  // Makes plan n the running plan: the old one reset, the new one instantiated, or on failure the
+  // built-in minimal plan; a thrown text is shown. False (nothing changes) for a number the model does
+  // not have.
   bool SetPlan(std::int16_t n) override;
   std::int32_t GetControlMode() const override { return nControlMode; }
   // Appends to the outgoing ring; false, and the ring unchanged, when it is full.
   bool PushEvent(std::int32_t code, std::int32_t value) override;
-  std::int16_t FindPlan(const char* name) const override;  // any case; -1 when none
+  // The number of the plan of that name, compared with regard to case; -1, with a message, when none.
+  std::int16_t FindPlan(const char* name) const override;
   Vec3& GetPosition(Vec3& out) const override;  // component 0's world translation
   Vec3* GetMotionPosition() override;
   std::uint8_t IsVisible() const override { return bVisible; }
@@ -127,6 +131,23 @@ class CModel : public CModelInterface {
   virtual void UpdateComponentTree(std::int16_t n);
   // The word a plan action sets on a dromer (its plan-set marker); 0 for a model that keeps none.
   virtual std::int32_t GetPlanSetMarker() const { return 0; }
+
+  // Plans and network input (ModelPlans.cpp).
+  // One instance per plan name, each decoded and bound; the first plan that does not decode is reported
+  // and leaves it and the rest without instructions. Nothing for a model without plan words.
+  void CompilePlans();
+  // The start plan ("Human" for object 0 and "Defense" for object 1 outside network play, by the
+  // network position's flags for 0-3 in it, plan 0 otherwise), behaviour 0 current, the motion reset.
+  void ChooseStartPlan();
+  // The ordinal of the plan's behaviour of that name (without regard to case); fatal when none.
+  std::int16_t FindBehavior(const CPlanInstance* plan, const char* name) const;
+  // Applies every waiting input record of the network position; true when one was applied. Each
+  // field a peer sent is checked before it is used; a bad one is ignored.
+  bool DrainNetInput();
+  // The plan and behaviour changes a record asks of a remote model (for the referee's position: of
+  // the static objects), queued on the incoming ring; last plan and behaviour are what was queued last.
+  void ApplyRemoteInput(const CPlayer* position, const NetInputRecord& record, std::int32_t* lastPlan,
+                        std::int32_t* lastBehavior);
 
   void ClearFields();
   // Loading (ModelLoad.cpp). False after a reported error.

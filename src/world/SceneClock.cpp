@@ -201,7 +201,7 @@ void Sceneman::PrepareNextPeriod() {
 
 void Sceneman::RestartPlay() {
   ClearMessages();
-  for (int i = 0; i < nActive; ++i) ChooseModelStartPlan(apActive[i]);
+  for (int i = 0; i < nActive; ++i) apActive[i]->ChooseStartPlan();
   if (Timing.nPeriod == 1) {
     ResetScores();
     LastScorer = -1;

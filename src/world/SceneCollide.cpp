@@ -45,8 +45,11 @@ bool Sceneman::DispatchCollisions(CollInteractor* chain) {
 void Sceneman::ReplayNetEvent(CModel* model, std::int32_t code, std::int32_t data) {
   const int low = static_cast<int>(static_cast<std::uint32_t>(data) & 0xFFFFu);
   if (code == -2) {
-    // Peers' numbers are checked against the model's plans and the plan's behaviours.
-    if (!model->SetPlan(static_cast<int>(static_cast<std::uint32_t>(data) >> 16))) return;
+    // Peers' numbers are checked against the model's plans and the plan's behaviours, before the plan
+    // is switched and again once it runs (a plan that fails to build runs the minimal one).
+    const int n = static_cast<int>(static_cast<std::uint32_t>(data) >> 16);
+    if (!model->pPlans || n >= model->nPlans || low >= model->pPlans[n].GetDeclaredBehaviorCount()) return;
+    if (!model->SetPlan(static_cast<std::int16_t>(n))) return;
     CPlanInstance* plan = model->GetCurrentPlan();
     if (plan && low < plan->GetBehaviorCount()) plan->GoToBehavior(low);
   } else if (code == -3) {

@@ -84,8 +84,8 @@ void Sceneman::StartMatch() {
   UpdateClock();
   // The list can grow while plans start: read the count each time.
   for (int i = 0; i < nActive; ++i) {
-    CompileModelPlans(apActive[i]);
-    ChooseModelStartPlan(apActive[i]);
+    apActive[i]->CompilePlans();
+    apActive[i]->ChooseStartPlan();
   }
 }
 

@@ -104,6 +104,7 @@ void CSurfaceMotion::Update() {
       if (pAgenda) pAgenda->Process(0);
       break;
     case CModel::kRemote:
+      pOwner->DrainNetInput();  // the newest network values first, for the remote pass to follow
       if (pAgenda) pAgenda->ProcessRemote(0);
       break;
     default:

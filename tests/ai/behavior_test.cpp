@@ -150,7 +150,7 @@ TEST_F(ai_Behavior, MessageInteractorsAreRegisteredByModeGlobalOnesFirst) {
     SCOPED_TRACE(c.controlMode);
     AnimModel* model = NewModel(id++, c.controlMode);
     GivePlans(model, {{"P", Compile(globals + own + "END_PLAN\n")}});
-    ASSERT_TRUE(SetModelPlan(model, 0));
+    ASSERT_TRUE(model->SetPlan(0));
     model->GetCurrentPlan()->pCurrentBehavior->Activate();
     std::vector<int> kinds;
     for (int slot = 1; slot < model->nNextInteractor; ++slot) kinds.push_back(model->apInteractors[slot]->GetMessageId());

@@ -25,6 +25,7 @@ struct FakeKindConfig {
   bool wholeMask = false;
   std::vector<int> children;
   int resetMotions = 0;
+  int starts = 0;  // Start calls: one per GoToBehavior that lands on a behaviour of the kind
 };
 inline FakeKindConfig& KindConfig(int kind) {
   static FakeKindConfig configs[kBehaviorKinds];
@@ -45,6 +46,10 @@ class FakeKind : public Behavior {
     Behavior::Setup(owner, declaration);
   }
   void ResetMotion() override { ++KindConfig(K).resetMotions; }
+  void Start() override {
+    ++KindConfig(K).starts;
+    Behavior::Start();
+  }
 };
 
 // The fake kinds take kinds 0-3; kind 6 keeps the real SetInPlace.
@@ -152,7 +157,7 @@ class PlanRig : public SceneTest {
       model->ppPlanWords[i] = new std::vector<std::uint32_t>(plans[i].second);
     }
     model->ppPlanWords[n] = nullptr;
-    CompileModelPlans(model);
+    model->CompilePlans();
   }
   // The texts of the message boxes shown so far.
   static std::vector<std::string> Boxes() {

@@ -13,6 +13,8 @@
 #include "ai/instance_support.h"
 #include "ai/plan_support.h"
 #include "net/Player.h"
+#include "world/BoundBubble.h"
+#include "world/Collision.h"
 
 using namespace insttest;
 using plantest::Join;
@@ -82,8 +84,8 @@ TEST_F(ai_PlanInstance, DecodingResolvesPlanNamesAndResolverWords) {
   ArgResolverTable[3] = ResolveTo42;
   const std::vector<std::uint32_t> words =
       Join(std::vector<std::uint32_t>{N, kOpDeclareBehavior, 5, 0}, TextWords("b"),
-           std::vector<std::uint32_t>{N, kOpSetMessageInteractor, 2, 40, N, kOpChangeOfPlan, 2}, TextWords("other"),
-           std::vector<std::uint32_t>{1, N, kOpSetMessageInteractor, 2, 41, N, kOpChangeOfPlan, 2}, TextWords("Missing"),
+           std::vector<std::uint32_t>{N, kOpSetMessageInteractor, 2, 40, N, kOpChangeOfPlan, 2}, TextWords("Other"),
+           std::vector<std::uint32_t>{1, N, kOpSetMessageInteractor, 2, 41, N, kOpChangeOfPlan, 2}, TextWords("other"),
            std::vector<std::uint32_t>{0, N, kOpSetCollisionInteractor, 4, planword::kResolver + 3, planword::kResolver + 4,
                                       N, kOpSetInteractorParam, 2, 0, planword::kLocalInteractor, N,
                                       kOpSetInteractorParam, 2, 0, planword::kLocalInteractor + 1},
@@ -92,9 +94,10 @@ TEST_F(ai_PlanInstance, DecodingResolvesPlanNamesAndResolverWords) {
   std::string error;
   ASSERT_TRUE(plan.LoadText(words.data(), words.size(), &error)) << error;
   const Instruction* b = plan.GetInstruction(0);
-  EXPECT_EQ(b->aArgs[2].pNode->aArgs[1].pNode->aArgs[0].nWord, 1u);  // "other": plan 1, any case
+  // Plan names are found with regard to case: "Other" is plan 1, "other" none, with a message.
+  EXPECT_EQ(b->aArgs[2].pNode->aArgs[1].pNode->aArgs[0].nWord, 1u);
   EXPECT_EQ(b->aArgs[3].pNode->aArgs[1].pNode->aArgs[0].nWord, 0xFFFFFFFFu);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not find plan named Missing!"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Could not find plan named other!"}));
   const Instruction* coll = b->aArgs[4].pNode.get();
   EXPECT_EQ(coll->aArgs[0].nWord, 42u);                         // resolved while decoding
   EXPECT_EQ(coll->aArgs[1].nWord, planword::kResolver + 4);     // no entry: bound when used
@@ -110,7 +113,7 @@ TEST_F(ai_PlanInstance, InstantiationBuildsBehavioursAndNumbersTheInteractors) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
   const int freeColl = GetFreeCollInteractors(), freeMsg = GetFreeMsgInteractors();
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   ASSERT_EQ(plan, &model->pPlans[0]);
   EXPECT_EQ(BehaviorNames(plan), (std::vector<std::string>{"First", "Second"}));
@@ -150,7 +153,7 @@ TEST_F(ai_PlanInstance, InstantiationBuildsBehavioursAndNumbersTheInteractors) {
 TEST_F(ai_PlanInstance, FindCollInteractorCountsTheGlobalOnesThenTheCurrentBehavioursOwn) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   struct Case {
     int n, slot;  // -1: none
@@ -168,7 +171,7 @@ TEST_F(ai_PlanInstance, GlobalCollisionInteractorsAfterABehaviourStillGetNumbers
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile("DECLARE_BEHAVIOR _3_ _0_ \"b\" SET_COLLISION_INTERACTOR _2_ 5 6\n"
                                      "GLOBAL_INTERACTORS _1_ SET_COLLISION_INTERACTOR _2_ 1 2\nEND_PLAN\n")}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   EXPECT_EQ(plan->FindCollInteractor(0)->nOwnSlot, 1);
   EXPECT_EQ(plan->FindCollInteractor(1)->nOwnSlot, 5);
@@ -209,7 +212,7 @@ TEST_F(ai_PlanInstance, APlanThatCannotRunFallsBackToTheMinimalPlan) {
     const int freeColl = GetFreeCollInteractors();
     AnimModel* model = Named(id++, "Rover");
     GivePlans(model, {{"Main", c.words}});
-    ASSERT_TRUE(SetModelPlan(model, 0));
+    ASSERT_TRUE(model->SetPlan(0));
     EXPECT_EQ(Boxes(), c.boxes);
     CPlanInstance* plan = model->GetCurrentPlan();
     ASSERT_NE(plan, nullptr);
@@ -252,7 +255,7 @@ TEST_F(ai_PlanInstance, GoToBehaviorStepsRoundTheChainAndSkipsBehavioursWithoutI
       source += std::string("DECLARE_BEHAVIOR ") + (has ? "_3_" : "_2_") + " _0_ \"b\"" + (has ? withInteractor : "") + "\n";
     AnimModel* model = Named(id++, "Rover");
     GivePlans(model, {{"Main", Compile(source + "END_PLAN\n")}});
-    ASSERT_TRUE(SetModelPlan(model, 0));
+    ASSERT_TRUE(model->SetPlan(0));
     CPlanInstance* plan = model->GetCurrentPlan();
     for (int k : c.keepAgenda) plan->FindBehavior(static_cast<std::uint32_t>(k))->bKeepAgenda = 1;
     for (std::uint32_t n : c.gotos) {
@@ -275,7 +278,7 @@ TEST_F(ai_PlanInstance, GoToBehaviorStepsRoundTheChainAndSkipsBehavioursWithoutI
 TEST_F(ai_PlanInstance, TickArmsTheGlobalCollisionInteractorsAfterTheCountdown) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   CPlanInstance* plan = model->GetCurrentPlan();
   ASSERT_TRUE(plan->GoToBehavior(0));
   CollInteractor* first = plan->pCollChain;
@@ -306,73 +309,170 @@ TEST_F(ai_PlanInstance, SwitchingPlansResetsTheOldOne) {
   KindConfig(0).children = {5};
   GivePlans(model, {{"One", Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n")},
                     {"Two", Compile("DECLARE_BEHAVIOR _3_ _1_ \"b\" SET_MESSAGE_INTERACTOR _1_ 41\nEND_PLAN\n")}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
+  ASSERT_TRUE(model->SetPlan(0));
   ASSERT_TRUE(model->GetCurrentPlan()->GoToBehavior(0));
   EXPECT_EQ(AgendaTypes(*model), (std::vector<int>{5}));
   EXPECT_EQ(model->nNextInteractor, 2);
-  ASSERT_TRUE(SetModelPlan(model, 1));
+  ASSERT_TRUE(model->SetPlan(1));
   EXPECT_EQ(model->pPlans[0].pFirstBehavior, nullptr);
   EXPECT_TRUE(AgendaTypes(*model).empty());
   EXPECT_EQ(model->nNextInteractor, 1);  // the old plan's interactors are no longer answered
   ASSERT_TRUE(model->GetCurrentPlan()->GoToBehavior(0));
   EXPECT_EQ(model->apInteractors[1]->GetMessageId(), 41);
-  EXPECT_FALSE(SetModelPlan(model, 2));  // a number the model does not have changes nothing
+  EXPECT_FALSE(model->SetPlan(2));  // a number the model does not have changes nothing
   EXPECT_EQ(model->GetCurrentPlan(), &model->pPlans[1]);
   EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ai_PlanInstance, TheStartPlanFollowsTheObjectAndItsNetworkPosition) {
   const std::vector<std::uint32_t> words = Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n");
+  // The plans' names in another case than the ones sought.
+  const char* const names[] = {"Striker", "HUMAN", "defense"};
   struct Case {
-    const char* what;
+    bool network;
+    bool human, remote;  // the network position's flags
     int id;
-    int network;  // -1 none, else bit 0 remote, bit 1 human
-    int plan;
-    int controlMode;
-    bool humanDromer;
-  } cases[] = {
-      {"object 0 plays Human", 0, -1, 1, CModel::kLocal, false},
-      {"object 1 plays Defense", 1, -1, 2, CModel::kLocal, false},
-      {"object 7 plays its first", 7, -1, 0, CModel::kLocal, false},
-      {"a remote computer dromer", 2, 1, 2, CModel::kRemote, false},
-      {"a remote person's dromer", 3, 3, 1, CModel::kRemote, false},
-      {"this machine's person", 3, 2, 1, CModel::kLocal, true},
-      {"a remote goal", 7, 1, 0, CModel::kRemote, false},
   };
+  std::vector<Case> cases;
+  for (int id : {0, 1, 2, 7}) {
+    cases.push_back({false, false, false, id});
+    for (bool human : {false, true})
+      for (bool remote : {false, true}) cases.push_back({true, human, remote, id});
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(testing::Message() << (c.network ? "network" : "offline") << " human " << c.human << " remote "
+                                    << c.remote << " object " << c.id);
+    // What the start should give.
+    const char* plan = "Striker";
+    if (c.network && c.id <= 3)
+      plan = c.human ? "HUMAN" : "defense";
+    else if (!c.network && c.id == 0)
+      plan = "HUMAN";
+    else if (!c.network && c.id == 1)
+      plan = "defense";
+    const int controlMode = c.network && c.remote ? CModel::kRemote : CModel::kLocal;
+    const bool humanPair = c.network && c.id <= 3 && c.human && !c.remote;
+    const int starts = c.network ? 2 : 1;
+
     scene.apHumanDromers[0] = scene.apHumanDromers[1] = nullptr;
-    KindConfig(0).resetMotions = 0;
+    KindConfig(0).resetMotions = KindConfig(0).starts = 0;
     AnimModel* model = Named(c.id, "Rover");
     CPlayer player;
-    if (c.network >= 0) {
-      player.bRemote = c.network & 1;
-      player.bHuman = (c.network >> 1) & 1;
+    if (c.network) {
+      player.bRemote = c.remote;
+      player.bHuman = c.human;
       model->pMotion->pNetPlayer = &player;
     }
-    GivePlans(model, {{"Striker", words}, {"HUMAN", words}, {"defense", words}});
-    ChooseModelStartPlan(model);
+    GivePlans(model, {{names[0], words}, {names[1], words}, {names[2], words}});
+    platform::ClearMessageBoxes();
+    model->ChooseStartPlan();
     ASSERT_NE(model->GetCurrentPlan(), nullptr);
-    EXPECT_EQ(model->GetCurrentPlan()->nPlanNumber, c.plan);
+    EXPECT_STREQ(model->GetCurrentPlan()->pName, plan);
     EXPECT_EQ(model->GetCurrentPlan()->pCurrentBehavior, model->GetCurrentPlan()->pFirstBehavior);
-    EXPECT_EQ(model->nControlMode, c.controlMode);
-    EXPECT_EQ(scene.apHumanDromers[0] == model, c.humanDromer);
+    EXPECT_EQ(model->nControlMode, controlMode);
+    EXPECT_EQ(scene.apHumanDromers[0] == model, humanPair);
+    EXPECT_EQ(scene.apHumanDromers[1] == model, humanPair);
+    EXPECT_EQ(KindConfig(0).starts, starts);
     EXPECT_EQ(KindConfig(0).resetMotions, 1);
+    EXPECT_TRUE(Boxes().empty());  // the start plans are sought in any case, without FindPlan's message
     model->pMotion->pNetPlayer = nullptr;
     Drop(model);
   }
   // A field dromer without the plan it needs is fatal.
-  AnimModel* model = Named(0, "Oskar");
-  GivePlans(model, {{"Striker", words}});
-  EXPECT_THROW(ChooseModelStartPlan(model), FatalReport);
-  EXPECT_EQ(LastBox(), "Could not find Human plan for Oskar");
+  struct Missing {
+    int id;
+    bool network, human;
+    const char* box;
+  } missing[] = {
+      {0, false, false, "Could not find Human plan for Oskar"},
+      {1, false, false, "Could not find Defense plan for Oskar"},
+      {3, true, false, "Could not find Defense plan for Oskar"},
+      {2, true, true, "Could not find Human plan for Oskar"},
+  };
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(m.box);
+    AnimModel* model = Named(m.id, "Oskar");
+    CPlayer player;
+    player.bHuman = m.human;
+    if (m.network) model->pMotion->pNetPlayer = &player;
+    GivePlans(model, {{"Striker", words}});
+    EXPECT_THROW(model->ChooseStartPlan(), FatalReport);
+    EXPECT_EQ(LastBox(), m.box);
+    model->pMotion->pNetPlayer = nullptr;
+    Drop(model);
+  }
 }
 
-TEST_F(ai_PlanInstance, FindModelBehaviorIgnoresCaseAndIsFatalWhenAbsent) {
+TEST_F(ai_PlanInstance, TheStartPlanRebuildsTheFacesRecord) {
+  const std::vector<std::uint32_t> words = Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n");
+  AnimModel* model = Named(7, "Ramp");
+  GivePlans(model, {{"Main", words}});
+  model->pColObj = new CBoundBubble;  // the model's to delete
+  model->pColObj->pFaces = std::make_unique<CColFaces>();
+  model->pColObj->pFaces->pOwner = model;
+  model->pColObj->pFaces->nFaces = 9;  // stale: the model has no part to build faces from
+  model->ChooseStartPlan();
+  EXPECT_EQ(model->pColObj->pFaces->nFaces, 0);
+  EXPECT_EQ(model->pColObj->pFaces->pOwner, model);
+}
+
+TEST_F(ai_PlanInstance, FindPlanRegardsCaseAndReportsANameItLacks) {
+  AnimModel* model = Named(10, "Rover");
+  GivePlans(model, {{"Main", {}}, {"Other", {}}, {"other", {}}});
+  struct Case {
+    const char* name;
+    int plan;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"Main", 0, {}},
+      {"Other", 1, {}},
+      {"other", 2, {}},
+      {"MAIN", -1, {"Could not find plan named MAIN!"}},
+      {"Mai", -1, {"Could not find plan named Mai!"}},
+      {"", -1, {"Could not find plan named !"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ClearMessageBoxes();
+    EXPECT_EQ(model->FindPlan(c.name), c.plan);
+    EXPECT_EQ(Boxes(), c.boxes);
+  }
+}
+
+TEST_F(ai_PlanInstance, APlanThatDoesNotDecodeLeavesTheRestWithoutInstructions) {
+  const std::vector<std::uint32_t> good = Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n");
+  AnimModel* model = Named(10, "Rover");
+  platform::ClearMessageBoxes();
+  GivePlans(model, {{"One", good}, {"Two", std::vector<std::uint32_t>(good.begin(), good.end() - 3)}, {"Three", good}});
+  ASSERT_NE(model->pPlans, nullptr);
+  std::vector<bool> instructions;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(model->pPlans[i].nPlanNumber, i);
+    EXPECT_EQ(model->pPlans[i].pOwner, model);
+    EXPECT_STREQ(model->pPlans[i].pName, model->ppPlanNames[i]);
+    instructions.push_back(model->pPlans[i].HasInstructions());
+  }
+  EXPECT_EQ(instructions, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Failed to compile Two. in Rover\nPlan instruction has more arguments than words\n"}));
+  // The first still runs; the third gives the minimal plan.
+  ASSERT_TRUE(model->SetPlan(0));
+  EXPECT_EQ(model->GetCurrentPlan()->pFirstBehavior->nKind, 0);
+  ASSERT_TRUE(model->SetPlan(2));
+  EXPECT_EQ(model->GetCurrentPlan()->pFirstBehavior->nKind, 6);
+
+  // A model whose definition names no plans gets no plan instances.
+  AnimModel* bare = Named(11, "Bare");
+  bare->CompilePlans();
+  EXPECT_EQ(bare->pPlans, nullptr);
+  bare->ChooseStartPlan();
+  EXPECT_EQ(bare->GetCurrentPlan(), nullptr);
+}
+
+TEST_F(ai_PlanInstance, FindBehaviorIgnoresCaseAndIsFatalWhenAbsent) {
   AnimModel* model = Named(10, "Rover");
   GivePlans(model, {{"Main", Compile(kFullPlan)}});
-  ASSERT_TRUE(SetModelPlan(model, 0));
-  EXPECT_EQ(FindModelBehavior(model, model->GetCurrentPlan(), "second"), 1);
-  EXPECT_THROW(FindModelBehavior(model, model->GetCurrentPlan(), "Third"), FatalReport);
+  ASSERT_TRUE(model->SetPlan(0));
+  EXPECT_EQ(model->FindBehavior(model->GetCurrentPlan(), "second"), 1);
+  EXPECT_THROW(model->FindBehavior(model->GetCurrentPlan(), "Third"), FatalReport);
   EXPECT_EQ(LastBox(), "Could not find Behavior named Third!");
 }

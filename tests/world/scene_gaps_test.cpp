@@ -116,6 +116,7 @@ TEST_F(world_SceneGaps, NetworkEventsAreReplayedWithTheirNumbersChecked) {
   } cases[] = {
       {"plan and behaviour", -2, (1 << 16) | 1, 1, 1, 0, {}},
       {"a plan the model lacks", -2, (7 << 16) | 0, 1, 1, 0, {}},
+      {"a behaviour the other plan lacks", -2, (0 << 16) | 2, 1, 1, 0, {}},
       {"a plan number past 16 bits' sign", -2, static_cast<std::int32_t>(0xFFFF0000u), 1, 1, 0, {}},
       {"behaviour only", -3, 0, 1, 0, 0, {}},
       {"a behaviour the plan lacks", -3, 5, 1, 0, 0, {}},

@@ -1,0 +1,4 @@
+// StaticObjects.cpp: the network's list of static objects.
+#include "net/StaticObjects.h"
+
+CStaticObjectList NetStaticObjects;
