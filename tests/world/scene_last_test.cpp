@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -150,9 +151,6 @@ TEST_F(world_SceneLast, ABrokenCatalogueEndsWithItsMessage) {
   } cases[] = {
       {"A_Name_Of_Thirty_Two_Characters.HTM\n", nullptr, {"Team filename to long A_Name_Of_Thirty_Two_Characters.HTM!"}},
       {"Exactly_ThirtyTwo_Characters.HTM\n", nullptr, {"Team filename to long Exactly_ThirtyTwo_Characters.HTM!"}},
-      // A fatal entry ends the reading: nothing after it is looked at.
-      {"Missing.HTM\nToo_Long_A_Name_Of_A_Team_File.HTM\n", nullptr,
-       {"team definition file could not be opened while building catalog Missing.HTM!"}},
       {"Missing.HTM\n", nullptr, {"team definition file could not be opened while building catalog Missing.HTM!"}},
       {"Bad.HTM\n", "DefineObject type = Dromer\n", {"Team definition error in file Bad.HTM!"}},
       {"Bad.HTM\n", "DefineTeam name =\n", {"Team asgn error: Team name: DefineTeam name =!", "Team definition error in file Bad.HTM!"}},
@@ -172,6 +170,42 @@ TEST_F(world_SceneLast, ABrokenCatalogueEndsWithItsMessage) {
     for (const auto& b : platform::MessageBoxes()) boxes.push_back(b.text);
     EXPECT_EQ(boxes, c.boxes);
   }
+}
+
+TEST_F(world_SceneLast, AFatalCatalogueEntryEndsTheReading) {
+  // An exit callback that comes back (as before set-up has one): nothing after the entry is read.
+  static int exits;
+  exits = 0;
+  GameApp.Start(nullptr, nullptr, [] { ++exits; });
+  folder.Write("Hawks.HTM", TeamFile("Hawks", "A.ENV"));
+  const struct {
+    const char* list;
+    const char* box;
+  } cases[] = {
+      {"Missing.HTM\nHawks.HTM\n", "team definition file could not be opened while building catalog Missing.HTM!"},
+      {"Exactly_ThirtyTwo_Characters.HTM\nHawks.HTM\n", "Team filename to long Exactly_ThirtyTwo_Characters.HTM!"},
+      {"Bad.HTM\nHawks.HTM\n", "Team definition error in file Bad.HTM!"},
+  };
+  folder.Write("Bad.HTM", "no team line\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    platform::ClearMessageBoxes();
+    exits = 0;
+    folder.Write("teams.cat", c.list);
+    CTeamCatalog catalogue;
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(platform::MessageBoxes().size(), 1u) << LastBox();
+    EXPECT_EQ(LastBox(), c.box);
+    EXPECT_EQ(catalogue.GetCount(), 0);
+  }
+  // Without teams.cat: the system's text, and the end.
+  platform::ClearMessageBoxes();
+  exits = 0;
+  std::filesystem::remove(folder.At("teams.cat"));
+  CTeamCatalog none;
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(platform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(none.GetCount(), 0);
 }
 
 TEST_F(world_SceneLast, ATeamLineRefusesAMissingOrOverLongValue) {
