@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (home) fuzz::Check(scene.anTeamBlocks[0] == CTeam::kDefinitions, "a home team of fewer blocks");
   });
 
-  CTeamCatalog catalogue;  // the data root holds no teams.cat: it starts empty
+  CTeamCatalog catalogue;  // the data root holds no teams.cat: a counted fatal report, and it starts empty
   catalogue.Read(kInput);
   fuzz::Check(catalogue.GetCount() <= CTeamCatalog::kMaxTeams, "catalogue overrun");
   for (int i = 0; i < catalogue.GetCount(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,8 @@ class MatchView {
     FreeEdgeStacks();
     FrameBuffer = nullptr;
     FrameBufferPitch = FrameBufferWidth = FrameBufferHeight = ViewWidth = ViewHeight = 0;
-    if (pSceneman == &scene_) {
-      scene_.Destroy();
+    if (scene_ && pSceneman == scene_.get()) {
+      scene_->Destroy();
       pSceneman = nullptr;
     }
     hDisplayPalette = nullptr;
@@ -127,14 +128,15 @@ class MatchView {
     pGPalette = new CGPalette();
     hDisplayPalette = pGPalette->CreatePalette(3);  // the frame is cleared to the colour nearest grey
     pModelDatabase = new CModelDatabase();
-    pSceneman = &scene_;
-    if (!scene_.LoadGameConfig("game.cfg")) return Fail(error, "the match configuration did not load");
-    scene_.StartMatch();
-    if (scene_.GetRunState() != 1) return Fail(error, "the match did not start");
+    scene_ = std::make_unique<Sceneman>();  // once the folders are set: it reads the team catalogue
+    pSceneman = scene_.get();
+    if (!scene_->LoadGameConfig("game.cfg")) return Fail(error, "the match configuration did not load");
+    scene_->StartMatch();
+    if (scene_->GetRunState() != 1) return Fail(error, "the match did not start");
     StandOnTheFloor();
 
     DrawIntoFrame(frame_, kWidth, kHeight);
-    if (!WatchWithMainCamera(scene_, kind)) return Fail(error, "the main camera cannot watch the match");
+    if (!WatchWithMainCamera(*scene_, kind)) return Fail(error, "the main camera cannot watch the match");
     return true;
   }
 
@@ -143,14 +145,14 @@ class MatchView {
   void Frame() {
     ClearFrameBuffer();
     platform::AdvanceClock(platform::kHeadlessFrameMs);
-    scene_.Frame();
+    scene_->Frame();
     ++frames_;
   }
 
   // The controlled dromer skates a loop round the middle of the arena, one step a frame, so that the
   // camera's following shows while no plan moves it.
   void SkateControlledDromer() {
-    CModel* dromer = scene_.GetModel(scene_.nControlledId);
+    CModel* dromer = scene_->GetModel(scene_->nControlledId);
     CSurfaceMotion* m = dromer ? dromer->GetMotion() : nullptr;
     if (!m) return;
     const float angle = 0.03f * static_cast<float>(frames_);
@@ -164,7 +166,7 @@ class MatchView {
   // The frame in the palette's colours (0x00RRGGBB), as the PNG writer takes it.
   std::vector<std::uint32_t> Colours() const { return PaletteColours(frame_); }
 
-  Sceneman& Scene() { return scene_; }
+  Sceneman& Scene() { return *scene_; }  // after Load
   const std::vector<std::uint8_t>& Pixels() const { return frame_; }
 
  private:
@@ -172,7 +174,7 @@ class MatchView {
   // current, and the Rok lies on it.
   void StandOnTheFloor() {
     for (int id = 0; id <= 6; ++id) {
-      CModel* model = scene_.GetModel(id);
+      CModel* model = scene_->GetModel(id);
       CSurfaceMotion* m = model ? model->GetMotion() : nullptr;
       if (!m) continue;
       if (id < 6 && m->pSurface) {
@@ -189,7 +191,7 @@ class MatchView {
     return false;
   }
 
-  Sceneman scene_;
+  std::unique_ptr<Sceneman> scene_;
   std::vector<std::uint8_t> frame_;
   int frames_ = 0;
 };

@@ -301,9 +301,32 @@ INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam) {
   }
 }
 
+namespace {
+
+// "satun*.wav" without regard to case, and no folder in it.
+bool IsAnnouncerWave(const char* name) {
+  const std::size_t n = std::strlen(name);
+  if (n < 9 || std::strpbrk(name, "\\/")) return false;
+  char head[6] = {}, tail[5] = {};
+  std::memcpy(head, name, 5);
+  std::memcpy(tail, name + n - 4, 4);
+  return SameTextIgnoringCase(head, "satun") && SameTextIgnoringCase(tail, ".wav");
+}
+
+}  // namespace
+
 void LookupDataSource(const char* path, CRefString& out) {
   if (dataSourceLookup) {
     dataSourceLookup(path, out);
+    return;
+  }
+  // The announcer waves of the chosen teams are copied into the sound folder from the installation's
+  // own folder of them; every other data file is read where it lies.
+  const char* sounds = GameApp.SoundsFolder;
+  const std::size_t folder = std::strlen(sounds);
+  if (path && folder && std::strncmp(path, sounds, folder) == 0 && (path[folder] == '\\' || path[folder] == '/') &&
+      IsAnnouncerWave(path + folder + 1)) {
+    out.Format("%sInstall\\Sounds\\%s", static_cast<const char*>(GameApp.DataRoot), path + folder + 1);
     return;
   }
   out.Assign(path ? static_cast<int>(std::strlen(path)) : 0, path);

@@ -110,7 +110,8 @@ INT_PTR PausedDialogBox(HINSTANCE instance, const char* templateName, HWND owner
 // The behaviour every dialog has before its controls are built: initialised, closed by OK or Cancel.
 INT_PTR CloseOnOkOrCancel(HWND dialog, UINT msg, WPARAM wParam);
 
-// Where a data file lies on the installation source. There is none on Linux: out is the path itself.
+// Where a data file lies on the installation source: a "satun*.wav" announcer wave of the sounds folder
+// lies in the data root's Install\Sounds folder; any other file is its own source (out is the path).
 void LookupDataSource(const char* path, CRefString& out);
 // Tests put a fake installation source behind LookupDataSource; returns the previous lookup.
 // Null restores the default.

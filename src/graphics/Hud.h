@@ -28,6 +28,9 @@ class CHud {
   virtual void SetReticle(int picture) {}
   virtual void GetReticleSize(int* width, int* height);  // 0 x 0 for a HUD without one
   virtual void MoveReticle(int x, int y) {}
+  // The loaded teams' logo pictures (a team's idlogo).
+  virtual void SetHomeLogo(const char* picture) {}
+  virtual void SetAwayLogo(const char* picture) {}
 };
 
 // The one HUD; null until the game data are loaded.

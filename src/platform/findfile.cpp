@@ -1,4 +1,4 @@
-// findfile.cpp: find-first/next over a folder with '*' and '?' patterns, and deleting files.
+// findfile.cpp: find-first/next over a folder with '*' and '?' patterns, file attributes, and deleting files.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +153,22 @@ BOOL FindClose(HANDLE find) {
   }
   delete s;
   return TRUE;
+}
+
+DWORD GetFileAttributesA(const char* path) {
+  if (!path || !*path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  const std::string host = platform::detail::HostPath(path);
+  struct stat st{};
+  if (::stat(host.c_str(), &st) != 0) {
+    platform::detail::SetLastErrorFromErrno(errno);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  if (::access(host.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes;
 }
 
 BOOL DeleteFileA(const char* path) {

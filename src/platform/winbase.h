@@ -126,3 +126,6 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* out);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* out);  // FALSE with ERROR_NO_MORE_FILES at the end
 BOOL FindClose(HANDLE find);
 BOOL DeleteFileA(const char* path);
+// The attributes of a file or folder; INVALID_FILE_ATTRIBUTES (and the last error) when there is none.
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+DWORD GetFileAttributesA(const char* path);

@@ -1,12 +1,14 @@
-// SceneLoad.cpp: the object factory and the arena and team loaders (the team record keeps its file's
-// definitions; the arena list comes with arena loading).
+// SceneLoad.cpp: the object factory and the arena and team loaders: the arena list keeps the arena's
+// object ids and its Rok's definition, the team record its file's definitions and live models.
 #include <memory>
 
 #include "core/BufFile.h"
 #include "core/GameApp.h"
+#include "graphics/Hud.h"
 #include "graphics/ModComp.h"
 #include "input/InputControllers.h"
 #include "input/KeyboardController.h"
+#include "net/NetGlobals.h"
 #include "world/Camera.h"
 #include "world/Dromer.h"
 #include "world/Drome.h"
@@ -22,7 +24,7 @@
 namespace {
 
 constexpr int kTeamBlocks = 10;
-constexpr int kMaxArenaObjects = 100;
+constexpr int kArenaRok = 6;  // the object id whose definition the arena list keeps
 
 // Sets a value for one scope, putting the old one back however the scope ends.
 template <typename T>
@@ -48,76 +50,13 @@ void Unslot(CModel** slots, int& count, const CModel* model) {
   }
 }
 
-bool LoadTeamFile(Sceneman& scene, const char* name, int side) {
-  CBufFile file;
-  if (!file.Open(GameApp.DataRoot + (name ? name : ""), 1)) {
-    ReportError(&GameApp, "Can't Open away team file %s!", name ? name : "");  // the same text for either side
-    return false;
-  }
-  // The team line comes first; the block reader passes over it and the team record takes its texts.
-  CRefString fileName(name);
-  ScopedValue<CRefString> parsing(scene.ParseFileName, fileName);
-  scene.anTeamBlocks[side] = 0;
-  auto team = std::make_unique<CTeam>();
-  {
-    CBufFile teamLine;
-    if (teamLine.Open(GameApp.DataRoot + name, 1))
-      if (std::unique_ptr<CTeam> texts = ParseTeamDef(teamLine)) team->CopyTexts(*texts);
-  }
-  team->FileName = fileName;
-  int dromers = 0;
-  std::int16_t nextDromer = static_cast<std::int16_t>(side);  // home 0, 2, 4; away 1, 3, 5
-  const std::int16_t firstPart = side ? 98 : 94;
-  for (int i = 0; i < kTeamBlocks; ++i) {
-    std::int16_t id = kNoObjectId;
-    if (i >= 5 && i <= 8) id = static_cast<std::int16_t>(firstPart + (i - 5));
-    else if (i == 9) id = -1;
-    else if (dromers < 3) id = nextDromer;
-    std::unique_ptr<CObjectDef> def;
-    {
-      ScopedValue<std::uint8_t> rok(scene.bRokSwitch, i == 9 ? 1 : 0);  // the team's Rok takes no id
-      def.reset(scene.ParseObjectBlock(file, &id));
-    }
-    if (!def) {
-      ReportError(&GameApp, "Team definition file incomplete %s!", name);
-      return false;
-    }
-    if ((i < 5 && def->nKeywordIndex != kwDromer) || (i >= 5 && i <= 8 && def->nKeywordIndex != kwBodyPart)) {
-      ReportError(&GameApp, "Team definition file invalid %s!", name);
-      return false;
-    }
-    if (side == 1) def->nAway = 1;
-    if (def->nKeywordIndex == kwDromer && dromers < 3) {
-      ++dromers;
-      nextDromer = static_cast<std::int16_t>(nextDromer + 2);
-      scene.CreateModel(def.get(), id);  // striker, defender, goalie
-    } else if (i >= 5 && i <= 8) {
-      scene.CreateModel(def.get(), id);
-    }
-    team->apDefs[i] = std::move(def);
-    ++scene.anTeamBlocks[side];
-  }
-  const int set = scene.GetDifficulty();
-  for (int r = 0; r < CTeam::kRoster; ++r) team->aRoster[r].CopyFrom(team->RosterDef(r), set, false);
-  (side ? scene.pAwayTeam : scene.pHomeTeam) = std::move(team);
-  return true;
-}
-
 }  // namespace
 
 CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
   // A Null definition (id 102) or one whose id names no slot is never built: nothing would own it.
   if (!def || id < 0 || id >= kObjectSlots) return nullptr;
-  if (CModel* old = GetModel(id)) {
-    // A second definition for a taken slot replaces the model in it instead of losing it.
-    Deactivate(id);
-    RemoveModel(id);
-    Unslot(apCameras, nCameras, old);
-    Unslot(apInputDevices, nInputDevices, old);
-    for (CModel*& c : apHumanDromers)
-      if (c == old) c = nullptr;
-    delete old;
-  }
+  // A second definition for a taken slot replaces the model in it instead of losing it.
+  DiscardModel(id);
   const int type = def->nType;
   if (type == 6 && nCameras >= kCameraSlots) {
     ReportError(&GameApp, "Too many cameras!");
@@ -158,6 +97,18 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
   return model;
 }
 
+void Sceneman::DiscardModel(int id) {
+  CModel* model = GetModel(id);
+  if (!model) return;
+  Deactivate(id);
+  RemoveModel(id);
+  Unslot(apCameras, nCameras, model);
+  Unslot(apInputDevices, nInputDevices, model);
+  for (CModel*& c : apHumanDromers)
+    if (c == model) c = nullptr;
+  delete model;
+}
+
 CObjectDef* Sceneman::GetTeamRokDef(int side) const {
   if (side < 0 || side > 3) return nullptr;
   const CTeam* team = (side & 1) ? pAwayTeam.get() : pHomeTeam.get();
@@ -175,6 +126,7 @@ void Sceneman::ForceNetBehavior(int modelId, int plan, int behavior) {
 }
 
 bool Sceneman::LoadEnvFile(const char* name) {
+  if (pArenaList) UnloadEnvironment();
   CBufFile file;
   if (!file.Open(GameApp.DataRoot + (name ? name : ""), 1)) {
     GameApp.ReportSystemError();
@@ -182,22 +134,103 @@ bool Sceneman::LoadEnvFile(const char* name) {
   }
   CRefString fileName(name);
   ScopedValue<CRefString> parsing(ParseFileName, fileName);
-  nEnvObjects = 0;
+  pArenaList = std::make_unique<ArenaList>();
   ForceDromeRelight();  // a new arena is lit afresh on its first pass
   for (;;) {
     std::int16_t id = kNoObjectId;
     std::unique_ptr<CObjectDef> def(ParseObjectBlock(file, &id));
     if (!def) break;
-    if (nEnvObjects == kMaxArenaObjects) {
+    ArenaList& arena = *pArenaList;
+    if (arena.nCount == ArenaList::kMaxObjects) {
       ReportError(&GameApp, "Too many objects in .ENV file");
       return false;
     }
     CreateModel(def.get(), id);
-    ++nEnvObjects;  // the arena list keeps the ids (and the Rok's definition) once it exists
+    arena.anIds[arena.nCount++] = id;
+    if (id == kArenaRok) arena.pRokDef = std::move(def);  // the Rok's looks are taken from it later
   }
   return true;
 }
 
-bool Sceneman::LoadHomeTeam(const char* name) { return LoadTeamFile(*this, name, 0); }
+int Sceneman::GetArenaCount() const { return pArenaList ? pArenaList->nCount : 0; }
 
-bool Sceneman::LoadAwayTeam(const char* name) { return LoadTeamFile(*this, name, 1); }
+int Sceneman::GetArenaId(int n) const {
+  return pArenaList && n >= 0 && n < pArenaList->nCount ? pArenaList->anIds[n] : -1;
+}
+
+CObjectDef* Sceneman::GetArenaRokDef() const { return pArenaList ? pArenaList->pRokDef.get() : nullptr; }
+
+std::unique_ptr<CTeam> Sceneman::LoadTeamFile(const char* name, int side) {
+  if (!name) name = "";
+  CBufFile file;
+  if (!file.Open(GameApp.DataRoot + name, 1)) {
+    ReportError(&GameApp, "Can't Open away team file %s!", name);  // the same text for either side
+    return nullptr;
+  }
+  // The team line comes first; the object blocks follow it in the same pass.
+  std::unique_ptr<CTeam> team = ParseTeamDef(file);
+  if (!team) {
+    ReportError(&GameApp, "Away team definition error in file %s!", name);  // also for the home side
+    return nullptr;
+  }
+  CRefString fileName(name);
+  team->FileName = fileName;
+  ScopedValue<CRefString> parsing(ParseFileName, fileName);
+  anTeamBlocks[side] = 0;
+  int dromers = 0;
+  std::int16_t nextDromer = static_cast<std::int16_t>(side);  // home 0, 2, 4; away 1, 3, 5
+  const std::int16_t firstPart = side ? 98 : 94;
+  for (int i = 0; i < kTeamBlocks; ++i) {
+    std::int16_t id = kNoObjectId;
+    if (i >= 5 && i <= 8) id = static_cast<std::int16_t>(firstPart + (i - 5));
+    else if (i == 9) id = -1;
+    else if (dromers < 3) id = nextDromer;
+    std::unique_ptr<CObjectDef> def;
+    {
+      ScopedValue<std::uint8_t> rok(bRokSwitch, i == 9 ? 1 : 0);  // the team's Rok takes no id
+      def.reset(ParseObjectBlock(file, &id));
+    }
+    if (!def) {
+      ReportError(&GameApp, "Team definition file incomplete %s!", name);
+      return nullptr;
+    }
+    if ((i < 5 && def->nKeywordIndex != kwDromer) || (i >= 5 && i <= 8 && def->nKeywordIndex != kwBodyPart)) {
+      ReportError(&GameApp, "Team definition file invalid %s!", name);
+      return nullptr;
+    }
+    if (side == 1) def->nAway = 1;
+    if (def->nKeywordIndex == kwDromer && dromers < 3) {
+      ++dromers;
+      nextDromer = static_cast<std::int16_t>(nextDromer + 2);
+      team->apLive[i] = CreateModel(def.get(), id);  // striker, defender, goalie
+    } else if (i >= 5 && i <= 8) {
+      team->apLive[i] = CreateModel(def.get(), id);
+      def.reset();  // a body part's definition is not needed once it is built
+    }
+    team->apDefs[i] = std::move(def);
+    ++anTeamBlocks[side];
+  }
+  // A network game plays every side at the first set; a difficulty without its set plays set 0, and
+  // a player without set 0 keeps the record's starting values.
+  const int set = NetworkGameOn ? 0 : GetDifficulty();
+  for (int r = 0; r < CTeam::kRoster; ++r) {
+    const CObjectDef* def = team->RosterDef(r);
+    if (!team->aRoster[r].CopyFrom(def, set, false)) team->aRoster[r].CopyFrom(def, 0, false);
+    team->aStats[r].Clear();
+  }
+  team->anOnIce[0] = 0;
+  team->anOnIce[1] = 1;
+  return team;
+}
+
+bool Sceneman::LoadHomeTeam(const char* name) {
+  pHomeTeam = LoadTeamFile(name, 0);
+  if (pHomeTeam && pHud) pHud->SetHomeLogo(pHomeTeam->szLogo);
+  return pHomeTeam != nullptr;
+}
+
+bool Sceneman::LoadAwayTeam(const char* name) {
+  pAwayTeam = LoadTeamFile(name, 1);
+  if (pAwayTeam && pHud) pHud->SetAwayLogo(pAwayTeam->szLogo);
+  return pAwayTeam != nullptr;
+}

@@ -54,6 +54,10 @@ void Sceneman::FreeModels() {
   for (CModel*& m : apInputDevices) m = nullptr;
   apHumanDromers[0] = apHumanDromers[1] = nullptr;
   nActive = nCameras = nInputDevices = 0;
+  // The team records and the arena list name models that are gone now.
+  pHomeTeam.reset();
+  pAwayTeam.reset();
+  pArenaList.reset();
 }
 
 bool Sceneman::LoadGameConfig(const char* name) {

@@ -17,6 +17,7 @@ class CModel;
 class CObjectDef;
 class CTeam;
 class CTeamCatalog;
+struct ArenaList;
 
 // The frame timing and the period clock.
 struct SceneTiming {
@@ -86,17 +87,25 @@ class Sceneman {
   // The object factory: builds the model of a definition, stores it in slot id and activates it (the
   // drome excepted). Null for an id that names no slot (a Null definition) or after a fatal report.
   CModel* CreateModel(CObjectDef* def, int id);
+  // The model of slot id leaves the active list, the table, the camera and input slots and the human
+  // dromers, and is deleted. Its id is not handed back.
+  void DiscardModel(int id);
   CObjectDef* GetTeamRokDef(int side) const;  // the away team's for an odd side, the home team's for an even
   // Records one forced behaviour change for the network step; a second in one frame is refused.
   void ForceNetBehavior(int modelId, int plan, int behavior);
+  // An arena file's objects into the table and the arena list (the loaded arena unloaded first); false,
+  // after the system's text, when the file cannot be opened.
   bool LoadEnvFile(const char* name);
-  bool LoadHomeTeam(const char* name);
+  // A team file's team line and ten object blocks; side 0 home, 1 away. Null only after a fatal report.
+  std::unique_ptr<CTeam> LoadTeamFile(const char* name, int side);
+  bool LoadHomeTeam(const char* name);  // false when no team was made
   bool LoadAwayTeam(const char* name);
 
   std::uint8_t aNextFreeId[kKeywordIds] = {};
   std::uint8_t bRokSwitch = 0;  // on while a team file's Rok block is read: that Rok takes no id
   CRefString ParseFileName;     // the file being parsed, for the messages that name it
-  int nEnvObjects = 0;  // object blocks of the arena file
+  int GetArenaCount() const;       // objects of the loaded arena file; 0 when none is loaded
+  int GetArenaId(int n) const;     // the object id of its n-th object; -1 outside the list
   int anTeamBlocks[2] = {};  // object blocks read from the home and the away team file
 
   // The object table and the active list.
@@ -166,12 +175,17 @@ class Sceneman {
   std::int32_t bReloadTeams = 0;
 
   // Teams and arenas (the home side is blue, the away side red).
-  bool UnloadHomeTeam();  // false when there was no team
+  // Every live model of the team leaves the scene and is deleted, its id handed back to its keyword;
+  // then the record is freed. False when there was no team.
+  bool UnloadTeam(std::unique_ptr<CTeam> team);
+  bool UnloadHomeTeam();  // false when there was no team; the side then has no catalogue index (-1)
   bool UnloadAwayTeam();
   // Loads the catalogue teams that are not loaded yet (all of them with the reload flag).
   bool SetTeams(int home, int away);
-  void UnloadEnvironment();
-  bool SetEnvironment(int index);  // the home arena of catalogue team index
+  void UnloadEnvironment();  // last object first; the arena index becomes -1
+  // The home arena of catalogue team index; the index is kept only once its arena is loaded.
+  bool SetEnvironment(int index);
+  // The two teams' announcer waves into the sound folder, and no other "satun" waves there.
   bool PrepareAnnouncerWaves(int home, int away);
   CObjectDef* GetArenaRokDef() const;  // the loaded arena's Rok definition, or null
 
@@ -188,6 +202,7 @@ class Sceneman {
   bool LoadGame(int slot);
 
   std::unique_ptr<CTeam> pHomeTeam, pAwayTeam;
+  std::unique_ptr<ArenaList> pArenaList;  // the loaded arena file's objects; null when none is loaded
   std::int16_t nHomeIndex = 5, nAwayIndex = 10, nArenaIndex = 1;
   std::unique_ptr<CTeamCatalog> pTeamCatalog;  // teams.cat, read at construction
   std::unique_ptr<CGauntlet> pGauntlet;        // the gauntlet ladder, gauntlet.cfg

@@ -2,7 +2,6 @@
 #include "world/Team.h"
 
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/BufFile.h"
@@ -13,13 +12,6 @@
 namespace {
 
 constexpr int kTokenChars = 120;
-
-// Cut to the field: at most 31 characters and the zero.
-void CopyText(char (&dest)[CTeam::kTextChars], const char* text) {
-  const std::size_t n = text ? std::min(std::strlen(text), sizeof dest - 1) : 0;
-  if (n) std::memcpy(dest, text, n);
-  dest[n] = '\0';
-}
 
 struct TeamKey {
   const char* key;
@@ -45,9 +37,8 @@ CObjectDef* CTeam::RosterDef(int r) const {
   return r >= 0 && r < kRoster ? apDefs[kRosterDefs[r]].get() : nullptr;
 }
 
-void CTeam::CopyTexts(const CTeam& other) {
-  FileName = other.FileName;
-  for (const TeamKey& k : kTeamKeys) CopyText(this->*k.field, other.*k.field);
+void CTeam::Release() {
+  for (std::unique_ptr<CObjectDef>& def : apDefs) def.reset();  // each clears itself as it goes
 }
 
 std::unique_ptr<CTeam> ParseTeamDef(CBufFile& file) {
@@ -67,14 +58,17 @@ std::unique_ptr<CTeam> ParseTeamDef(CBufFile& file) {
     const char* equals = key && rest ? FindCharAfterBlanks(rest, '=') : nullptr;
     if (!equals) break;
     char value[kTokenChars];
-    if (!GetNextToken(equals + 1, value, nullptr, " \t\r\n", kTokenChars, &rest)) {
+    // A text that does not fit its field is refused like a missing one: a cut name could match
+    // another team's, a cut file name another file.
+    if (!GetNextToken(equals + 1, value, nullptr, " \t\r\n", kTokenChars, &rest) ||
+        std::strlen(value) >= static_cast<std::size_t>(CTeam::kTextChars)) {
       PrintMessage(&GameApp, key->error, static_cast<const char*>(line));
       return nullptr;
     }
     if (key->field == &CTeam::szName)
       for (char* c = value; *c; ++c)
         if (*c == '_') *c = ' ';
-    CopyText(team.get()->*key->field, value);  // longer texts are cut to the field
+    std::strcpy(team.get()->*key->field, value);
   }
   if (!team->szName[0]) {
     PrintMessage(&GameApp, "Incomplete Team def:\n%s!", static_cast<const char*>(line));
@@ -88,7 +82,11 @@ CTeamCatalog::CTeamCatalog() { Read("teams.cat"); }
 bool CTeamCatalog::Read(const char* name) {
   apTeams.clear();
   CBufFile list;
-  if (!name || !list.Open(GameApp.DataRoot + name, 1)) return false;
+  if (!name || !list.Open(GameApp.DataRoot + name, 1)) {
+    GameApp.ReportSystemError();
+    GameApp.Quit();
+    return false;
+  }
   CRefString line;
   char fileName[CBufFile::kLineChars + 2];  // a whole line fits, so a long name is seen as one
   while (list.ReadLine(line) > 0) {
@@ -100,22 +98,25 @@ bool CTeamCatalog::Read(const char* name) {
     }
     if (std::strlen(fileName) > kMaxFileName) {
       ReportError(&GameApp, "Team filename to long %s!", fileName);
-      continue;
+      return false;
     }
     CBufFile file;
     if (!file.Open(GameApp.DataRoot + fileName, 1)) {
       ReportError(&GameApp, "team definition file could not be opened while building catalog %s!", fileName);
-      continue;
+      return false;
     }
     std::unique_ptr<CTeam> team = ParseTeamDef(file);
     if (!team) {
       ReportError(&GameApp, "Team definition error in file %s!", fileName);
-      continue;
+      return false;
     }
     team->FileName = fileName;
     apTeams.push_back(std::move(team));
   }
-  if (apTeams.empty()) ReportError(&GameApp, "Error: empty team catalog!");
+  if (apTeams.empty()) {
+    ReportError(&GameApp, "Error: empty team catalog!");
+    return false;
+  }
   return true;
 }
 

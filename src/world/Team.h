@@ -29,8 +29,8 @@ class CTeam {
     return r == anOnIce[1] ? 1 : kOffIce;
   }
   float StoredDamage(int r) const { return r >= 0 && r < kRoster ? aRoster[r].Get(id_RAT_Damage) : 0.0f; }
-  // Takes the text fields of another record (the team line), keeping this one's definitions.
-  void CopyTexts(const CTeam& other);
+  // Clears and frees the ten definitions.
+  void Release();
 
   CRefString FileName;
   // The team line's texts.
@@ -52,8 +52,8 @@ class CTeam {
 };
 
 // The team line (DefineTeam key = value ...) of an open team file, read from the file's current
-// position; null (after a message for a key without its value, or a line without a name) when there
-// is none.
+// position; null (after a message for a key without its value or with one longer than its field, or a
+// line without a name) when there is none. The file stays just after the team line.
 std::unique_ptr<CTeam> ParseTeamDef(CBufFile& file);
 
 class CTeamCatalog {
@@ -61,14 +61,23 @@ class CTeamCatalog {
   static constexpr int kMaxTeams = 30;
   static constexpr int kMaxFileName = 31;
 
-  // Reads teams.cat from the data root; without that file the catalogue stays empty (the scene
-  // manager is also built where there are no data).
+  // Reads teams.cat from the data root. Every failure but a 31st team is fatal.
   CTeamCatalog();
-  // Reads a catalogue file of that name in the data root (false when it cannot be opened).
+  // Reads a catalogue file of that name in the data root; false after a fatal report (the system's
+  // text when the file cannot be opened).
   bool Read(const char* name);
   int GetCount() const { return static_cast<int>(apTeams.size()); }
   const CTeam* GetTeam(int index) const;  // none outside the catalogue
   std::uint8_t FindTeam(const char* name) const;  // by name, ignoring case; 255 when none
 
   std::vector<std::unique_ptr<CTeam>> apTeams;  // in file order, only their text fields filled
+};
+
+// The objects of the loaded arena file: their ids in file order and the arena Rok's definition, kept
+// for the Rok's appearance.
+struct ArenaList {
+  static constexpr int kMaxObjects = 100;
+  std::int16_t nCount = 0;
+  std::int32_t anIds[kMaxObjects] = {};
+  std::unique_ptr<CObjectDef> pRokDef;
 };

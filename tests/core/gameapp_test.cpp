@@ -277,6 +277,38 @@ TEST_F(core_GameApp, CopyDataFileCopiesOnlyFromAnOpenSourceAndReportsFailures) {
   }
 }
 
+TEST_F(core_GameApp, OnlyTheSoundFoldersAnnouncerWavesHaveAnInstallationSource) {
+  const CRefString savedRoot = GameApp.DataRoot, savedSounds = GameApp.SoundsFolder;
+  GameApp.DataRoot = "C:\\Game\\Data\\";
+  GameApp.SoundsFolder = "C:\\Game\\Data\\Sounds";
+  struct Case {
+    const char* path;
+    const char* source;  // null: the path itself
+  } const cases[] = {
+      {"C:\\Game\\Data\\Sounds\\satunCH2.wav", "C:\\Game\\Data\\Install\\Sounds\\satunCH2.wav"},
+      {"C:\\Game\\Data\\Sounds\\SATUNws6.WAV", "C:\\Game\\Data\\Install\\Sounds\\SATUNws6.WAV"},
+      {"C:\\Game\\Data\\Sounds/satunHT4.wav", "C:\\Game\\Data\\Install\\Sounds\\satunHT4.wav"},
+      {"C:\\Game\\Data\\Sounds\\other.wav", nullptr},
+      {"C:\\Game\\Data\\Sounds\\satunCH2.txt", nullptr},
+      {"C:\\Game\\Data\\Sounds\\sub\\satunCH2.wav", nullptr},
+      {"C:\\Game\\Data\\Sounds\\satun.wa", nullptr},
+      {"C:\\Game\\Data\\satunCH2.wav", nullptr},
+      {"C:\\Game\\Data\\SoundsX\\satunCH2.wav", nullptr},
+      {"C:\\Game\\Data\\game.cfg", nullptr},
+  };
+  for (const Case& c : cases) {
+    CRefString source;
+    LookupDataSource(c.path, source);
+    EXPECT_STREQ(source, c.source ? c.source : c.path) << c.path;
+  }
+  GameApp.SoundsFolder = "";  // no sound folder yet: nothing has a source
+  CRefString source;
+  LookupDataSource("\\satunCH2.wav", source);
+  EXPECT_STREQ(source, "\\satunCH2.wav");
+  GameApp.DataRoot = savedRoot;
+  GameApp.SoundsFolder = savedSounds;
+}
+
 TEST_F(core_GameApp, StripExtensionAndLastChar) {
   struct Case {
     const char* path;

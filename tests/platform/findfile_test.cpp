@@ -1,4 +1,4 @@
-// Tests of find-first/next, DeleteFileA and WinHelpA.
+// Tests of find-first/next, GetFileAttributesA, DeleteFileA and WinHelpA.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -92,6 +92,33 @@ TEST_F(platform_FindFile, DeleteFile) {
   EXPECT_FALSE(DeleteFileA(GamePath(dir.At("Sounds\\folder")).c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_TRUE(dir.Exists("Sounds/folder"));
+}
+
+TEST_F(platform_FindFile, FileAttributesTellWhetherAndWhatAFileIs) {
+  TempFolder dir;
+  dir.Write("Sounds/satunCH2.wav", "x");
+  std::filesystem::create_directories(dir.Root() / "Sounds" / "folder");
+  struct Case {
+    std::string path;
+    DWORD attributes;
+    DWORD error;  // when there is none
+  } const cases[] = {
+      {dir.At("Sounds/satunCH2.wav"), FILE_ATTRIBUTE_NORMAL, 0},
+      {GamePath(dir.At("SOUNDS\\SATUNch2.WAV")), FILE_ATTRIBUTE_NORMAL, 0},  // found without case
+      {dir.At("Sounds/folder"), FILE_ATTRIBUTE_DIRECTORY, 0},
+      {dir.At("Sounds/satunCH4.wav"), INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+      {dir.At("Nowhere/satunCH2.wav"), INVALID_FILE_ATTRIBUTES, 0},
+      {"", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SetLastError(0);
+    EXPECT_EQ(GetFileAttributesA(c.path.c_str()), c.attributes);
+    if (c.error) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+  }
+  EXPECT_EQ(GetFileAttributesA(nullptr), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(platform_FindFile, HelpOpensThePageBesideTheHlpFile) {

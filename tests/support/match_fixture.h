@@ -44,13 +44,11 @@ class MatchFixture {
   explicit MatchFixture(const Options& options) : options_(options) {
     savedScene_ = pSceneman;
     savedDatabase_ = pModelDatabase;
-    for (int i = 0; i < kFolders; ++i) savedFolders_[i] = *Folder(i);
     pSceneman = &scene;
     if (!pModelDatabase) {
       ownDatabase_ = new CModelDatabase;
       pModelDatabase = ownDatabase_;
     }
-    UseDataFolders(ZENTRIK_DATA_DIR);
     if (options.palette && !pGPalette) pGPalette = ownPalette_ = new CGPalette();
     srand(options.seed);
     platform::ClearMessageBoxes();
@@ -79,7 +77,6 @@ class MatchFixture {
       delete ownDatabase_;
     }
     pModelDatabase = savedDatabase_;
-    for (int i = 0; i < kFolders; ++i) *Folder(i) = savedFolders_[i];
   }
   MatchFixture(const MatchFixture&) = delete;
   MatchFixture& operator=(const MatchFixture&) = delete;
@@ -160,6 +157,34 @@ class MatchFixture {
     return all;
   }
 
+ private:
+  // The game's folders over the shipped data: set before the scene manager reads its catalogue, put
+  // back once it is gone.
+  class DataFolders {
+   public:
+    DataFolders() {
+      for (int i = 0; i < kFolders; ++i) saved_[i] = *Folder(i);
+      UseDataFolders(ZENTRIK_DATA_DIR);
+    }
+    ~DataFolders() {
+      for (int i = 0; i < kFolders; ++i) *Folder(i) = saved_[i];
+    }
+    DataFolders(const DataFolders&) = delete;
+    DataFolders& operator=(const DataFolders&) = delete;
+
+   private:
+    static constexpr int kFolders = 7;
+    static CRefString* Folder(int i) {
+      CRefString* const folders[kFolders] = {&GameApp.DataRoot,    &GameApp.PicturesFolder, &GameApp.AnimFolder,
+                                             &GameApp.ModelsFolder, &GameApp.PlansFolder,    &GameApp.SoundsFolder,
+                                             &GameApp.TexturesFolder};
+      return folders[i];
+    }
+    CRefString saved_[kFolders];
+  };
+  DataFolders folders_;  // before the scene manager, which reads the catalogue when it is made
+
+ public:
   Sceneman scene;
   int nFrames = 0;
   std::vector<std::uint8_t> frame;  // what UseFrame gives the cameras to draw into
@@ -177,12 +202,4 @@ class MatchFixture {
   Sceneman* savedScene_ = nullptr;
   CModelDatabase* savedDatabase_ = nullptr;
   CModelDatabase* ownDatabase_ = nullptr;
-  static constexpr int kFolders = 7;
-  static CRefString* Folder(int i) {
-    CRefString* const folders[kFolders] = {&GameApp.DataRoot,    &GameApp.PicturesFolder, &GameApp.AnimFolder,
-                                           &GameApp.ModelsFolder, &GameApp.PlansFolder,    &GameApp.SoundsFolder,
-                                           &GameApp.TexturesFolder};
-    return folders[i];
-  }
-  CRefString savedFolders_[kFolders];
 };

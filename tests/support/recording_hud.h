@@ -1,4 +1,4 @@
-// recording_hud.h: a HUD that writes down every call of the shot camera's operations, and tells of a
+// recording_hud.h: a HUD that writes down every call of the shot camera's and the logos' operations, and tells of a
 // shot-camera window the test chooses (a surface of its own, or a rectangle of the frame). Installed as
 // the one HUD for its lifetime.
 #pragma once
@@ -42,6 +42,8 @@ class RecordingHud : public CHud {
   void MoveReticle(int x, int y) override {
     calls.push_back("MoveReticle " + std::to_string(x) + " " + std::to_string(y));
   }
+  void SetHomeLogo(const char* picture) override { calls.push_back(std::string("SetHomeLogo ") + picture); }
+  void SetAwayLogo(const char* picture) override { calls.push_back(std::string("SetAwayLogo ") + picture); }
 
   // How many times a call was made.
   int Count(const std::string& call) const {

@@ -25,6 +25,9 @@ class ConfigTest : public ::testing::Test {
     savedAppName_ = GameApp.AppName;
     GameApp.Start(nullptr, nullptr, ThrowOnFatal);
     GameApp.DataRoot = (folder.Root().string() + "/").c_str();
+    // A scene manager reads the team catalogue when it is made: one team, for those a test makes.
+    folder.Write("teams.cat", "Team.HTM\n");
+    folder.Write("Team.HTM", "DefineTeam name = Test_Team environment = Arena.ENV\n");
     scene.ResetNextFreeIds();
   }
   void TearDown() override {

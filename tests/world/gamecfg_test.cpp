@@ -54,7 +54,7 @@ TEST_F(world_GameConfig, ReadsTheArenaAndBothTeams) {
                "AwayTeam\t=\tAway.HTM trailing words\n");
   EXPECT_TRUE(scene.ReadConfigFile("GAME.CFG"));
   EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
-  EXPECT_EQ(scene.nEnvObjects, 4);
+  EXPECT_EQ(scene.GetArenaCount(), 4);
   EXPECT_EQ(scene.anTeamBlocks[0], 10);
   EXPECT_EQ(scene.anTeamBlocks[1], 10);
   // Striker, defender and goalie of each side and their body parts reach the factory; the substitutes
@@ -142,7 +142,7 @@ TEST_F(world_GameConfig, AnArenaHoldsAtMostAHundredObjects) {
   bDromeRelight = false;
   EXPECT_TRUE(scene.LoadEnvFile("Full.ENV"));
   EXPECT_TRUE(bDromeRelight) << "a loaded arena is lit afresh";
-  EXPECT_EQ(scene.nEnvObjects, 100);
+  EXPECT_EQ(scene.GetArenaCount(), 100);
   EXPECT_EQ(scene.nRegistered, 0);  // dromers of an arena file have no id, so no slot
   EXPECT_TRUE(platform::MessageBoxes().empty());
   EXPECT_THROW(scene.LoadEnvFile("Over.ENV"), FatalReport);
@@ -155,7 +155,7 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
   EXPECT_TRUE(scene.ReadConfigFile("game.cfg"));
   EXPECT_TRUE(scene.ReadConfigFile("common.cfg"));
   EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
-  EXPECT_EQ(scene.nEnvObjects, 18);
+  EXPECT_EQ(scene.GetArenaCount(), 18);
   EXPECT_EQ(scene.anTeamBlocks[0], 10);
   EXPECT_EQ(scene.anTeamBlocks[1], 10);
   for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 23, 24, 25, 26, 27, 33, 40, 46, 52, 54, 55, 56, 58, 60, 61, 62,

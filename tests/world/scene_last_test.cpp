@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/BufFile.h"
 #include "input/InputControllers.h"
 #include "input/KeyboardController.h"
 #include "ui/InfoBar.h"
@@ -105,20 +107,23 @@ TEST_F(world_SceneLast, TheShippedCommonFileHasTheControllersThatFit) {
 }
 
 TEST_F(world_SceneLast, TheCatalogueListsTheTeamFiles) {
-  folder.Write("teams.cat", "# the catalogue\n\n   \nHawks.HTM  trailing words\n# Skipped.HTM\n\tOwls.htm\n");
+  const std::string longest = std::string(27, 'w') + ".HTM";  // 31 characters fit the field
+  folder.Write("teams.cat", "# the catalogue\n\n   \nHawks.HTM  trailing words\n# Skipped.HTM\n\tOwls.htm\n" + longest + "\n");
   folder.Write("Hawks.HTM", TeamFile("Tarn_Hawks", "Basalt.ENV"));
-  folder.Write("Owls.htm", TeamFile("Grey_Owls_Of_The_Far_North_Shore_Club", "Ice.ENV"));
+  folder.Write("Owls.htm", TeamFile("Grey_Owls_Of_The_Far_North_Shor", "Ice.ENV"));
+  folder.Write(longest, TeamFile("Long", "Ice.ENV"));
   CTeamCatalog catalogue;
   EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
-  ASSERT_EQ(catalogue.GetCount(), 2);
+  ASSERT_EQ(catalogue.GetCount(), 3);
   const CTeam* hawks = catalogue.GetTeam(0);
   EXPECT_STREQ(hawks->FileName, "Hawks.HTM");
   EXPECT_STREQ(hawks->szName, "Tarn Hawks");
   EXPECT_STREQ(hawks->szEnvironment, "Basalt.ENV");
   EXPECT_STREQ(hawks->szLogo, "lg");
   EXPECT_STREQ(hawks->szDromeExterior, "dx");
-  EXPECT_STREQ(catalogue.GetTeam(1)->szName, "Grey Owls Of The Far North Shor") << "cut to 31 characters";
-  EXPECT_EQ(catalogue.GetTeam(2), nullptr);
+  EXPECT_STREQ(catalogue.GetTeam(1)->szName, "Grey Owls Of The Far North Shor") << "31 characters fit";
+  EXPECT_STREQ(catalogue.GetTeam(2)->FileName, longest.c_str());
+  EXPECT_EQ(catalogue.GetTeam(3), nullptr);
   EXPECT_EQ(catalogue.GetTeam(-1), nullptr);
   EXPECT_EQ(catalogue.FindTeam("TARN hawks"), 0);
   EXPECT_EQ(catalogue.FindTeam("Nobody"), 255);
@@ -145,10 +150,14 @@ TEST_F(world_SceneLast, ABrokenCatalogueEndsWithItsMessage) {
     std::vector<std::string> boxes;
   } cases[] = {
       {"A_Name_Of_Thirty_Two_Characters.HTM\n", nullptr, {"Team filename to long A_Name_Of_Thirty_Two_Characters.HTM!"}},
+      {"Exactly_ThirtyTwo_Characters.HTM\n", nullptr, {"Team filename to long Exactly_ThirtyTwo_Characters.HTM!"}},
       {"Missing.HTM\n", nullptr, {"team definition file could not be opened while building catalog Missing.HTM!"}},
       {"Bad.HTM\n", "DefineObject type = Dromer\n", {"Team definition error in file Bad.HTM!"}},
       {"Bad.HTM\n", "DefineTeam name =\n", {"Team asgn error: Team name: DefineTeam name =!", "Team definition error in file Bad.HTM!"}},
       {"Bad.HTM\n", "DefineTeam idlogo = x\n", {"Incomplete Team def:\nDefineTeam idlogo = x!", "Team definition error in file Bad.HTM!"}},
+      {"Bad.HTM\n", "DefineTeam name = The_Name_Of_This_Team_Is_TooLong\n",
+       {"Team asgn error: Team name: DefineTeam name = The_Name_Of_This_Team_Is_TooLong!",
+        "Team definition error in file Bad.HTM!"}},
       {"# nothing\n", nullptr, {"Error: empty team catalog!"}},
   };
   for (const Case& c : cases) {
@@ -160,6 +169,106 @@ TEST_F(world_SceneLast, ABrokenCatalogueEndsWithItsMessage) {
     std::vector<std::string> boxes;
     for (const auto& b : platform::MessageBoxes()) boxes.push_back(b.text);
     EXPECT_EQ(boxes, c.boxes);
+  }
+}
+
+TEST_F(world_SceneLast, AFatalCatalogueEntryEndsTheReading) {
+  // An exit callback that comes back (as before set-up has one): nothing after the entry is read.
+  static int exits;
+  exits = 0;
+  GameApp.Start(nullptr, nullptr, [] { ++exits; });
+  folder.Write("Hawks.HTM", TeamFile("Hawks", "A.ENV"));
+  const struct {
+    const char* list;
+    const char* box;
+  } cases[] = {
+      {"Missing.HTM\nHawks.HTM\n", "team definition file could not be opened while building catalog Missing.HTM!"},
+      {"Exactly_ThirtyTwo_Characters.HTM\nHawks.HTM\n", "Team filename to long Exactly_ThirtyTwo_Characters.HTM!"},
+      {"Bad.HTM\nHawks.HTM\n", "Team definition error in file Bad.HTM!"},
+  };
+  folder.Write("Bad.HTM", "no team line\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    platform::ClearMessageBoxes();
+    exits = 0;
+    folder.Write("teams.cat", c.list);
+    CTeamCatalog catalogue;
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(platform::MessageBoxes().size(), 1u) << LastBox();
+    EXPECT_EQ(LastBox(), c.box);
+    EXPECT_EQ(catalogue.GetCount(), 0);
+  }
+  // Without teams.cat: the system's text, and the end.
+  platform::ClearMessageBoxes();
+  exits = 0;
+  std::filesystem::remove(folder.At("teams.cat"));
+  CTeamCatalog none;
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(platform::MessageBoxes().size(), 1u);
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST_F(world_SceneLast, ATeamLineRefusesAMissingOrOverLongValue) {
+  struct Key {
+    const char* key;
+    const char* message;  // its "%s" is the whole line
+    char (CTeam::*field)[CTeam::kTextChars];
+  } const keys[] = {
+      {"name", "Team asgn error: Team name: %s!", &CTeam::szName},
+      {"idlogo", "Team asgn error: Team LogoBMPname: %s!", &CTeam::szLogo},
+      {"tslogo", "Team asgn error: Team select logo: %s!", &CTeam::szSelectLogo},
+      {"tstext", "Team asgn error: Team select text: %s!", &CTeam::szSelectText},
+      {"tstitle", "Team asgn error: Team select title: %s!", &CTeam::szSelectTitle},
+      {"tsanim", "Team asgn error: Team select animation name: %s!", &CTeam::szSelectAnim},
+      {"environment", "Team asgn error: Team environment name: %s!", &CTeam::szEnvironment},
+      {"dromext", "Team asgn error: Team select Drome exterior name: %s!", &CTeam::szDromeExterior},
+  };
+  const std::string fits(31, 'v');
+  for (const Key& k : keys) {
+    const std::string before = std::string("DefineTeam ") + (std::string(k.key) == "name" ? "" : "name = N ") + k.key + " =";
+    for (const std::string& value : {std::string(), " " + std::string(32, 'v'), " " + fits}) {
+      SCOPED_TRACE(std::string(k.key) + value);
+      platform::ClearMessageBoxes();
+      const std::string line = before + value;
+      folder.Write("Line.HTM", "# a comment first\n" + line + "\nthe line after\n");
+      CBufFile file;
+      ASSERT_TRUE(file.Open(GameApp.DataRoot + "Line.HTM", 1));
+      std::unique_ptr<CTeam> team = ParseTeamDef(file);
+      if (value == " " + fits) {
+        ASSERT_NE(team, nullptr) << LastBox();
+        EXPECT_EQ(std::string((*team).*k.field), fits);
+        CRefString next;
+        ASSERT_GT(file.ReadLine(next), 0);
+        EXPECT_STREQ(next, "the line after") << "the file stays just after the team line";
+        continue;
+      }
+      EXPECT_EQ(team, nullptr);
+      std::string expected = k.message;
+      expected.replace(expected.find("%s"), 2, line);
+      ASSERT_EQ(platform::MessageBoxes().size(), 1u);
+      EXPECT_EQ(LastBox(), expected);
+    }
+  }
+  // What ends the line early: an unknown key, a key without "=", DefineTeam as a key.
+  const struct {
+    const char* line;
+    const char* logo;
+  } ends[] = {
+      {"DefineTeam name = N idlogo = L", "L"},
+      {"DefineTeam name = N bogus = x idlogo = L", ""},
+      {"DefineTeam name = N idlogo L", ""},
+      {"DefineTeam name = N DefineTeam = x idlogo = L", ""},
+      {"\tDefineTeam\tname\t=\tN idlogo\t= L", "L"},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.line);
+    folder.Write("Line.HTM", std::string(e.line) + "\n");
+    CBufFile file;
+    ASSERT_TRUE(file.Open(GameApp.DataRoot + "Line.HTM", 1));
+    std::unique_ptr<CTeam> team = ParseTeamDef(file);
+    ASSERT_NE(team, nullptr);
+    EXPECT_STREQ(team->szName, "N");
+    EXPECT_STREQ(team->szLogo, e.logo);
   }
 }
 

@@ -1,0 +1,138 @@
+// The match flow over the shipped data: an exhibition of two catalogue teams in every arena the
+// catalogue names, each played for its three periods and unloaded before the next pair is loaded.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/GameApp.h"
+#include "core/temp_folder.h"
+#include "resources/resources.h"
+#include "support/match_fixture.h"
+#include "world/Team.h"
+#include "world/config_support.h"
+
+namespace {
+
+// What the scene holds between matches: the filled slots, the counts and the next ids.
+struct SceneCounts {
+  std::set<int> slots;
+  int active = 0, registered = 0;
+  std::vector<int> nextIds;
+  bool operator==(const SceneCounts&) const = default;
+};
+
+SceneCounts CountsOf(const Sceneman& scene) {
+  SceneCounts c;
+  for (int id = 0; id < Sceneman::kObjectSlots; ++id)
+    if (scene.GetModel(id)) c.slots.insert(id);
+  c.active = scene.nActive;
+  c.registered = scene.nRegistered;
+  c.nextIds.assign(scene.aNextFreeId, scene.aNextFreeId + Sceneman::kKeywordIds);
+  return c;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class world_MatchFlow : public ConfigTest {};
+
+constexpr int kJumbotron = 17;  // the page the scene manager hands over to after every period
+constexpr int kStartClock = 0;  // the message that starts the period clock
+
+}  // namespace
+
+TEST_F(world_MatchFlow, EveryArenaOfTheCatalogueHostsAWholeMatchAndLeavesNothingBehind) {
+  MatchFixture::Options options;
+  options.stepMs = 180;  // below the clock's 200 ms stall limit: the pauses between periods pass quickly
+  MatchFixture match(options);
+  ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+  Sceneman& scene = match.scene;
+  ASSERT_NE(scene.pTeamCatalog, nullptr);
+  const CTeamCatalog& catalogue = *scene.pTeamCatalog;
+  ASSERT_GE(catalogue.GetCount(), 2);
+
+  // The announcer waves go to a sound folder of the test's own, from the installation when it has them.
+  TempFolder sounds;
+  const CRefString savedSounds = GameApp.SoundsFolder;
+  GameApp.SoundsFolder = sounds.Root().string().c_str();
+  const bool installed = std::filesystem::exists(ZENTRIK_DATA_DIR "/Install/Sounds");
+
+  // What stays from match to match: the objects of common.cfg.
+  scene.UnloadHomeTeam();
+  scene.UnloadAwayTeam();
+  scene.UnloadEnvironment();
+  const SceneCounts common = CountsOf(scene);
+  EXPECT_EQ(common.slots.count(0), 0u);
+  EXPECT_EQ(common.slots.count(10), 0u);
+
+  std::set<std::string> played;
+  for (int arena = 0; arena < catalogue.GetCount(); ++arena) {
+    const std::string environment = catalogue.GetTeam(arena)->szEnvironment;
+    if (!played.insert(Lower(environment)).second) continue;
+    const int home = arena, away = (arena + 1) % catalogue.GetCount();
+    SCOPED_TRACE(environment + ": " + catalogue.GetTeam(home)->szName + " v " + catalogue.GetTeam(away)->szName);
+    platform::ClearMessageBoxes();
+
+    // The front end's way into a match.
+    ASSERT_TRUE(scene.SetTeams(home, away)) << MatchFixture::Boxes();
+    ASSERT_TRUE(scene.SetEnvironment(arena)) << MatchFixture::Boxes();
+    ASSERT_NE(scene.pHomeTeam, nullptr);
+    ASSERT_NE(scene.pAwayTeam, nullptr);
+    EXPECT_STREQ(scene.pHomeTeam->FileName, catalogue.GetTeam(home)->FileName);
+    EXPECT_STREQ(scene.pAwayTeam->FileName, catalogue.GetTeam(away)->FileName);
+    ASSERT_NE(scene.GetModel(10), nullptr) << "the arena's drome";
+    for (int id : {0, 1, 2, 3, 4, 5}) ASSERT_NE(scene.GetModel(id), nullptr) << id;
+    int arenaModels = 0;
+    for (int n = 0; n < scene.GetArenaCount(); ++n) arenaModels += scene.GetModel(scene.GetArenaId(n)) ? 1 : 0;
+    EXPECT_GT(arenaModels, 0);
+    EXPECT_EQ(scene.nRegistered, common.registered + 14 + arenaModels);
+    EXPECT_EQ(scene.apHumanDromers[0], scene.GetModel(0));
+
+    scene.nPeriodLength = 3000;  // short periods: the hand-over between them is what is played here
+    scene.ResetPeriodNumber();
+    // The start gun's work until its plan exists: the clock runs once play is restarted.
+    auto startPeriod = [&] {
+      scene.RestartPlay();
+      scene.BroadcastMessage(kStartClock, 0, Sceneman::kReferee);
+      GameApp.FrontEndState = kFrontEndInMatch;
+    };
+    startPeriod();
+    scene.nRunState = 1;
+    int periods = 0, frames = 0;
+    while (scene.Timing.nPeriod < 4 && frames < 4000) {
+      match.Run(1);
+      ++frames;
+      if (GameApp.FrontEndState != kJumbotron) continue;
+      // The jumbotron between periods: a key starts the next one.
+      ++periods;
+      if (scene.Timing.nPeriod < 4) startPeriod();
+    }
+    EXPECT_EQ(periods, 3);
+    EXPECT_EQ(scene.Timing.nPeriod, 4);
+    EXPECT_EQ(scene.bReloadTeams, 1) << "the end of the match asks for the teams to be loaded anew";
+
+    std::string boxes;
+    for (const auto& box : platform::MessageBoxes())
+      if (installed || box.text != resources::FindString(171)) boxes += box.text + "\n";
+    EXPECT_EQ(boxes, "");
+    if (installed) {
+      int waves = 0;
+      for (const auto& e : std::filesystem::directory_iterator(sounds.Root())) waves += e.is_regular_file() ? 1 : 0;
+      EXPECT_EQ(waves, (home < 14 ? 3 : 0) + (away < 14 && away != home ? 3 : 0));
+    }
+
+    // Unloaded, the scene is as it was before the match.
+    EXPECT_TRUE(scene.UnloadHomeTeam());
+    EXPECT_TRUE(scene.UnloadAwayTeam());
+    scene.UnloadEnvironment();
+    EXPECT_EQ(CountsOf(scene), common);
+  }
+  EXPECT_FALSE(played.empty());
+  GameApp.SoundsFolder = savedSounds;
+}
