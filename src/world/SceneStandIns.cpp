@@ -10,9 +10,6 @@ bool Sceneman::SetEnvironment(int) { return false; }
 bool Sceneman::PrepareAnnouncerWaves(int, int) { return false; }
 CObjectDef* Sceneman::GetArenaRokDef() const { return nullptr; }
 
-bool Sceneman::SubstitutePlayer(int, int) { return false; }
-bool Sceneman::CanSendIn(int, int) const { return false; }
-void Sceneman::StoreOnIcePlayers() {}
 
 void Sceneman::GauntletMatchResult() {}
 bool Sceneman::TestEndFlag1() { return false; }
@@ -20,7 +17,6 @@ bool Sceneman::TestEndFlag3() { return false; }
 bool Sceneman::SaveGame(int, const char*) { return false; }
 bool Sceneman::LoadGame(int) { return false; }
 
-const std::int32_t* GetBenchPair(const CTeam*) { return nullptr; }
 bool ReadSaveDescription(int, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = '\0';
   return false;

@@ -116,7 +116,7 @@ TEST_F(world_Settings, DifficultyZeroGivesTheHomeGoalieHisSpecialSet) {
   keeper->pRatings = new CRatings;
   ASSERT_TRUE(scene.SetDifficulty(0));
   EXPECT_EQ(keeper->GetRatings()->Get(15), 77.0f);
-  EXPECT_EQ(keeper->GetRatings()->Get(16), 0.0f);  // only the first 16
+  EXPECT_EQ(keeper->GetRatings()->Get(16), 5.0f);  // only the first 16: the rest keep their construction value
 }
 
 TEST_F(world_Settings, TheScreenSizeSetsTheMainViewCentred) {
