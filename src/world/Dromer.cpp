@@ -21,10 +21,10 @@ CDromer::CDromer(int id, CObjectDef* def) : CModel(id, def) {
   const float azimuth = def ? def->fAzim * kDegrees : 0.0f;
   tOrient.aXAngle[0] = std::cos(elevation);
   tOrient.aXAngle[1] = std::sin(elevation);
-tOrient.RotateX();
+  tOrient.RotateX();
   tOrient.aZAngle[0] = std::cos(azimuth);
   tOrient.aZAngle[1] = std::sin(azimuth);
-tOrient.RotateZ();
+  tOrient.RotateZ();
 
   int d = pSceneman ? pSceneman->GetDifficulty() : 0;
   if (d < 0 || d > 2) d = 0;
@@ -32,17 +32,17 @@ tOrient.RotateZ();
   if (kind == 1) {
     // A definition without the difficulty's set plays with its first one; without any, the
     // construction values stay.
-    if (!rRatings.CopyFrom(def, d, false)) rRatings.CopyFrom(def, 0, false);
-rRatings.ApplyBoost(id);
+    rRatings.CopyDifficultySet(def, d);
+    rRatings.ApplyBoost(id);
   } else if (kind == 2) {
     const bool special =
         id == kHomeGoalie && d == 0 && def->GetRatingsCount(kSpecialGoalieSet) > 0 && !NetworkGameOn;
     const int set = special ? kSpecialGoalieSet : d;
-    if (!rRatings.CopyFrom(def, set, false, kGoalieRatingCount)) rRatings.CopyFrom(def, 0, false, kGoalieRatingCount);
+    rRatings.CopyDifficultySet(def, set, kGoalieRatingCount);
   }
   nLinkValue = 0;
   nLinkId = -1;
-nInputDevice = id == 0 || id == 2 || id == 4 ? kFirstController : kSecondController;
+  nInputDevice = id == 0 || id == 2 || id == 4 ? kFirstController : kSecondController;
   nFirstWord = 0;
 }
 

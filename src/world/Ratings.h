@@ -21,6 +21,11 @@ class CRatings {
   // Copies a definition's set (63 or 16 values, at most limit; the rest keep theirs); false, and
   // nothing changed, when the set is absent.
   bool CopyFrom(const CObjectDef* def, int set, bool keepDamage, int limit = kDromerRatingCount);
+  // The difficulty's set d, or the first set (0) when the definition has no set d; false, nothing
+  // changed, when it has neither.
+  bool CopyDifficultySet(const CObjectDef* def, int d, int limit = kDromerRatingCount) {
+    return CopyFrom(def, d, false, limit) || CopyFrom(def, 0, false, limit);
+  }
   // The 63 ratings of another record; energy, reserve, boost and drain state stay.
   void CopyRatings(const CRatings& other);
   // The same, with the boosted ratings as they were before other's boost.

@@ -96,7 +96,7 @@ bool LoadTeamFile(Sceneman& scene, const char* name, int side) {
     ++scene.anTeamBlocks[side];
   }
   const int set = scene.GetDifficulty();
-  for (int r = 0; r < CTeam::kRoster; ++r) team->aRoster[r].CopyFrom(team->RosterDef(r), set, false);
+  for (int r = 0; r < CTeam::kRoster; ++r) team->aRoster[r].CopyDifficultySet(team->RosterDef(r), set);
   (side ? scene.pAwayTeam : scene.pHomeTeam) = std::move(team);
   return true;
 }

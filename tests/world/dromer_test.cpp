@@ -19,6 +19,8 @@ namespace {
 // Ratings that are not among the eight the boost touches.
 constexpr int kUnboosted[] = {6, 7, 9, 10, 11, 12, 14, 15, 16, 30, 47, 62};
 
+float SetValue(int set, int index) { return 1.0f + static_cast<float>(set) + 0.01f * static_cast<float>(index); }
+
 // A dromer definition (kind 1) whose set s holds 1 + s + index / 100 in every rating, for the sets
 // given; or a goalie one (kind 2) whose sets hold 16 values.
 std::unique_ptr<CObjectDef> DromerDef(std::initializer_list<int> sets, int kind = 1) {
@@ -29,12 +31,10 @@ std::unique_ptr<CObjectDef> DromerDef(std::initializer_list<int> sets, int kind 
   for (int set : sets) {
     def->apRatings[set] = new float[count];
     def->anRatingsCount[set] = static_cast<std::int16_t>(count);
-    for (int i = 0; i < count; ++i) def->apRatings[set][i] = 1.0f + static_cast<float>(set) + 0.01f * static_cast<float>(i);
+    for (int i = 0; i < count; ++i) def->apRatings[set][i] = SetValue(set, i);
   }
   return def;
 }
-
-float SetValue(int set, int index) { return 1.0f + static_cast<float>(set) + 0.01f * static_cast<float>(index); }
 
 class DromerTest : public SceneTest {
  protected:
