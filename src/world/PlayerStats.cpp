@@ -86,11 +86,12 @@ float CPlayerStats::Stamp(int n) {
   if (n < 0 || n >= kCounters) return 0.0f;
   float* c = afCounters;
   c[n] = StatsNow();
-  // Each end stamp closes its interval: duration += end - start, and the start is cleared.
+  // Each end stamp closes its interval: duration += end - start, and the start is cleared. A start
+  // of 0 is no start (as StampOnce reads it): an end without one would add the whole clock.
   static constexpr int kIntervals[][3] = {{9, 7, 8}, {25, 23, 24}, {29, 27, 28}, {34, 32, 33}};
   for (const auto& iv : kIntervals)
     if (n == iv[0]) {
-      c[iv[1]] += c[iv[0]] - c[iv[2]];
+      if (c[iv[2]] != 0.0f) c[iv[1]] += c[iv[0]] - c[iv[2]];
       c[iv[2]] = 0.0f;
     }
   return c[n];

@@ -6,6 +6,7 @@
 #include "sound/SoundSystem.h"
 #include "world/MatchHooks.h"
 #include "world/Model.h"
+#include "world/PlayerStats.h"
 #include "world/Ratings.h"
 #include "world/Rok.h"
 #include "world/Sceneman.h"
@@ -176,14 +177,33 @@ void Sceneman::PrepareNextPeriod() {
   Timing.uPeriodStart = Timing.uNow;
   for (int i = 0; i < nActive; ++i) {
     CRatings* ratings = apActive[i]->nObjType == 1 ? apActive[i]->GetRatings() : nullptr;
-    if (ratings && ratings->Get(id_RAT_Damage) > 0.0f) ratings->Set(id_RAT_Damage, 100.0f);  // knocked out stays 0
+    if (!ratings) continue;
+    ratings->fEnergy = 100.0f;
+    if (ratings->Get(id_RAT_Damage) > 0.0f) ratings->Set(id_RAT_Damage, 100.0f);  // knocked out stays 0
   }
   for (CTeam* team : {pHomeTeam.get(), pAwayTeam.get()}) {
     if (!team) continue;
-    for (CRatings& r : team->aRoster)
-      if (r.Get(id_RAT_Damage) > 0.0f) r.Set(id_RAT_Damage, 100.0f);
+    for (int r = 0; r < CTeam::kRoster; ++r) {
+      if (team->aRoster[r].Get(id_RAT_Damage) > 0.0f) team->aRoster[r].Set(id_RAT_Damage, 100.0f);
+      team->auBenchLeave[r] = 0;
+    }
   }
-  // Substitutions back to the starting line-up and the boosts join here with the roster.
+  // The starting line-up comes back where it is fit and benched; whoever keeps playing gets this
+  // period's boost.
+  for (int side = 0; side < 2; ++side) {
+    const CTeam* team = side ? pAwayTeam.get() : pHomeTeam.get();
+    if (!team) continue;
+    for (int slot = 0; slot < 2; ++slot) {
+      const int position = side + 2 * slot;
+      const bool back = team->StoredDamage(slot) > 0.0f && team->OnIcePosition(slot) == CTeam::kOffIce;
+      if (back && SubstitutePlayer(position, slot)) continue;
+      CModel* model = GetModel(position);
+      if (CRatings* ratings = model ? model->GetRatings() : nullptr) {
+        ratings->RemoveBoost();
+        ratings->ApplyBoost(position);
+      }
+    }
+  }
   ResetExplosions();
   const MatchCalls& bar = MatchHooks;
   if (!bar.ClearInfoBar || !bar.ClearInfoBar()) return;
@@ -205,6 +225,13 @@ void Sceneman::RestartPlay() {
   if (Timing.nPeriod == 1) {
     ResetScores();
     LastScorer = -1;
+    if (GauntletFlag) {
+      // A gauntlet match starts the home side's statistics afresh, the two on the ice included.
+      if (pHomeTeam)
+        for (CPlayerStats& stats : pHomeTeam->aStats) stats.Clear();
+      for (int id : {0, 2})
+        if (CPlayerStats* stats = GetModel(id) ? GetModel(id)->GetStats() : nullptr) stats->Clear();
+    }
   }
   PrepareNextPeriod();
   BroadcastMessage(kRestart, 0, kReferee);

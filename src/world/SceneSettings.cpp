@@ -22,12 +22,18 @@ bool Sceneman::SetDifficulty(int n) {
       const CObjectDef* def = team->RosterDef(r);
       if (!def || def->GetRatingsCount(n) != kDromerRatingCount) continue;
       // A player on the ice plays with his live model's ratings (a substitute too: changing only his
-      // record's copy would be undone when the on-ice players are stored); everyone else with the
-      // record's copy. The boosts are taken off and put back here once ratings carry boosts.
+      // record's copy would be undone when the on-ice players are stored), the boost taken off and
+      // put back around the change; everyone else with the record's copy.
       const int position = team->OnIcePosition(r);
-      CModel* live = position == 0 || position == 1 ? GetModel(side + 2 * position) : nullptr;
-      CRatings* ratings = live && live->GetRatings() ? live->GetRatings() : &team->aRoster[r];
-      ratings->CopyFrom(def, n, true);
+      const int id = side + 2 * position;
+      CModel* live = position == 0 || position == 1 ? GetModel(id) : nullptr;
+      if (CRatings* ratings = live ? live->GetRatings() : nullptr) {
+        ratings->RemoveBoost();
+        ratings->CopyFrom(def, n, true);
+        ratings->ApplyBoost(id);
+      } else {
+        team->aRoster[r].CopyFrom(def, n, true);
+      }
     }
   }
   if (n == 0 && !NetworkGameOn && pHomeTeam) {

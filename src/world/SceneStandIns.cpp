@@ -2,9 +2,6 @@
 // written; each moves to its own file as it is built.
 #include "world/Sceneman.h"
 
-bool Sceneman::SubstitutePlayer(int, int) { return false; }
-bool Sceneman::CanSendIn(int, int) const { return false; }
-void Sceneman::StoreOnIcePlayers() {}
 
 void Sceneman::GauntletMatchResult() {}
 bool Sceneman::TestEndFlag1() { return false; }
@@ -12,7 +9,6 @@ bool Sceneman::TestEndFlag3() { return false; }
 bool Sceneman::SaveGame(int, const char*) { return false; }
 bool Sceneman::LoadGame(int) { return false; }
 
-const std::int32_t* GetBenchPair(const CTeam*) { return nullptr; }
 bool ReadSaveDescription(int, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = '\0';
   return false;

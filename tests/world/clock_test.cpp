@@ -356,6 +356,30 @@ TEST_F(world_PeriodClock, TheKnockDownTestsMixLiveAndStoredDamage) {
   EXPECT_FALSE(scene.TeamBKnockedOut());
 }
 
+TEST_F(world_PeriodClock, TheKnockDownTestsFollowTheSubstitutesOnTheIce) {
+  Dromer(0, 50.0f);  // home striker: roster 3 plays there now
+  Dromer(2, 0.0f);   // home defender: roster 1, knocked out
+  CTeam* home = Team(0, 0.0f);
+  home->anOnIce[0] = 3;
+  struct Case {
+    float stored0, stored3, live0;
+    bool down, out;
+  } cases[] = {
+      {0.0f, 90.0f, 50.0f, false, false},  // the live striker counts, not roster 3's old record
+      {0.0f, 90.0f, 2.0f, true, false},
+      {0.0f, 90.0f, 0.0f, true, true},
+      {40.0f, 0.0f, 0.0f, false, false},  // benched roster 0 counts by his record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored0 * 1000 + c.live0);
+    home->aRoster[0].Set(id_RAT_Damage, c.stored0);
+    home->aRoster[3].Set(id_RAT_Damage, c.stored3);
+    scene.GetModel(0)->GetRatings()->Set(id_RAT_Damage, c.live0);
+    EXPECT_EQ(scene.TeamADown(), c.down);
+    EXPECT_EQ(scene.TeamAKnockedOut(), c.out);
+  }
+}
+
 TEST_F(world_PeriodClock, AGauntletHandOverPausesTheMatch) {
   GauntletFlag = 1;
   StartPlay();

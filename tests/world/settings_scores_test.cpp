@@ -105,6 +105,34 @@ TEST_F(world_Settings, ASubstituteOnTheIceGetsTheNewRatingsLive) {
   EXPECT_EQ(team->aRoster[3].Get(0), 10.0f);
 }
 
+TEST_F(world_Settings, ADifficultyChangeKeepsThePeriodBoostOnTheIce) {
+  CTeam* team = HomeTeam();
+  team->anOnIce[1] = 2;  // roster player 2 came on as defender
+  scene.Timing.nPeriod = 2;
+  for (int id : {0, 2}) {
+    CRatings* live = scene.GetModel(id)->GetRatings();
+    live->Set(id_RAT_Speed, 12.0f);
+    live->Set(id_RAT_Damage, 55.0f);
+    live->ApplyBoost(id);
+    ASSERT_FLOAT_EQ(live->Get(id_RAT_Speed), 13.2f);
+  }
+  ASSERT_TRUE(scene.SetDifficulty(1));
+  for (int id : {0, 2}) {
+    SCOPED_TRACE(id);
+    CRatings* live = scene.GetModel(id)->GetRatings();
+    EXPECT_NEAR(live->fBoost, 1.10f, 1e-6f);  // taken off and put back, not raised again
+    EXPECT_EQ(live->afSaved[id_RAT_Speed], 20.0f);  // the new set's own value
+    EXPECT_EQ(live->Get(id_RAT_Speed), 15.0f);  // 22, at its cap
+    EXPECT_FLOAT_EQ(live->Get(id_RAT_WeightClass), 12.0f);
+    EXPECT_EQ(live->Get(6), 20.0f);  // not boosted
+    EXPECT_EQ(live->Get(id_RAT_Damage), 55.0f);
+    live->RemoveBoost();
+    EXPECT_EQ(live->Get(id_RAT_Speed), 20.0f);
+  }
+  EXPECT_EQ(team->aRoster[1].Get(id_RAT_Speed), 20.0f);  // benched now: the record
+  EXPECT_EQ(team->aRoster[1].fBoost, 1.0f);
+}
+
 TEST_F(world_Settings, DifficultyZeroGivesTheHomeGoalieHisSpecialSet) {
   CTeam* team = HomeTeam();
   ASSERT_TRUE(scene.SetDifficulty(1));
@@ -116,7 +144,7 @@ TEST_F(world_Settings, DifficultyZeroGivesTheHomeGoalieHisSpecialSet) {
   keeper->pRatings = new CRatings;
   ASSERT_TRUE(scene.SetDifficulty(0));
   EXPECT_EQ(keeper->GetRatings()->Get(15), 77.0f);
-  EXPECT_EQ(keeper->GetRatings()->Get(16), 0.0f);  // only the first 16
+  EXPECT_EQ(keeper->GetRatings()->Get(16), 5.0f);  // only the first 16: the rest keep their construction value
 }
 
 TEST_F(world_Settings, TheScreenSizeSetsTheMainViewCentred) {

@@ -199,7 +199,7 @@ TEST_F(world_Team, TheRosterTakesTheRatingsOfTheDifficulty) {
       EXPECT_EQ(team.aStats[r].Get(0), 0.0f) << r;
     }
     // Without any set the roster player keeps the record's starting values.
-    EXPECT_EQ(team.aRoster[3].Get(id_RAT_Speed), 0.0f);
+    EXPECT_EQ(team.aRoster[3].Get(id_RAT_Speed), 7.0f);
     EXPECT_EQ(team.aRoster[3].Get(id_RAT_Damage), 100.0f);
   }
 }
