@@ -231,30 +231,30 @@ TEST_F(BrokenDataTest, EachBrokenFileEndsWithItsMessage) {
   };
   const Case cases[] = {
       {"unknown type keyword",
-       [](const fs::path& d) { Replace(d / "Basalt.ENV", "type = Rok ", "type = Rokk "); }, 1,
+       [](const fs::path& d) { Replace(d / "Glacier.ENV", "type = Rok ", "type = Rokk "); }, 1,
        {"Game Config file error: bad type keyword Rokk!"}},
       {"bad number",
-       [](const fs::path& d) { Replace(d / "Basalt.ENV", "radius = 1.5", "radius = 1.x"); }, 1,
+       [](const fs::path& d) { Replace(d / "Glacier.ENV", "radius = 1.5", "radius = 1.x"); }, 1,
        {"Game Config file error: collision radius"}},
       {"missing common.cfg", [](const fs::path& d) { fs::remove(d / "common.cfg"); }, 1,
        {"The file was not found."}},
       {"ratings of the wrong kind",
        [](const fs::path& d) {
-         Replace(d / "Tarnwick.HTM", "SetGoalieRatings1 id_GRT_SaveRight",
+         Replace(d / "Larkmoor.HTM", "SetGoalieRatings1 id_GRT_SaveRight",
                  "SetRatings1 id_RAT_MinSubIn = 50\nSetGoalieRatings1 id_GRT_SaveRight");
        },
        1, {"ratings of the wrong kind for object"}},
       {"too many arena objects",
-       [&](const fs::path& d) { std::ofstream(d / "Basalt.ENV", std::ios::app) << tooMany; }, 1,
+       [&](const fs::path& d) { std::ofstream(d / "Glacier.ENV", std::ios::app) << tooMany; }, 1,
        {"Too many objects in .ENV file"}},
       {"badly formed game.cfg line (not fatal)",
-       [](const fs::path& d) { std::ofstream(d / "game.cfg", std::ios::app) << "HomeTeam Tarnwick.HTM\n"; }, 0,
-       {"Badly formed Game Config file HomeTeam declaration Tarnwick.HTM!"}},
+       [](const fs::path& d) { std::ofstream(d / "game.cfg", std::ios::app) << "HomeTeam Larkmoor.HTM\n"; }, 0,
+       {"Badly formed Game Config file HomeTeam declaration Larkmoor.HTM!"}},
       // Without the file these would read as empty (a match with no cameras) or wait for ever.
       {"common.cfg is a folder", [&](const fs::path& d) { notAFile(d / "common.cfg", "folder"); }, 1, {notPlain}},
       {"game.cfg is a pipe", [&](const fs::path& d) { notAFile(d / "game.cfg", "pipe"); }, 1, {notPlain}},
       // The arena's failure is not fatal in itself: game.cfg stops there, so no team is loaded.
-      {"the arena file is a pipe", [&](const fs::path& d) { notAFile(d / "Basalt.ENV", "pipe"); }, 1,
+      {"the arena file is a pipe", [&](const fs::path& d) { notAFile(d / "Glacier.ENV", "pipe"); }, 1,
        {notPlain, "Home team or Away Team not Assigned!"}},
       {"Custom.pal is a device", [&](const fs::path& d) { notAFile(d / "Custom.pal", "device"); }, 1,
        {"Palette definition file not found or corrupt."}},
@@ -273,7 +273,7 @@ TEST_F(BrokenDataTest, EachBrokenFileEndsWithItsMessage) {
   cases[3].breakIt(root / "Data");
   expectedLines = cases[3].lines;
   RunCopy(root);
-  EXPECT_NE(err.find("Tarnwick.HTM"), std::string::npos) << err;
+  EXPECT_NE(err.find("Larkmoor.HTM"), std::string::npos) << err;
 }
 
 TEST_F(BrokenDataTest, DamagedButReadableFilesStillPlay) {
@@ -289,7 +289,7 @@ TEST_F(BrokenDataTest, DamagedButReadableFilesStillPlay) {
          std::string lines;
          lines.reserve(body.size() * 160000);
          for (int i = 0; i < 160000; ++i) lines += body;
-         Replace(d / "Tarnwick.HTM", body, lines);
+         Replace(d / "Larkmoor.HTM", body, lines);
        }},
       {"a period length past the 32-bit sums",
        [](const fs::path& d) { std::ofstream(d / "fenwy.ini") << "[Options]\r\nPeriodLength=2147483000\r\n"; }},

@@ -1,6 +1,7 @@
 // Tests of the match configuration file, the arena and team loaders as far as they go, and the shipped data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -155,7 +156,7 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
   EXPECT_TRUE(scene.ReadConfigFile("game.cfg"));
   EXPECT_TRUE(scene.ReadConfigFile("common.cfg"));
   EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
-  EXPECT_EQ(scene.GetArenaCount(), 18);
+  EXPECT_EQ(scene.GetArenaCount(), 21);
   EXPECT_EQ(scene.anTeamBlocks[0], 10);
   EXPECT_EQ(scene.anTeamBlocks[1], 10);
   for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 23, 24, 25, 26, 27, 33, 40, 46, 52, 54, 55, 56, 58, 60, 61, 62,
@@ -163,6 +164,23 @@ TEST_F(world_GameConfig, TheShippedDataLoads) {
     EXPECT_NE(scene.GetModel(id), nullptr) << id;
   EXPECT_EQ(scene.GetTypeCount(kwRok), 1);
   EXPECT_EQ(scene.GetTypeCount(kwExplosion), 4);
+  // The first match is the one the scene manager's start indexes name (home 5, away 10, the arena of
+  // team 1): a choice of any other teams or arena then loads them, and choosing these keeps them.
+  const CTeamCatalog cat;  // the fixture's scene manager was made before the data root was set
+  ASSERT_GT(cat.GetCount(), 10);
+  ASSERT_TRUE(scene.pHomeTeam && scene.pAwayTeam);
+  EXPECT_STREQ(scene.pHomeTeam->FileName, cat.GetTeam(scene.nHomeIndex)->FileName);
+  EXPECT_STREQ(scene.pAwayTeam->FileName, cat.GetTeam(scene.nAwayIndex)->FileName);
+  {
+    CBufFile config;
+    ASSERT_TRUE(config.Open(GameApp.DataRoot + "game.cfg", 1));
+    CRefString entry;
+    std::string arena;
+    char value[64];
+    while (config.ReadLine(entry) > 0)
+      if (std::sscanf(entry, " Environment = %63s", value) == 1) arena = value;
+    EXPECT_EQ(arena, cat.GetTeam(scene.nArenaIndex)->szEnvironment);
+  }
 
   // Every catalogue entry names a team file with a named team line.
   CBufFile catalogue;
