@@ -126,3 +126,9 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* out);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* out);  // FALSE with ERROR_NO_MORE_FILES at the end
 BOOL FindClose(HANDLE find);
 BOOL DeleteFileA(const char* path);
+// Renames a file (within one file system, in one step). The destination must not exist unless
+// MOVEFILE_REPLACE_EXISTING is given; then it is replaced whole or not at all.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags);
