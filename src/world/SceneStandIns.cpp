@@ -14,15 +14,5 @@ bool Sceneman::SubstitutePlayer(int, int) { return false; }
 bool Sceneman::CanSendIn(int, int) const { return false; }
 void Sceneman::StoreOnIcePlayers() {}
 
-void Sceneman::GauntletMatchResult() {}
-bool Sceneman::TestEndFlag1() { return false; }
-bool Sceneman::TestEndFlag3() { return false; }
-bool Sceneman::SaveGame(int, const char*) { return false; }
-bool Sceneman::LoadGame(int) { return false; }
-
 const std::int32_t* GetBenchPair(const CTeam*) { return nullptr; }
-bool ReadSaveDescription(int, char* buffer, int size) {
-  if (buffer && size > 0) buffer[0] = '\0';
-  return false;
-}
-std::int16_t GetHomeTeamIndex() { return pSceneman ? pSceneman->nHomeIndex : 0; }
+

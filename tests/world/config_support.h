@@ -25,6 +25,7 @@ class ConfigTest : public ::testing::Test {
     savedAppName_ = GameApp.AppName;
     GameApp.Start(nullptr, nullptr, ThrowOnFatal);
     GameApp.DataRoot = (folder.Root().string() + "/").c_str();
+    folder.Write("gauntlet.cfg", "# no ladder\n");  // a scene manager made here reads it; a missing one is fatal
     scene.ResetNextFreeIds();
   }
   void TearDown() override {
