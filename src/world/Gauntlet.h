@@ -14,7 +14,8 @@ class CGauntlet {
   // teamCount: the catalogue's, which bounds the opponents and the team steps.
   CGauntlet(int hiddenTeam1, int hiddenTeam2, int teamCount);
   void Clear();  // an empty ladder without hidden teams
-  // Rows of a ladder file in the data root. A missing file is fatal. False, after a message, when a row
+  // Rows of a ladder file in the data root. A missing file is fatal (without a data root nothing is
+  // read: there are no data yet). False, after a message, when a row
   // is malformed (the rows before it are kept); numbers past the 20th, rows past the 20th and opponents
   // outside the catalogue are dropped with a message.
   bool Read(const char* name);

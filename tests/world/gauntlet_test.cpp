@@ -166,6 +166,12 @@ TEST_F(world_GauntletLadder, AMissingLadderFileIsFatal) {
   platform::ClearMessageBoxes();
   EXPECT_THROW(Sceneman{}, FatalReport) << "the scene manager reads it when it is made";
   EXPECT_EQ(LastBox(), "ERROR OPENING GAUNTLET TEAM FILE ");
+  // Before set-up has found the data there is nothing to read, and nothing to report.
+  platform::ClearMessageBoxes();
+  GameApp.DataRoot = "";
+  CGauntlet early(8, 2, kTeams);
+  EXPECT_TRUE(early.Read("gauntlet.cfg"));
+  EXPECT_EQ(LastBox(), "");
 }
 
 TEST_F(world_GauntletLadder, TheHiddenTeamsAreRememberedInTheOptionsFile) {
