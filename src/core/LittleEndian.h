@@ -1,4 +1,4 @@
-// LittleEndian.h: reading the little-endian fields of file records from their bytes.
+// LittleEndian.h: reading and writing the little-endian fields of file records in their bytes.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +18,18 @@ inline float ReadLeF32(const std::uint8_t* p) {
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
+}
+
+// And writing them.
+inline void WriteLeU32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+inline void WriteLe32(std::uint8_t* p, std::int32_t v) { WriteLeU32(p, static_cast<std::uint32_t>(v)); }
+inline void WriteLeF32(std::uint8_t* p, float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  WriteLeU32(p, bits);
 }

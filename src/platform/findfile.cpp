@@ -1,5 +1,8 @@
-// findfile.cpp: find-first/next over a folder with '*' and '?' patterns, file attributes, and deleting files.
+// findfile.cpp: find-first/next over a folder with '*' and '?' patterns, file attributes, deleting and
+// renaming files.
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,6 +191,36 @@ BOOL DeleteFileA(const char* path) {
   }
   if (::unlink(host.c_str()) != 0) {
     platform::detail::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags) {
+  if (!from || !*from || !to || !*to || (flags & ~MOVEFILE_REPLACE_EXISTING)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::string source = platform::detail::HostPath(from);
+  const std::string target = platform::detail::HostPath(to);
+  struct stat st{};
+  if (::stat(source.c_str(), &st) != 0) {
+    platform::detail::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  // rename(2) replaces the target in one step; without the flag the target must not exist, which the
+  // system checks in the same step.
+  const int moved = (flags & MOVEFILE_REPLACE_EXISTING)
+                        ? ::rename(source.c_str(), target.c_str())
+                        : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (moved != 0) {
+    if (errno == EEXIST) SetLastError(ERROR_ALREADY_EXISTS);
+    else if (errno == EXDEV) SetLastError(ERROR_NOT_SAME_DEVICE);
+    else platform::detail::SetLastErrorFromErrno(errno);
     return FALSE;
   }
   return TRUE;

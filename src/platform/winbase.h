@@ -129,3 +129,9 @@ BOOL DeleteFileA(const char* path);
 // The attributes of a file or folder; INVALID_FILE_ATTRIBUTES (and the last error) when there is none.
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 DWORD GetFileAttributesA(const char* path);
+// Renames a file (within one file system, in one step). The destination must not exist unless
+// MOVEFILE_REPLACE_EXISTING is given; then it is replaced whole or not at all.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags);

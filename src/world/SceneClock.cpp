@@ -136,9 +136,9 @@ void Sceneman::UpdateClock() {
   const std::int32_t sinceStartNow = static_cast<std::int32_t>(t.uNow - t.uPeriodStart);
   if (sinceStartNow >= nPeriodLength + pause && elapsed >= nPeriodLength && !bDragOff) {
     ++t.nPeriod;
-    // A network game ends here with the match once the session object exists; in a gauntlet game the
-    // ladder's match result follows period 4 here once the ladder exists.
+    // A network game ends here with the match once the session object exists.
     if (!GauntletFlag && t.nPeriod == 4) bReloadTeams = 1;
+    if (GauntletFlag && t.nPeriod == 4) GauntletMatchResult();
     GameApp.FrontEndState = kJumbotron;
     LastFrontEndState = kInMatch;
     if (GauntletFlag && MatchHooks.TogglePause) MatchHooks.TogglePause(GameApp.hMainWnd, 0);

@@ -25,7 +25,7 @@ std::int32_t GauntletFlag = 0;
 
 Sceneman::Sceneman() {
   pTeamCatalog = std::make_unique<CTeamCatalog>();
-  pGauntlet = std::make_unique<CGauntlet>(8, 2);  // the two hidden teams
+  pGauntlet = std::make_unique<CGauntlet>(8, 2, pTeamCatalog->GetCount());  // the two hidden teams
   pGauntlet->Read("gauntlet.cfg");
   if (pSettings) {
     nDifficulty = pSettings->GetDifficulty();

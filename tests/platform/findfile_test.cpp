@@ -1,4 +1,4 @@
-// Tests of find-first/next, GetFileAttributesA, DeleteFileA and WinHelpA.
+// Tests of find-first/next, GetFileAttributesA, DeleteFileA, MoveFileExA and WinHelpA.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -119,6 +119,56 @@ TEST_F(platform_FindFile, FileAttributesTellWhetherAndWhatAFileIs) {
     }
   }
   EXPECT_EQ(GetFileAttributesA(nullptr), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(platform_FindFile, MoveFileReplacesOnlyWhenAskedAndNeverLosesTheTarget) {
+  struct Case {
+    const char* what;
+    const char* from;  // under the folder; "" names nothing
+    const char* to;
+    DWORD flags;
+    BOOL result;
+    DWORD error;
+    const char* target;  // what SAVE07.BIN holds afterwards
+    bool sourceLeft;
+  } cases[] = {
+      {"replace", "SAVE07.NEW", "SAVE07.BIN", MOVEFILE_REPLACE_EXISTING, TRUE, 0, "new", false},
+      {"another letter case names the same file", "SAVE07.NEW", "save07.bin", MOVEFILE_REPLACE_EXISTING, TRUE, 0,
+       "new", false},
+      {"no replacing without the flag", "SAVE07.NEW", "SAVE07.BIN", 0, FALSE, ERROR_ALREADY_EXISTS, "old", true},
+      {"a missing source", "SAVE08.NEW", "SAVE07.BIN", MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_FILE_NOT_FOUND, "old",
+       true},
+      {"a folder is not moved", "Folder", "SAVE07.BIN", MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_ACCESS_DENIED, "old",
+       true},
+      {"a flag of its own", "SAVE07.NEW", "SAVE07.BIN", 0x8, FALSE, ERROR_INVALID_PARAMETER, "old", true},
+      {"no name", "", "SAVE07.BIN", MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_INVALID_PARAMETER, "old", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    dir.Write("SAVE07.BIN", "old");
+    dir.Write("SAVE07.NEW", "new");
+    std::filesystem::create_directories(dir.Root() / "Folder");
+    SetLastError(0);
+    const std::string from = *c.from ? GamePath(dir.At(c.from)) : "";
+    EXPECT_EQ(MoveFileExA(from.c_str(), GamePath(dir.At(c.to)).c_str(), c.flags), c.result);
+    if (!c.result) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_EQ(dir.Read("SAVE07.BIN"), c.target);
+    EXPECT_EQ(dir.Exists("SAVE07.NEW"), c.sourceLeft);
+    EXPECT_EQ(FindAll(GamePath(dir.At("*.BIN"))), std::vector<std::string>{"SAVE07.BIN"}) << "one file, one name";
+  }
+  // A new name needs no flag; a folder in the target's place stays.
+  TempFolder dir;
+  dir.Write("A.NEW", "a");
+  std::filesystem::create_directories(dir.Root() / "B.BIN");
+  EXPECT_TRUE(MoveFileExA(GamePath(dir.At("A.NEW")).c_str(), GamePath(dir.At("C.BIN")).c_str(), 0));
+  EXPECT_EQ(dir.Read("C.BIN"), "a");
+  EXPECT_FALSE(MoveFileExA(GamePath(dir.At("C.BIN")).c_str(), GamePath(dir.At("B.BIN")).c_str(),
+                           MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Root() / "B.BIN"));
+  EXPECT_EQ(dir.Read("C.BIN"), "a");
 }
 
 TEST_F(platform_FindFile, HelpOpensThePageBesideTheHlpFile) {

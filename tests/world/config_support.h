@@ -28,6 +28,7 @@ class ConfigTest : public ::testing::Test {
     // A scene manager reads the team catalogue when it is made: one team, for those a test makes.
     folder.Write("teams.cat", "Team.HTM\n");
     folder.Write("Team.HTM", "DefineTeam name = Test_Team environment = Arena.ENV\n");
+    folder.Write("gauntlet.cfg", "# no ladder\n");  // a scene manager made here reads it; a missing one is fatal
     scene.ResetNextFreeIds();
   }
   void TearDown() override {

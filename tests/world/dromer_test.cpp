@@ -98,7 +98,7 @@ TEST_F(world_Ratings, TheScaledRatingFollowsTheEnergy) {
 }
 
 TEST_F(world_Ratings, TheBoostRaisesEightRatingsUpToTheirCaps) {
-  CGauntlet* gauntlet = new CGauntlet(8, 2);
+  CGauntlet* gauntlet = new CGauntlet(8, 2, 14);
   scene.pGauntlet.reset(gauntlet);
   struct Case {
     const char* what;
@@ -185,7 +185,7 @@ TEST_F(world_Ratings, BoostsWithoutARemovalAccumulateAndTheOriginalsStayRestorab
 }
 
 TEST_F(world_Ratings, ABoostThatComesBackToNoneRestoresTheOriginals) {
-  CGauntlet* gauntlet = new CGauntlet(8, 2);
+  CGauntlet* gauntlet = new CGauntlet(8, 2, 14);
   scene.pGauntlet.reset(gauntlet);
   GauntletFlag = 1;
   CRatings r;

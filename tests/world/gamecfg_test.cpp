@@ -392,7 +392,7 @@ TEST_F(world_ShippedData, NoObjectKeywordIsDefinedInBothAnArenaAndCommonCfg) {
 // The ladder has a row per catalogue team, each naming only other teams of the catalogue.
 TEST_F(world_ShippedData, TheGauntletLadderNamesOtherCatalogueTeams) {
   const int teams = static_cast<int>(CatalogueFiles().size());
-  CGauntlet ladder(8, 2);
+  CGauntlet ladder(8, 2, teams);
   ASSERT_TRUE(ladder.Read("gauntlet.cfg"));
   EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
   for (int row = 0; row < CGauntlet::kRows; ++row) {

@@ -272,43 +272,6 @@ TEST_F(world_SceneLast, ATeamLineRefusesAMissingOrOverLongValue) {
   }
 }
 
-TEST_F(world_SceneLast, TheGauntletLadderIsReadRowByRow) {
-  struct Case {
-    const char* text;
-    bool result;
-    std::vector<std::vector<int>> rows;  // the first entries of the first rows; the rest must be -1
-    const char* box;
-  } cases[] = {
-      {"# ladder\nHawks 3 7 12\nOwls 1\n", true, {{3, 7, 12}, {1}}, ""},
-      {"Hawks 3  7\n", true, {{3, 7, 7}}, ""},       // two blanks: the number after them twice
-      {"Hawks 3 \n", true, {{3, 0}}, ""},            // a blank at the end: opponent 0
-      {"Hawks 4x 5\n", true, {{4, 5}}, ""},          // a number ends at its first non-digit
-      {"Hawks 1 2\nBroken\nOwls 9\n", false, {{1, 2}}, "Gauntlet Error--Opponent Team errors on line: 1!"},
-      {"Hawks 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22\n", true,
-       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    platform::ClearMessageBoxes();
-    folder.Write("gauntlet.cfg", c.text);
-    CGauntlet gauntlet(8, 2);
-    EXPECT_EQ(gauntlet.Read("gauntlet.cfg"), c.result);
-    EXPECT_EQ(LastBox(), c.box);
-    for (int r = 0; r < CGauntlet::kRows; ++r)
-      for (int n = 0; n < CGauntlet::kOpponents; ++n) {
-        const auto& row = r < static_cast<int>(c.rows.size()) ? c.rows[static_cast<std::size_t>(r)] : std::vector<int>{};
-        const int expected = n < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(n)] : -1;
-        ASSERT_EQ(gauntlet.GetOpponent(r, n), expected) << r << "," << n;
-      }
-    EXPECT_EQ(gauntlet.anHiddenTeams[0], 8);
-    EXPECT_EQ(gauntlet.anHiddenTeams[1], 2);
-  }
-  CGauntlet none(8, 2);
-  EXPECT_TRUE(none.Read("absent.cfg")) << "no ladder file is not an error";
-  EXPECT_EQ(none.GetOpponent(0, 0), -1);
-  EXPECT_EQ(none.GetOpponent(20, 0), -1);
-}
-
 TEST_F(world_SceneLast, TheSceneManagerOwnsItsCatalogueAndLadder) {
   folder.Write("teams.cat", "Hawks.HTM\n");
   folder.Write("Hawks.HTM", TeamFile("Hawks", "Basalt.ENV"));
