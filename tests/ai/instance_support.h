@@ -14,6 +14,7 @@
 #include "ai/PlanCompiler.h"
 #include "ai/PlanTables.h"
 #include "processes/process_fakes.h"
+#include "support/compile_plan.h"
 #include "world/Model.h"
 #include "world/scene_support.h"
 
@@ -80,21 +81,6 @@ class AnimModel : public CModel {
   std::vector<AnimCall> anims;
   std::vector<TriggerCall> triggers;
 };
-
-// Words of a plan source, compiled with the shipped symbol files.
-inline std::vector<std::uint32_t> Compile(const std::string& source) {
-  CPlanCompiler compiler;
-  compiler.SetFolders(ZENTRIK_DATA_DIR "/", nullptr, nullptr);
-  compiler.LoadSymbols();
-  EXPECT_TRUE(compiler.SetSource(source.data(), source.size()));
-  try {
-    compiler.Parse();
-  } catch (const CPlanError& e) {
-    ADD_FAILURE() << "plan source does not compile: " << e.text;
-    return {};
-  }
-  return compiler.GetWords();
-}
 
 // A scene manager, fake processes in every process pool, the real interactor pools, the real
 // SetInPlace pool and fake kinds 0-3; cleared plan tables.

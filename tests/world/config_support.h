@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/GameApp.h"
 #include "core/temp_folder.h"
@@ -12,6 +14,24 @@
 #include "world/Sceneman.h"
 
 struct FatalReport {};
+
+// What a scene holds between matches: which slots are filled, the counts and the next ids.
+struct SceneCounts {
+  std::set<int> slots;
+  int active = 0, registered = 0;
+  std::vector<int> nextIds;
+  bool operator==(const SceneCounts&) const = default;
+};
+
+inline SceneCounts CountsOf(const Sceneman& scene) {
+  SceneCounts c;
+  for (int id = 0; id < Sceneman::kObjectSlots; ++id)
+    if (scene.GetModel(id)) c.slots.insert(id);
+  c.active = scene.nActive;
+  c.registered = scene.nRegistered;
+  c.nextIds.assign(scene.aNextFreeId, scene.aNextFreeId + Sceneman::kKeywordIds);
+  return c;
+}
 
 inline void ThrowOnFatal() { throw FatalReport{}; }
 

@@ -17,24 +17,6 @@
 
 namespace {
 
-// What the scene holds between matches: the filled slots, the counts and the next ids.
-struct SceneCounts {
-  std::set<int> slots;
-  int active = 0, registered = 0;
-  std::vector<int> nextIds;
-  bool operator==(const SceneCounts&) const = default;
-};
-
-SceneCounts CountsOf(const Sceneman& scene) {
-  SceneCounts c;
-  for (int id = 0; id < Sceneman::kObjectSlots; ++id)
-    if (scene.GetModel(id)) c.slots.insert(id);
-  c.active = scene.nActive;
-  c.registered = scene.nRegistered;
-  c.nextIds.assign(scene.aNextFreeId, scene.aNextFreeId + Sceneman::kKeywordIds);
-  return c;
-}
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;

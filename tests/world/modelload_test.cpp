@@ -67,35 +67,14 @@ class world_ModelLoad : public ModelSceneTest {
 
   // n parts with link ids 0 .. n - 1, the others below part 0, a triangle each; no shadow.
   void WriteParts(const std::string& name, int n) {
-    assetlib::QmmModel m;
-    m.name = name;
-    m.lods.resize(1);
-    assetlib::ModelPart root;
-    root.linkId = 0;
-    for (std::int16_t slot = 0; slot < n; ++slot) {
-      assetlib::ModelComponent c;
-      c.slot = slot;
-      c.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-      c.polygons = {Triangle(0, 1, 2)};
-      assetlib::FillNormals(c);
-      assetlib::FillBounds(c);
-      m.lods[0].components.push_back(c);
-      if (slot > 0) root.children.push_back(slot);
+    std::vector<assetlib::ModelComponent> components(static_cast<std::size_t>(n));
+    std::vector<assetlib::Vec3> offsets;
+    for (int slot = 0; slot < n; ++slot) {
+      components[static_cast<std::size_t>(slot)].vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+      components[static_cast<std::size_t>(slot)].polygons = {Triangle(0, 1, 2)};
+      offsets.push_back({0, 0, static_cast<float>(slot)});
     }
-    m.parts = {root};
-    for (std::int16_t slot = 1; slot < n; ++slot) {
-      assetlib::ModelPart part;
-      part.linkId = slot;
-      part.offset = {0, 0, static_cast<float>(slot)};
-      m.parts.push_back(part);
-    }
-    assetlib::ModelMaterial material;
-    material.name = "c136";
-    material.colour = 136;
-    m.materials.materials.push_back(material);
-    m.materials.fileName = name;
-    ASSERT_EQ(assetlib::Validate(m), "");
-    ASSERT_TRUE(assetlib::WriteFile(models_.At(name + ".qmm"), assetlib::QmmFile(m)));
+    WriteComponents(name, std::move(components), offsets);
   }
 
   CModel* Build(int id, const char* file, bool away = false) {

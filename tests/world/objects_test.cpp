@@ -16,6 +16,7 @@
 #include "ai/PlanCompiler.h"
 #include "graphics/ModComp.h"
 #include "platform/crt.h"
+#include "support/compile_plan.h"
 #include "world/Drome.h"
 #include "world/Dromer.h"
 #include "world/Explosion.h"
@@ -86,20 +87,6 @@ class world_Objects : public ModelSceneTest {
     for (int i = 0; i < scene.nMessages; ++i) out.emplace_back(scene.anMsgKind[i], scene.anMsgValue[i]);
     scene.ClearMessages();
     return out;
-  }
-  // Plan words compiled with the shipped symbols.
-  static std::vector<std::uint32_t> Compile(const std::string& source) {
-    CPlanCompiler compiler;
-    compiler.SetFolders(ZENTRIK_DATA_DIR "/", nullptr, nullptr);
-    compiler.LoadSymbols();
-    EXPECT_TRUE(compiler.SetSource(source.data(), source.size()));
-    try {
-      compiler.Parse();
-    } catch (const CPlanError& e) {
-      ADD_FAILURE() << "plan source does not compile: " << e.text;
-      return {};
-    }
-    return compiler.GetWords();
   }
   // One running plan of two behaviours, the second current.
   static void GiveTwoBehaviours(CModel* model, const std::vector<std::uint32_t>& words) {

@@ -44,24 +44,6 @@ std::string ArenaFile(const std::string& name, int ramps) {
   return text;
 }
 
-// What the scene holds: which slots are filled, the counts and the next ids.
-struct SceneCounts {
-  std::set<int> slots;
-  int active = 0, registered = 0;
-  std::vector<int> nextIds;
-  bool operator==(const SceneCounts&) const = default;
-};
-
-SceneCounts CountsOf(const Sceneman& scene) {
-  SceneCounts c;
-  for (int id = 0; id < Sceneman::kObjectSlots; ++id)
-    if (scene.GetModel(id)) c.slots.insert(id);
-  c.active = scene.nActive;
-  c.registered = scene.nRegistered;
-  c.nextIds.assign(scene.aNextFreeId, scene.aNextFreeId + Sceneman::kKeywordIds);
-  return c;
-}
-
 class world_Team : public SceneTest {
  protected:
   void SetUp() override {
