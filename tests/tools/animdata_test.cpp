@@ -442,3 +442,19 @@ TEST(tools_AnimData, LoopsWrapAndSyncTriggersHandOverWithoutAJump) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(tools_AnimPose, DrawsPosesAndRefusesAFrameTheAnimationLacks) {
+  TempFolder out;
+  const std::string png = (out.Root() / "poses.png").string();
+  const std::string data = tooltest::Quoted(kData.string());
+  ASSERT_EQ(tooltest::RunTool("animpose", data + " " + tooltest::Quoted(png) + " skate_std:0 throw:14"), 0);
+  const std::string bytes = Slurp(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  for (const char* bad : {"skate_std:24", "skate_std:-1", "no_such_animation:0"})
+    EXPECT_EQ(tooltest::RunTool("animpose", data + " " + tooltest::Quoted(png) + " " + bad + " 2>/dev/null"), 1) << bad;
+}
+
+}  // namespace
