@@ -2,6 +2,7 @@
 #include "processes/ProcessPools.h"
 
 #include "processes/CameraTracks.h"
+#include "processes/PaletteAnim.h"
 #include "processes/SpinDown.h"
 #include "processes/SurfaceGlide.h"
 
@@ -36,7 +37,7 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {24, "CWaitProcess",           3, "plan instructions only", false, false, nullptr},
   {25, "COffsetTrack",           2, "child of OffsetTracking", false, false, CreatePoolOf<COffsetTrack>},
   {26, "CIdleProcess",           3, "plan instructions only", false, false, nullptr},
-  {27, "CPaletteAnim",          10, "plan action 63", false, true, nullptr},
+  {27, "CPaletteAnim",          10, "plan action 63", false, true, CreatePoolOf<CPaletteAnim>},
   {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, nullptr},
   {29, "CPassIndicator",         3, "plan instructions only", false, false, nullptr},
   {30, "CHeldKeyCheck",          2, "plan instructions only", false, false, nullptr},
