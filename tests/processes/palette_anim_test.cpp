@@ -247,7 +247,6 @@ TEST_F(processes_PaletteAnim, LeavingTheAgendaEndsItUnlessTheSwitchLeavesIt) {
                          : how.find("masks") != std::string::npos ? std::vector<int>{12, 27}
                                                                   : std::vector<int>{12};
     Behavior* second = nullptr;
-    CPlanInstance plan;
     if (how.find("switch") != std::string::npos) {
       second = BehaviorPoolTable[1]->Acquire();
       second->Setup(model, nullptr);
@@ -256,8 +255,10 @@ TEST_F(processes_PaletteAnim, LeavingTheAgendaEndsItUnlessTheSwitchLeavesIt) {
     } else if (how.find("REMOVE") != std::string::npos) {
       first->RemoveAgendaType(CPaletteAnim::kType);
     } else {
+      CPlanInstance plan;
       plan.pOwner = model;
       plan.Reset();
+      plan.pOwner = nullptr;  // its own end must not reach the model again
     }
 
     EXPECT_TRUE(AgendaHolds(*model));
