@@ -2,6 +2,8 @@
 #include "processes/ProcessPools.h"
 
 #include "processes/CameraTracks.h"
+#include "processes/OrientToMotion.h"
+#include "processes/PaletteAnim.h"
 #include "processes/SpinDown.h"
 #include "processes/SurfaceGlide.h"
 
@@ -25,7 +27,7 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, nullptr},
   {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, nullptr},
   {15, "CEaseToPoint",           3, "plan instructions only", true, false, nullptr},
-  {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, nullptr},
+  {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, CreatePoolOf<COrientToMotion>},
   {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, CreatePoolOf<CSpinDown>},
   {18, "CTimer",                10, "SET_TIMEOUTMSG", true, true, nullptr},
   {19, "CTrack",                 2, "child of Tracking", false, false, CreatePoolOf<CTrack>},
@@ -36,7 +38,7 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {24, "CWaitProcess",           3, "plan instructions only", false, false, nullptr},
   {25, "COffsetTrack",           2, "child of OffsetTracking", false, false, CreatePoolOf<COffsetTrack>},
   {26, "CIdleProcess",           3, "plan instructions only", false, false, nullptr},
-  {27, "CPaletteAnim",          10, "plan action 63", false, true, nullptr},
+  {27, "CPaletteAnim",          10, "plan action 63", false, true, CreatePoolOf<CPaletteAnim>},
   {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, nullptr},
   {29, "CPassIndicator",         3, "plan instructions only", false, false, nullptr},
   {30, "CHeldKeyCheck",          2, "plan instructions only", false, false, nullptr},

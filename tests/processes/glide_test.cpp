@@ -321,6 +321,42 @@ TEST_F(processes_Glide, ASpinDownDecaysReportsAndLeaves) {
   EXPECT_EQ(Posted(0, CSpinDown::kDoneMessage), 1);
 }
 
+TEST_F(processes_Glide, ASpinDownLastsUntilItsAngleFallsInsideATenth) {
+  struct Case {
+    float angle, factor;
+    int frames;  // the least n with |angle| x factor^n < 0.1, at least one
+  } const cases[] = {
+      {-1.0f, 0.92f, 28}, {0.5f, 0.5f, 3}, {2.0f, 0.5f, 5}, {0.1f, 0.92f, 1}, {-0.05f, 0.92f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.angle << " x " << c.factor);
+    MotionModel* model = Add(0, 1, &flat, 0.0f, 0.0f);
+    auto* spin = static_cast<CSpinDown*>(ProcessPoolTable[CSpinDown::kType]->Acquire());
+    spin->Init(model, nullptr);
+    spin->fAngle = c.angle;
+    spin->fFactor = c.factor;
+    spin->Attach();
+    int frames = 0;
+    float turned = 0.0f, angle = c.angle;
+    while (FindSpin(model) && frames < 100) {
+      EXPECT_EQ(Posted(0, CSpinDown::kDoneMessage), 0) << "reported before its last frame";
+      model->M().Update();
+      turned += angle;
+      angle *= c.factor;
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_NEAR(model->tOrient.At(1, 0), std::sin(turned), 1e-4f);
+    ASSERT_EQ(scene.nMessages, 1);
+    EXPECT_EQ(scene.anMsgKind[0], CSpinDown::kDoneMessage);
+    EXPECT_EQ(scene.anMsgValue[0], 0);
+    EXPECT_EQ(scene.anMsgSender[0], CModel::kNoObject);
+    scene.ClearMessages();
+    scene.RemoveModel(0);
+    delete model;
+  }
+}
+
 TEST_F(processes_Glide, ASpinDownTakesItsAngleAndFactorFromThePlan) {
   auto word = [](float f) {
     std::uint32_t w;
