@@ -1,7 +1,9 @@
 // ProcessPools.cpp: the process pools, the process type table and the pools' set-up and teardown.
 #include "processes/ProcessPools.h"
 
+#include "processes/Avoid.h"
 #include "processes/CameraTracks.h"
+#include "processes/Flight.h"
 #include "processes/OrientToMotion.h"
 #include "processes/PaletteAnim.h"
 #include "processes/SpinDown.h"
@@ -14,17 +16,17 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   { 0, "CAttachFollow",          2, "child of UpdateAttached", false, false, nullptr},
   { 1, "CSeekObject",           10, "child of GlideToObject", false, false, nullptr},
   { 2, "CRelativePos",           4, "child of UpdateRelativePos; plan action 17 and decider 17", false, false, nullptr},
-  { 3, "CFlightSteer",           3, "child of FlyToward", false, false, nullptr},
+  { 3, "CFlightSteer",           3, "child of FlyToward", false, false, CreatePoolOf<CFlightSteer>},
   { 4, "CPushForward",          20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing", false, false, nullptr},
   { 5, "CSeekPoint",             8, "child of GlideToPosition", false, false, nullptr},
   { 6, "CSeekBetween",           5, "child of GlideBetweenFacing", false, false, nullptr},
-  { 7, "CAttract",              10, "plan actions 17, 34, 42, 80 and decider 35", true, false, nullptr},
-  { 8, "CAvoid",                 6, "child of Avoidance", false, true, nullptr},
+  { 7, "CAttract",              10, "plan actions 17, 34, 42, 80 and decider 35", true, false, CreatePoolOf<CAttract>},
+  { 8, "CAvoid",                 6, "child of Avoidance", false, true, CreatePoolOf<CAvoid>},
   { 9, "CKeyboardDrive",         4, "child of MonitorKeyboard", false, false, nullptr},
   {10, "CSpeedBurst",            5, "plan actions 6 and 84", false, false, nullptr},
   {11, "CSurfaceGlide",         20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL", false, false, CreatePoolOf<CSurfaceGlide>},
   {12, "CRailFollow",            3, "child of RailSlide", false, false, nullptr},
-  {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, nullptr},
+  {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, CreatePoolOf<CProjectAndBounce>},
   {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, nullptr},
   {15, "CEaseToPoint",           3, "plan instructions only", true, false, nullptr},
   {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, CreatePoolOf<COrientToMotion>},
