@@ -100,6 +100,24 @@ inline Vec3 Unit(Vec3 v) {
   return v;
 }
 
+// The common bound of a motion process's frame: a finite position, moved no more than twice the
+// owner's top speed since the frame before (the designed snaps excepted by the caller).
+inline ::testing::AssertionResult StepWithinTwiceTopSpeed(const Vec3& before, const Vec3& after, float topSpeed) {
+  if (!Vec3IsFinite(after)) return ::testing::AssertionFailure() << "the position is not finite";
+  const float step = Vec3Length(after - before);
+  if (step > 2.0f * topSpeed)
+    return ::testing::AssertionFailure() << "a step of " << step << " at top speed " << topSpeed;
+  return ::testing::AssertionSuccess();
+}
+
+// The free count of every process pool (-1 for a type without one), to compare after a run.
+inline std::vector<int> PoolFreeCounts() {
+  std::vector<int> counts;
+  for (int t = 0; t < kProcessTypes; ++t)
+    counts.push_back(ProcessPoolTable[t] ? ProcessPoolTable[t]->GetFreeCount() : -1);
+  return counts;
+}
+
 #define EXPECT_VEC_NEAR(a, b, eps)            \
   do {                                        \
     const Vec3 va_ = (a), vb_ = (b);          \
