@@ -34,7 +34,8 @@ void CTimer::InitWithArgs(CModel* owner, Behavior* behavior, const Instruction* 
   if (words > 1) nKind = static_cast<std::int32_t>(word(1));
   if (words > 2) {
     const std::uint32_t target = word(2);
-    if (target == static_cast<std::uint32_t>(kEveryone) || target < static_cast<std::uint32_t>(Sceneman::kObjectSlots)) {
+    const bool isObject = target < static_cast<std::uint32_t>(Sceneman::kObjectSlots);
+    if (isObject || target == static_cast<std::uint32_t>(kEveryone)) {
       nTarget = static_cast<std::int32_t>(target);
     } else {
       // A plan fault, not the match's end: the timer still runs, its message goes nowhere.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/ArenaRefPoints.h"
+#include "ai/Behavior.h"
 #include "ai/PlanWords.h"
 #include "platform/platform.h"
 #include "processes/PlanProcesses.h"
@@ -247,7 +248,8 @@ TEST_F(processes_PlanProcesses, TheEaseAimsByTheReticleAndTheChecking) {
     CSurfaceMotion& m = owner->M();
     m.vPosition = {0.0f, 0.0f, ArenaBowl().HeightAt(0.0f, 0.0f)};
     m.fTopSpeed = 1000.0f;
-    auto* ease = TakeWith<CEaseToPoint>(owner, Words({CEaseToPoint::kType, c.aim, 40, static_cast<std::uint32_t>(static_cast<std::int32_t>(c.y)), 31}));
+    const auto y = static_cast<std::uint32_t>(static_cast<std::int32_t>(c.y));
+    auto* ease = TakeWith<CEaseToPoint>(owner, Words({CEaseToPoint::kType, c.aim, 40, y, 31}));
     EXPECT_EQ(ease->pFaceModel, faced);
     const Vec3 p = m.vPosition;
     Pass(owner, false);
@@ -291,6 +293,34 @@ TEST_F(processes_PlanProcesses, TheEaseTakesItsPointFromThePlanWords) {
     EXPECT_EQ(BoxCount(), c.reported ? 1 : 0);
     ReleaseAgenda(owner);
   }
+}
+
+// A behaviour of any kind that skates to a point of its own.
+class PointBehavior : public Behavior {
+ public:
+  PointBehavior(std::int16_t kind, ArenaPoint point) : point_(point) { nKind = kind; }
+  const ArenaPoint* GetTargetPoint() const override { return &point_; }
+
+ private:
+  ArenaPoint point_;
+};
+
+TEST_F(processes_PlanProcesses, TheEaseStartsFromAGlideToPositionsPoint) {
+  MotionModel* owner = AddModel(30, 24, 0.0f, 0.0f);
+  struct Case {
+    const char* name;
+    std::int16_t kind;
+    Vec3 target;
+  } const cases[] = {{"GlideToPosition", 11, {12.0f, -8.0f, 1.5f}}, {"another kind", 5, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointBehavior behavior(c.kind, {12.0f, -8.0f, 1.5f});
+    auto* ease = static_cast<CEaseToPoint*>(ProcessPoolTable[CEaseToPoint::kType]->Acquire());
+    ease->Init(owner, &behavior);
+    EXPECT_VEC_NEAR(ease->vTarget, c.target, 0.0f);
+    ease->Release();
+  }
+  EXPECT_EQ(PoolFreeCounts(), startCounts);
 }
 
 TEST_F(processes_PlanProcesses, TheRemoteEaseMovesTheReceivedPosition) {
@@ -382,7 +412,8 @@ TEST_F(processes_PlanProcesses, TheShotMeterShowsTheHeadCamerasPower) {
     Pass(owner, false);
     head->ShotPower = 57;
     Pass(owner, false);
-    EXPECT_EQ(hud.calls, (std::vector<std::string>{"SetShotPower 1", "ShowShotPower", "SetShotPower 57", "ShowShotPower"}));
+    EXPECT_EQ(hud.calls,
+              (std::vector<std::string>{"SetShotPower 1", "ShowShotPower", "SetShotPower 57", "ShowShotPower"}));
     scene.DiscardModel(Sceneman::kHeadCamera);
     Pass(owner, false);
     EXPECT_EQ(hud.calls.size(), 4u) << "no head camera: nothing shown";
