@@ -6,8 +6,10 @@
 #include "processes/Flight.h"
 #include "processes/OrientToMotion.h"
 #include "processes/PaletteAnim.h"
+#include "processes/PlanProcesses.h"
 #include "processes/SpinDown.h"
 #include "processes/SurfaceGlide.h"
+#include "processes/Timers.h"
 
 CProcessPool* ProcessPoolTable[kProcessTypes + 1] = {};
 
@@ -28,25 +30,25 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {12, "CRailFollow",            3, "child of RailSlide", false, false, nullptr},
   {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, CreatePoolOf<CProjectAndBounce>},
   {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, nullptr},
-  {15, "CEaseToPoint",           3, "plan instructions only", true, false, nullptr},
+  {15, "CEaseToPoint",           3, "plan instructions only", true, false, CreatePoolOf<CEaseToPoint>},
   {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, CreatePoolOf<COrientToMotion>},
   {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, CreatePoolOf<CSpinDown>},
-  {18, "CTimer",                10, "SET_TIMEOUTMSG", true, true, nullptr},
+  {18, "CTimer",                10, "SET_TIMEOUTMSG", true, true, CreatePoolOf<CTimer>},
   {19, "CTrack",                 2, "child of Tracking", false, false, CreatePoolOf<CTrack>},
   {20, "CTrackTraj",             4, "child of TrackTrajectory", false, false, CreatePoolOf<CTrackTraj>},
   {21, "CWatch",                 1, "child of Watch", false, false, CreatePoolOf<CWatch>},
   {22, "CTrackPasser_Receiver",  5, "child of TrackPassPrep", false, false, CreatePoolOf<CTrackPasser_Receiver>},
   {23, "CCameraView",            2, "child of Tracking, OffsetTracking, Watch, TrackTrajectory, TrackPassPrep, CandyTracking", false, false, CreatePoolOf<CCameraView>},
-  {24, "CWaitProcess",           3, "plan instructions only", false, false, nullptr},
+  {24, "CWaitProcess",           3, "plan instructions only", false, false, CreatePoolOf<CWaitProcess>},
   {25, "COffsetTrack",           2, "child of OffsetTracking", false, false, CreatePoolOf<COffsetTrack>},
-  {26, "CIdleProcess",           3, "plan instructions only", false, false, nullptr},
+  {26, "CIdleProcess",           3, "plan instructions only", false, false, CreatePoolOf<CIdleProcess>},
   {27, "CPaletteAnim",          10, "plan action 63", false, true, CreatePoolOf<CPaletteAnim>},
-  {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, nullptr},
-  {29, "CPassIndicator",         3, "plan instructions only", false, false, nullptr},
+  {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, CreatePoolOf<CShotMeterDisplay>},
+  {29, "CPassIndicator",         3, "plan instructions only", false, false, CreatePoolOf<CPassIndicator>},
   {30, "CHeldKeyCheck",          2, "plan instructions only", false, false, nullptr},
-  {31, "CShotCharge",            3, "plan instructions only", false, false, nullptr},
-  {32, "CExplosionProcess",      5, "plan actions 67, 94, 100, 101, 102, 105, 114, 127, 128", false, false, nullptr},
-  {33, "CCoachProcess",          5, "plan instructions only (on the coach object)", false, false, nullptr},
+  {31, "CShotCharge",            3, "plan instructions only", false, false, CreatePoolOf<CShotCharge>},
+  {32, "CExplosionProcess",      5, "plan actions 67, 94, 100, 101, 102, 105, 114, 127, 128", false, false, CreatePoolOf<CExplosionProcess>},
+  {33, "CCoachProcess",          5, "plan instructions only (on the coach object)", false, false, CreatePoolOf<CCoachProcess>},
   {34, "CCircleTrack",           2, "child of CandyTracking", false, false, CreatePoolOf<CCircleTrack>},
 };
 // clang-format on

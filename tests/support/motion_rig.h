@@ -133,6 +133,16 @@ inline int ExpectBoundedSteps(CModel* model, int frames) {
   return ExpectBoundedSteps(model, frames, [](int) { return false; });
 }
 
+// The common bound of a motion process's frame: a finite position, moved no more than twice the
+// owner's top speed since the frame before (the designed snaps excepted by the caller).
+inline ::testing::AssertionResult StepWithinTwiceTopSpeed(const Vec3& before, const Vec3& after, float topSpeed) {
+  if (!Vec3IsFinite(after)) return ::testing::AssertionFailure() << "the position is not finite";
+  const float step = Vec3Length(after - before);
+  if (step > 2.0f * topSpeed)
+    return ::testing::AssertionFailure() << "a step of " << step << " at top speed " << topSpeed;
+  return ::testing::AssertionSuccess();
+}
+
 #define EXPECT_VEC_NEAR(a, b, eps)            \
   do {                                        \
     const Vec3 va_ = (a), vb_ = (b);          \
