@@ -391,9 +391,11 @@ bool CModel::ReInitModel(int id, const CObjectDef* def) {
     tWorld.Reset();
     tOrient.Reset();
     const Riders riders = CollectRiders(pColObj, pComponents, nComponents);
+    // Made before the old ones go, so that nothing left pointing at those can meet the new ones.
+    CModComp* fresh = new CModComp[static_cast<std::size_t>(count)];
     FreeComponents();
     nComponents = static_cast<std::int16_t>(count);
-    pComponents = pOwnComponents = new CModComp[static_cast<std::size_t>(count)];
+    pComponents = pOwnComponents = fresh;
     if (pAnimController) pAnimController->SetModel(this);
     const bool built = InitComponents(entry, pComponents, pModelDatabase, 0);
     Reseat(riders, *this);
