@@ -140,6 +140,8 @@ TEST_F(world_AnimPlay, LoopCountsRepeatLoopOrPlayOnce) {
       {"once", {0, 4, 18.0f, -1}, {0, 1, 2, 3, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 2},
       // Four frames in 2/18 s: two a game frame.
       {"in a time", {0, 4, 18.0f, -2, 0.0f, 2.0f * S}, {0, 2, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 2},
+      // No time at all: the whole range in one game frame.
+      {"in no time", {0, 4, 18.0f, -2, 0.0f, 0.0f}, {0, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,6 +149,7 @@ TEST_F(world_AnimPlay, LoopCountsRepeatLoopOrPlayOnce) {
     owner = std::make_unique<AnimModel>(30, 2, &log);
     auto a = MakeAssembly("AA_Loop", anim.get(), {c.first, {10, 12, 18.0f, -1}});
     ASSERT_TRUE(owner->C().SetAnimation(a.get(), 0.0f, 0, nullptr));
+    EXPECT_TRUE(std::isfinite(owner->C().fFrameStep));
     EXPECT_EQ(Run(20), c.frames);
     EXPECT_EQ(owner->C().nSegmentIndex, c.segmentAfter);
     const bool ended = c.frames.back() == -1;
@@ -186,6 +189,20 @@ TEST_F(world_AnimPlay, AJumpedOverTriggerIsPulledBackToAndFiresOnce) {
   owner->C().SetTriggerMessage(1, 30, 78, 12);  // the second one carries a value
   EXPECT_EQ(Run(7), (std::vector<int>{0, 2, 4, 5, 7, 9, 11}));
   EXPECT_EQ(log, (std::vector<AnimMessage>{{30, 77, 0, 30}, {30, 78, 12, 30}}));
+}
+
+TEST_F(world_AnimPlay, ATriggerFiresInItsOwnSegmentAndInARepeatsFirstPassOnly) {
+  auto a = MakeAssembly("AA_Trig", anim.get(), {{0, 3, 18.0f, -1}, {10, 14, 18.0f, 3}});
+  AddTestTrigger(*a, 0, 1, 77);
+  AddTestTrigger(*a, 1, 12, 78);
+  owner->C().Play(a.get(), 0.0f, 0);
+  Run(4);
+  EXPECT_EQ(log, (std::vector<AnimMessage>{{30, 77, 0, 30}}));
+  Run(14);  // segment 1 three times, but for its last frame
+  EXPECT_EQ(log, (std::vector<AnimMessage>{{30, 77, 0, 30}, {30, 78, 0, 30}}));
+  Run(1);
+  EXPECT_EQ(Count(40), 1);
+  EXPECT_EQ(log.size(), 3u);
 }
 
 TEST_F(world_AnimPlay, TriggersOfALoopingSegmentStaySilent) {
