@@ -292,7 +292,8 @@ bool CAnimController::StepBlend(float seconds) {
     local.bIdentity = 0;
   }
   if (pOwner && pOwner->pComponents && pOwner->GetComponentCount() > 0)
-    pOwner->pComponents[0].tLocal.SetTranslation(afRootStart[0] + t * afRootChange[0], afRootStart[1] + t * afRootChange[1],
+    pOwner->pComponents[0].tLocal.SetTranslation(afRootStart[0] + t * afRootChange[0],
+                                                 afRootStart[1] + t * afRootChange[1],
                                                  afRootStart[2] + t * afRootChange[2]);
   return more;
 }
@@ -340,8 +341,8 @@ void CAnimController::ApplyFrame(bool advance) {
   }
   bFirstFrame = 0;
 
-  const bool due = bTriggerArmed && pTrigger &&
-                   (fFrameStep >= 0.0f ? nFrame >= nTriggerFrame : nFrame <= nTriggerFrame);
+  const bool due =
+      bTriggerArmed && pTrigger && (fFrameStep >= 0.0f ? nFrame >= nTriggerFrame : nFrame <= nTriggerFrame);
   if (due && pAssembly) {
     Message message = aTriggerMessages[std::clamp<int>(nTriggerIndex, 0, kMaxTriggers - 1)];
     if (pTrigger->nAction == kSyncAction) {

@@ -19,7 +19,11 @@ TEST(world_AnimKeys, RotationEntriesUnpack) {
     std::uint16_t packed;
     float value;
   } const cases[] = {
-      {0x7800, 1.0f}, {0xF000, -0.5f}, {0x7350, 0.70703125f}, {0x0000, 0.000030517578125f}, {0x8000, -0.000030517578125f},
+      {0x7800, 1.0f},
+      {0xF000, -0.5f},
+      {0x7350, 0.70703125f},
+      {0x0000, 0.000030517578125f},
+      {0x8000, -0.000030517578125f},
   };
   for (const Case& c : cases) EXPECT_EQ(UnpackRotationEntry(c.packed), c.value) << std::hex << c.packed;
 }
@@ -36,13 +40,13 @@ TEST(world_AnimKeys, EachFormatWritesWhatItHolds) {
     What wrote;
     bool result;
   } const cases[] = {
-      {1, false, kTranslation, true},  {1, true, kIdentityAndTranslation, true},
-      {2, false, kRotation, false},    {2, true, kRotation, false},
-      {3, false, kBoth, true},         {3, true, kBoth, true},
-      {4, false, kRotation, false},    {4, true, kRotation, false},
-      {5, false, kNothing, false},     {5, true, kSingleTranslation, true},
-      {6, false, kTranslation, true},  {6, true, kTranslation, true},
-      {9, false, kNothing, false},     {9, true, kNothing, false},
+      {1, false, kTranslation, true}, {1, true, kIdentityAndTranslation, true},
+      {2, false, kRotation, false},   {2, true, kRotation, false},
+      {3, false, kBoth, true},        {3, true, kBoth, true},
+      {4, false, kRotation, false},   {4, true, kRotation, false},
+      {5, false, kNothing, false},    {5, true, kSingleTranslation, true},
+      {6, false, kTranslation, true}, {6, true, kTranslation, true},
+      {9, false, kNothing, false},    {9, true, kNothing, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "format " << c.format << (c.load ? " load" : " update"));
@@ -133,15 +137,21 @@ TEST_F(world_AnimPlay, LoopCountsRepeatLoopOrPlayOnce) {
     const char* name;
     SegmentSpec first;
     std::vector<int> frames;  // written by the first 20 steps
-    int segmentAfter;  // past the last one once the assembly has ended
+    int segmentAfter;         // past the last one once the assembly has ended
   } const cases[] = {
       {"3 times", {0, 4, 18.0f, 3}, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 10, 11, 12, -1, -1}, 2},
       {"for ever", {0, 4, 18.0f, 0}, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4}, 0},
       {"once", {0, 4, 18.0f, -1}, {0, 1, 2, 3, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 2},
       // Four frames in 2/18 s: two a game frame.
-      {"in a time", {0, 4, 18.0f, -2, 0.0f, 2.0f * S}, {0, 2, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 2},
+      {"in a time",
+       {0, 4, 18.0f, -2, 0.0f, 2.0f * S},
+       {0, 2, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+       2},
       // No time at all: the whole range in one game frame.
-      {"in no time", {0, 4, 18.0f, -2, 0.0f, 0.0f}, {0, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 2},
+      {"in no time",
+       {0, 4, 18.0f, -2, 0.0f, 0.0f},
+       {0, 4, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -447,7 +457,7 @@ TEST_F(world_AnimBlend, EachComponentTurnsFromItsPoseIntoTheClip) {
     progress += S;
     ++expected;
   }
-  EXPECT_EQ(steps, expected);  // the step that passes the length ends it, at the clip's pose
+  EXPECT_EQ(steps, expected);                 // the step that passes the length ends it, at the clip's pose
   EXPECT_EQ(Run(1), (std::vector<int>{10}));  // then the clip plays from its start
 }
 
