@@ -1,6 +1,7 @@
 // ProcessPools.cpp: the process pools, the process type table and the pools' set-up and teardown.
 #include "processes/ProcessPools.h"
 
+#include "processes/AnimAdvance.h"
 #include "processes/Avoid.h"
 #include "processes/CameraTracks.h"
 #include "processes/Flight.h"
@@ -29,7 +30,7 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {11, "CSurfaceGlide",         20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL", false, false, CreatePoolOf<CSurfaceGlide>},
   {12, "CRailFollow",            3, "child of RailSlide", false, false, nullptr},
   {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, CreatePoolOf<CProjectAndBounce>},
-  {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, nullptr},
+  {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, CreatePoolOf<CAnimAdvance>},
   {15, "CEaseToPoint",           3, "plan instructions only", true, false, CreatePoolOf<CEaseToPoint>},
   {16, "COrientToMotion",       10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, SetMovingInPlace", false, false, CreatePoolOf<COrientToMotion>},
   {17, "CSpinDown",              7, "plan actions 66, 76, 78, 104; the surface glide", false, false, CreatePoolOf<CSpinDown>},

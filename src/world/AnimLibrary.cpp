@@ -57,6 +57,11 @@ int CAnimLibrary::FindAssemblyIndex(const char* name) const {
   return -1;
 }
 
+CAnimAssembly* CAnimLibrary::GetAssembly(int index) const {
+  if (index < 0 || index >= GetAssemblyCount() || static_cast<std::size_t>(index) >= apAssemblies.size()) return nullptr;
+  return apAssemblies[static_cast<std::size_t>(index)];
+}
+
 const char* CAnimLibrary::GetAssemblyName(int index) const {
   return index >= 0 && index < GetAssemblyCount() ? aAssemblyNames[static_cast<std::size_t>(index)].c_str() : nullptr;
 }
@@ -66,4 +71,5 @@ void CAnimLibrary::Release() {
   nAnimations = 0;
   nAssemblyLines = 0;
   aAssemblyNames.clear();
+  apAssemblies.clear();
 }

@@ -6,6 +6,7 @@
 
 #include "core/RefString.h"
 
+class CAnimAssembly;
 class CAnimation;
 
 class CAnimLibrary {
@@ -26,6 +27,7 @@ class CAnimLibrary {
   int FindAssemblyIndex(const char* name) const;  // exact name; -1 when none
   const char* GetAssemblyName(int index) const;   // null outside the set
   int GetAssemblyCount() const { return static_cast<int>(aAssemblyNames.size()); }
+  CAnimAssembly* GetAssembly(int index) const;  // null outside 0..count-1
   // Reads the names from the assembly file's text: after the first line, each line's leading tokens
   // that begin with "AA_".
   void ReadAssemblyNames(const char* text, std::size_t length);
@@ -36,6 +38,7 @@ class CAnimLibrary {
   int nAssemblyLines = 0;  // the file's lines, kept until assemblies are parsed
   CRefString AssemblyFile;
   std::vector<std::string> aAssemblyNames;
+  std::vector<CAnimAssembly*> apAssemblies;  // by number, once parsed; not owned here
 };
 
 // The one animation library; null before set-up makes it and after shutdown.
