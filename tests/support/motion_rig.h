@@ -100,6 +100,37 @@ inline Vec3 Unit(Vec3 v) {
   return v;
 }
 
+// The free count of every process pool, to compare once a scene's processes have gone back.
+inline std::vector<int> PoolFreeCounts() {
+  std::vector<int> counts;
+  for (int t = 0; t < kProcessTypes; ++t) counts.push_back(ProcessPoolTable[t] ? ProcessPoolTable[t]->GetFreeCount() : -1);
+  return counts;
+}
+
+// Follows one motion record frame by frame: every position finite, and no step longer than twice its
+// top speed, except on the frames a test names as designed snaps.
+class MotionStepCheck {
+ public:
+  explicit MotionStepCheck(const CSurfaceMotion& m) : m_(m), last_(m.vPosition) {}
+  void AfterFrame(bool snap = false) {
+    const Vec3 p = m_.vPosition;
+    EXPECT_TRUE(Vec3IsFinite(p)) << "frame " << frame_;
+    const float step = Vec3Length(p - last_);
+    if (!snap) {
+      EXPECT_LE(step, 2.0f * m_.fTopSpeed + 1e-5f) << "frame " << frame_;
+    }
+    fLongest = std::max(fLongest, snap ? 0.0f : step);
+    last_ = p;
+    ++frame_;
+  }
+  float fLongest = 0.0f;
+
+ private:
+  const CSurfaceMotion& m_;
+  Vec3 last_;
+  int frame_ = 0;
+};
+
 #define EXPECT_VEC_NEAR(a, b, eps)            \
   do {                                        \
     const Vec3 va_ = (a), vb_ = (b);          \
