@@ -164,6 +164,17 @@ TEST_F(processes_Steering, TheCloseMessageComesOnceEachTimeASeekerEntersItsRange
       p->Process(0);
     }
     EXPECT_EQ(Posted(30, kClose), 2);
+    for (int i = 0; i < scene.nMessages; ++i) {
+      if (scene.anMsgKind[i] == kClose) {
+        EXPECT_EQ(scene.anMsgValue[i], 0);
+      }
+    }
+    // A new target arms the message again, even without leaving.
+    const ArenaPoint origin = {0.0f, 0.0f, 0.0f};
+    if (c.type == CSeekObject::kType) p->SetTargetModel(40);
+    if (c.type == CSeekPoint::kType) p->SetTarget(&origin);
+    p->Process(0);
+    EXPECT_EQ(Posted(30, kClose), c.type == CSeekBetween::kType ? 2 : 3);
     ReleaseAgenda(owner);
     for (int id : {30, 40, 41}) scene.RemoveModel(id);
     delete owner;
