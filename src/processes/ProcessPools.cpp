@@ -9,6 +9,7 @@
 #include "processes/PaletteAnim.h"
 #include "processes/PlanProcesses.h"
 #include "processes/SpinDown.h"
+#include "processes/Steering.h"
 #include "processes/SurfaceGlide.h"
 #include "processes/Timers.h"
 
@@ -16,13 +17,13 @@ CProcessPool* ProcessPoolTable[kProcessTypes + 1] = {};
 
 // clang-format off
 const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
-  { 0, "CAttachFollow",          2, "child of UpdateAttached", false, false, nullptr},
-  { 1, "CSeekObject",           10, "child of GlideToObject", false, false, nullptr},
-  { 2, "CRelativePos",           4, "child of UpdateRelativePos; plan action 17 and decider 17", false, false, nullptr},
+  { 0, "CAttachFollow",          2, "child of UpdateAttached", false, false, CreatePoolOf<CAttachFollow>},
+  { 1, "CSeekObject",           10, "child of GlideToObject", false, false, CreatePoolOf<CSeekObject>},
+  { 2, "CRelativePos",           4, "child of UpdateRelativePos; plan action 17 and decider 17", false, false, CreatePoolOf<CRelativePos>},
   { 3, "CFlightSteer",           3, "child of FlyToward", false, false, CreatePoolOf<CFlightSteer>},
-  { 4, "CPushForward",          20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing", false, false, nullptr},
-  { 5, "CSeekPoint",             8, "child of GlideToPosition", false, false, nullptr},
-  { 6, "CSeekBetween",           5, "child of GlideBetweenFacing", false, false, nullptr},
+  { 4, "CPushForward",          20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing", false, false, CreatePoolOf<CPushForward>},
+  { 5, "CSeekPoint",             8, "child of GlideToPosition", false, false, CreatePoolOf<CSeekPoint>},
+  { 6, "CSeekBetween",           5, "child of GlideBetweenFacing", false, false, CreatePoolOf<CSeekBetween>},
   { 7, "CAttract",              10, "plan actions 17, 34, 42, 80 and decider 35", true, false, CreatePoolOf<CAttract>},
   { 8, "CAvoid",                 6, "child of Avoidance", false, true, CreatePoolOf<CAvoid>},
   { 9, "CKeyboardDrive",         4, "child of MonitorKeyboard", false, false, nullptr},

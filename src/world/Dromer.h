@@ -26,6 +26,7 @@ class CDromer : public CModel {
   void NetSync() override;
 
   std::int32_t nFirstWord = 0;  // the plan actions read it as the partner id
+  std::int16_t nBusyWord = 0;  // set by a plan action; a busy dromer brakes early before its point
   std::int16_t nLinkId = -1;
   std::int32_t nLinkValue = 0;
   CRatings rRatings;

@@ -109,10 +109,21 @@ inline std::vector<int> PoolFreeCounts() {
   return counts;
 }
 
-// Runs frames of a model (its motion record's Update) and checks what every motion process keeps to: a
-// finite position and no step longer than twice the top speed, except on the frames where `snap` allows
-// a designed jump (onto a carrier, onto the rim, into a hand). It stops early when the agenda empties;
-// gives the number of frames run.
+// The common bound of a motion process's frame: a finite position, moved no more than twice the
+// owner's top speed (plus a slack the caller names, such as half a frame of a flight's gravity) since
+// the frame before. The designed snaps (onto a carrier, onto the rim, into a hand) are the caller's to
+// leave out.
+inline ::testing::AssertionResult StepWithinTwiceTopSpeed(const Vec3& before, const Vec3& after, float topSpeed,
+                                                          float slack = 1e-5f) {
+  if (!Vec3IsFinite(after)) return ::testing::AssertionFailure() << "the position is not finite";
+  const float step = Vec3Length(after - before);
+  if (step > 2.0f * topSpeed + slack)
+    return ::testing::AssertionFailure() << "a step of " << step << " at top speed " << topSpeed;
+  return ::testing::AssertionSuccess();
+}
+
+// Runs frames of a model (its motion record's Update) under that bound, except on the frames where
+// `snap` allows a designed jump. It stops early when the agenda empties; gives the number of frames run.
 template <class Snap>
 int ExpectBoundedSteps(CModel* model, int frames, Snap snap) {
   CSurfaceMotion& m = *model->GetMotion();
@@ -124,7 +135,7 @@ int ExpectBoundedSteps(CModel* model, int frames, Snap snap) {
     EXPECT_TRUE(Vec3IsFinite(m.vPosition));
     // A flight's step adds half a frame of gravity to its velocity.
     if (!snap(frame)) {
-      EXPECT_LE(Vec3Length(m.vPosition - before), 2.0f * m.fTopSpeed + 0.5f * m.fGravityStep + 1e-4f);
+      EXPECT_TRUE(StepWithinTwiceTopSpeed(before, m.vPosition, m.fTopSpeed, 0.5f * m.fGravityStep + 1e-4f));
     }
   }
   return frame;
@@ -133,15 +144,27 @@ inline int ExpectBoundedSteps(CModel* model, int frames) {
   return ExpectBoundedSteps(model, frames, [](int) { return false; });
 }
 
-// The common bound of a motion process's frame: a finite position, moved no more than twice the
-// owner's top speed since the frame before (the designed snaps excepted by the caller).
-inline ::testing::AssertionResult StepWithinTwiceTopSpeed(const Vec3& before, const Vec3& after, float topSpeed) {
-  if (!Vec3IsFinite(after)) return ::testing::AssertionFailure() << "the position is not finite";
-  const float step = Vec3Length(after - before);
-  if (step > 2.0f * topSpeed)
-    return ::testing::AssertionFailure() << "a step of " << step << " at top speed " << topSpeed;
-  return ::testing::AssertionSuccess();
-}
+// Follows one motion record that something else steps, frame by frame, under the same bound.
+class MotionStepCheck {
+ public:
+  explicit MotionStepCheck(const CSurfaceMotion& m) : m_(m), last_(m.vPosition) {}
+  void AfterFrame(bool snap = false) {
+    const Vec3 p = m_.vPosition;
+    EXPECT_TRUE(Vec3IsFinite(p)) << "frame " << frame_;
+    if (!snap) {
+      EXPECT_TRUE(StepWithinTwiceTopSpeed(last_, p, m_.fTopSpeed)) << "frame " << frame_;
+    }
+    fLongest = std::max(fLongest, snap ? 0.0f : Vec3Length(p - last_));
+    last_ = p;
+    ++frame_;
+  }
+  float fLongest = 0.0f;
+
+ private:
+  const CSurfaceMotion& m_;
+  Vec3 last_;
+  int frame_ = 0;
+};
 
 #define EXPECT_VEC_NEAR(a, b, eps)            \
   do {                                        \
