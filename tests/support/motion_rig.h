@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/Hud.h"
+#include "input/KeyboardController.h"
 #include "input/PhysicsTuning.h"
 #include "processes/CameraTracks.h"
 #include "processes/ProcessPools.h"
@@ -81,6 +82,48 @@ class RecordingCamera : public Camera {
 
   int nViews = 0;
   std::vector<Vec3> aSeenPositions, aSeenFacings;
+};
+
+// A keyboard controller (object 86) that takes every message kind, so its posts are queued too.
+class RecordingKeyboard : public CKeyboardController {
+ public:
+  RecordingKeyboard() {
+    for (auto& slot : abKindSlot) slot = 1;
+  }
+};
+
+// The free count of every pool, by type (-1 where a type has no pool): a scene that gave back all it
+// took leaves them as they were.
+inline std::vector<int> PoolFreeCounts() {
+  std::vector<int> counts;
+  for (int t = 0; t < kProcessTypes; ++t)
+    counts.push_back(ProcessPoolTable[t] ? ProcessPoolTable[t]->GetFreeCount() : -1);
+  return counts;
+}
+
+// Watches one motion record through a scripted run: after every frame its position must be finite
+// and the frame's step no longer than twice the top speed, unless the caller names the frame a
+// designed snap (onto a carrier, a rail, a rim, into a hand).
+class StepBoundCheck {
+ public:
+  explicit StepBoundCheck(const CSurfaceMotion& motion) : m_(motion), last_(motion.vPosition) {}
+  void AfterFrame(bool snap = false) {
+    ++nFrame;
+    const Vec3 p = m_.vPosition;
+    EXPECT_TRUE(Vec3IsFinite(p)) << "frame " << nFrame;
+    const float step = Vec3Length(p - last_);
+    if (!snap) {
+      EXPECT_LE(step, 2.0f * m_.fTopSpeed + 1e-4f) << "frame " << nFrame;
+    }
+    fLongest = std::max(fLongest, snap ? 0.0f : step);
+    last_ = p;
+  }
+  int nFrame = 0;
+  float fLongest = 0.0f;  // the longest step that was no snap
+
+ private:
+  const CSurfaceMotion& m_;
+  Vec3 last_;
 };
 
 // A flat surface that has no normal anywhere.
