@@ -21,6 +21,8 @@ class CKeyboardController : public CModel {
   // -1 when no key slot has that code, 0 when it is bound but no command was sent, 1 when one was.
   int OnKeyDown(int key);
   int OnKeyUp(int key);
+  // Once a frame: fires the commands of keys held long enough to count as holds.
+  void CheckHeldKeys();
 
   int nKeyCount = 0;                 // key slots in use, filled from the controls file
   int anKeyCodes[kMaxKeys] = {};     // the virtual-key code of each slot

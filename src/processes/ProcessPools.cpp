@@ -5,9 +5,12 @@
 #include "processes/Avoid.h"
 #include "processes/CameraTracks.h"
 #include "processes/Flight.h"
+#include "processes/KeyboardDrive.h"
 #include "processes/OrientToMotion.h"
 #include "processes/PaletteAnim.h"
 #include "processes/PlanProcesses.h"
+#include "processes/RailFollow.h"
+#include "processes/SpeedBurst.h"
 #include "processes/SpinDown.h"
 #include "processes/Steering.h"
 #include "processes/SurfaceGlide.h"
@@ -26,10 +29,10 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   { 6, "CSeekBetween",           5, "child of GlideBetweenFacing", false, false, CreatePoolOf<CSeekBetween>},
   { 7, "CAttract",              10, "plan actions 17, 34, 42, 80 and decider 35", true, false, CreatePoolOf<CAttract>},
   { 8, "CAvoid",                 6, "child of Avoidance", false, true, CreatePoolOf<CAvoid>},
-  { 9, "CKeyboardDrive",         4, "child of MonitorKeyboard", false, false, nullptr},
-  {10, "CSpeedBurst",            5, "plan actions 6 and 84", false, false, nullptr},
+  { 9, "CKeyboardDrive",         4, "child of MonitorKeyboard", false, false, CreatePoolOf<CKeyboardDrive>},
+  {10, "CSpeedBurst",            5, "plan actions 6 and 84", false, false, CreatePoolOf<CSpeedBurst>},
   {11, "CSurfaceGlide",         20, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL", false, false, CreatePoolOf<CSurfaceGlide>},
-  {12, "CRailFollow",            3, "child of RailSlide", false, false, nullptr},
+  {12, "CRailFollow",            3, "child of RailSlide", false, false, CreatePoolOf<CRailFollow>},
   {13, "CProjectAndBounce",     10, "child of Fly, FlyLCL", false, false, CreatePoolOf<CProjectAndBounce>},
   {14, "CAnimAdvance",          10, "child of GlideToObject, GlideToPosition, GlideBetweenFacing, Glide, GlideLCL, RailSlide, Fly, FlyLCL, FlyToward, SetMovingInPlace", false, false, CreatePoolOf<CAnimAdvance>},
   {15, "CEaseToPoint",           3, "plan instructions only", true, false, CreatePoolOf<CEaseToPoint>},
@@ -47,7 +50,7 @@ const ProcessTypeRow ProcessTypeTable[kProcessTypes] = {
   {27, "CPaletteAnim",          10, "plan action 63", false, true, CreatePoolOf<CPaletteAnim>},
   {28, "CShotMeterDisplay",      3, "plan instructions only", false, false, CreatePoolOf<CShotMeterDisplay>},
   {29, "CPassIndicator",         3, "plan instructions only", false, false, CreatePoolOf<CPassIndicator>},
-  {30, "CHeldKeyCheck",          2, "plan instructions only", false, false, nullptr},
+  {30, "CHeldKeyCheck",          2, "plan instructions only", false, false, CreatePoolOf<CHeldKeyCheck>},
   {31, "CShotCharge",            3, "plan instructions only", false, false, CreatePoolOf<CShotCharge>},
   {32, "CExplosionProcess",      5, "plan actions 67, 94, 100, 101, 102, 105, 114, 127, 128", false, false, CreatePoolOf<CExplosionProcess>},
   {33, "CCoachProcess",          5, "plan instructions only (on the coach object)", false, false, CreatePoolOf<CCoachProcess>},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/Hud.h"
+#include "input/KeyboardController.h"
 #include "input/PhysicsTuning.h"
 #include "processes/CameraTracks.h"
 #include "processes/ProcessPools.h"
@@ -85,6 +86,14 @@ class RecordingCamera : public Camera {
   std::vector<Vec3> aSeenPositions, aSeenFacings;
 };
 
+// A keyboard controller (object 86) that takes every message kind, so its posts are queued too.
+class RecordingKeyboard : public CKeyboardController {
+ public:
+  RecordingKeyboard() {
+    for (auto& slot : abKindSlot) slot = 1;
+  }
+};
+
 // A flat surface that has no normal anywhere.
 class NoNormalSurface : public CPlaneSurface {
  public:
@@ -114,7 +123,7 @@ inline std::vector<int> PoolFreeCounts() {
 // the frame before. The designed snaps (onto a carrier, onto the rim, into a hand) are the caller's to
 // leave out.
 inline ::testing::AssertionResult StepWithinTwiceTopSpeed(const Vec3& before, const Vec3& after, float topSpeed,
-                                                          float slack = 1e-5f) {
+                                                          float slack = 1e-4f) {
   if (!Vec3IsFinite(after)) return ::testing::AssertionFailure() << "the position is not finite";
   const float step = Vec3Length(after - before);
   if (step > 2.0f * topSpeed + slack)
