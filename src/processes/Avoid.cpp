@@ -116,7 +116,7 @@ void CAvoid::Process(int pass) {
   }
   const MotionTiming t = CurrentMotionTiming();
   const float S2 = t.fFrameTime * t.fFrameTime;
-  const float s = pOwner->GetPlanSetMarker() == kTowardNorthGoal ? 1.0f : -1.0f;
+  const float s = pOwner->GetPartnerId() == kTowardNorthGoal ? 1.0f : -1.0f;
   const bool push = m->fFriction < 0.8f && m->fSpeed * t.fFrameRate >= 2.0f;
   const Vec3 F = *pvFacing;
   const Vec3 at = PositionOf(pOwner);

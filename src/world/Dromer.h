@@ -21,12 +21,14 @@ class CDromer : public CModel {
 
   CRatings* GetRatings() const override { return const_cast<CRatings*>(&rRatings); }
   CPlayerStats* GetStats() const override { return const_cast<CPlayerStats*>(&rStats); }
-  std::int32_t GetPlanSetMarker() const override { return nFirstWord; }
+  std::int32_t GetPlanSetMarker() const override { return nPlanSetMarker; }
+  std::int32_t GetPartnerId() const override { return nFirstWord; }
   // In a network game a local field dromer tells the peers its Damage every two seconds.
   void NetSync() override;
 
   std::int32_t nFirstWord = 0;  // the plan actions read it as the partner id
   std::int16_t nBusyWord = 0;  // set by a plan action; a busy dromer brakes early before its point
+  std::int32_t nPlanSetMarker = 0;  // an integer a plan action stores; its own word, not the partner's
   std::int16_t nLinkId = -1;
   std::int32_t nLinkValue = 0;
   CRatings rRatings;

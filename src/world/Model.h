@@ -131,6 +131,8 @@ class CModel : public CModelInterface {
   virtual void UpdateComponentTree(std::int16_t n);
   // The word a plan action sets on a dromer (its plan-set marker); 0 for a model that keeps none.
   virtual std::int32_t GetPlanSetMarker() const { return 0; }
+  // The object id of the team-mate a plan paired this model with (a dromer's first word); none else.
+  virtual std::int32_t GetPartnerId() const { return kNoObject; }
 
   // Plans and network input (ModelPlans.cpp).
   // One instance per plan name, each decoded and bound; the first plan that does not decode is reported

@@ -18,11 +18,11 @@
 
 namespace {
 
-// A model whose plan word names its partner.
+// A model whose plans paired it with a partner.
 class PartnerModel : public MotionModel {
  public:
   PartnerModel(int id, int type, std::int32_t partner) : MotionModel(id, type), nPartner(partner) {}
-  std::int32_t GetPlanSetMarker() const override { return nPartner; }
+  std::int32_t GetPartnerId() const override { return nPartner; }
   std::int32_t nPartner;
 };
 

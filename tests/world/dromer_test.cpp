@@ -358,6 +358,9 @@ TEST_F(world_Dromer, TheOtherFieldsTakeTheirStartValues) {
     EXPECT_EQ(d.nInputDevice, id % 2 == 0 ? 86 : 87);
     EXPECT_EQ(d.nFirstWord, 0);
     EXPECT_EQ(d.GetPlanSetMarker(), 0);
+    d.nFirstWord = 7;  // the partner a plan gave it: its own word, apart from the plan-set marker
+    EXPECT_EQ(d.GetPartnerId(), 7);
+    EXPECT_EQ(d.GetPlanSetMarker(), 0);
     EXPECT_EQ(d.nLinkId, -1);
     EXPECT_EQ(d.nLinkValue, 0);
     EXPECT_EQ(d.nPendingSubstitute, -1);
