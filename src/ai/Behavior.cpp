@@ -147,9 +147,10 @@ void Behavior::Activate() {
         pOwner->SetAgenda(next);
       p->pNext = nullptr;
       // A behaviour's child stays with its behaviour; anything else goes back to its pool.
-      if (!p->bOwned) p->Release();
+      if (!p->IsHeldByBehavior()) p->Release();
     } else if (!bKeepAgenda && (p->IsTransient() || !p->bOwned)) {
       // Leave() only unlinks a child: releasing it would leave its behaviour holding a pooled process.
+      // An owned process that no behaviour holds (a palette animation) runs on through the switch.
       p->Leave();
     } else {
       prev = p;

@@ -39,6 +39,8 @@ class Behavior {
   virtual void Start();
   // Every interactor not disabled gets the flag.
   virtual void ArmInteractors(std::int32_t flag);
+  // The point a kind skates to (GlideToPosition's own target); none for the kinds without one.
+  virtual const ArenaPoint* GetTargetPoint() const { return nullptr; }
 
   // Counts down the re-arm and arms the interactors when it passes 0 (once per start).
   void Tick();

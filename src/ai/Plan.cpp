@@ -299,6 +299,7 @@ PlanParam PlanParamTable[kPlanParams] = {};
 PlanDecider PlanDeciderTable[kPlanDeciders] = {};
 BehaviorParam BehaviorParamTable[kBehaviorParams] = {};
 ArgResolver ArgResolverTable[kArgResolverCount] = {};
+ValueResolver ValueResolverTable[kValueResolverCount] = {};
 
 // The primitives' entries are filled as the primitives come; the interactor pools are made here.
 void InitPlanPrimitives() { CreateInteractorPools(); }

@@ -17,3 +17,8 @@ void CHud::GetReticleSize(int* width, int* height) {
   if (width) *width = 0;
   if (height) *height = 0;
 }
+
+void CHud::GetPassIndicatorSize(int* width, int* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+}

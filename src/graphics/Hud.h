@@ -28,6 +28,11 @@ class CHud {
   virtual void SetReticle(int picture) {}
   virtual void GetReticleSize(int* width, int* height);  // 0 x 0 for a HUD without one
   virtual void MoveReticle(int x, int y) {}
+  // The pass indicator: the size of its strip (0 x 0 for a HUD without one), the place of its mark
+  // along the strip, and showing it.
+  virtual void GetPassIndicatorSize(int* width, int* height);
+  virtual void MovePassIndicator(int x) {}
+  virtual void ShowPassIndicator() {}
   // The loaded teams' logo pictures (a team's idlogo).
   virtual void SetHomeLogo(const char* picture) {}
   virtual void SetAwayLogo(const char* picture) {}

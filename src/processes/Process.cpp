@@ -51,7 +51,7 @@ void RecoverStranded(CModel* owner, const CProcess* attaching, const CProcess* c
     for (int i = 0; pool && i < pool->GetMadeCount(); ++i) {
       CProcess* p = pool->GetMade(i);
       if (p->bFree || p->pOwner != owner || p == attaching || reachable.count(p)) continue;
-      if (p->bOwned)
+      if (p->IsHeldByBehavior())
         p->pNext = nullptr;
       else
         p->Release();
@@ -100,7 +100,7 @@ bool CProcess::Unlink() {
 }
 
 void CProcess::Leave() {
-  if (bOwned)
+  if (IsHeldByBehavior())
     Unlink();
   else
     Detach();
@@ -144,7 +144,7 @@ bool InsertIntoAgenda(CProcess* process, bool dropKnownAvoidTargets, bool replac
     else
       owner->SetAgenda(after);
     at->pNext = nullptr;
-    if (!at->bOwned) at->Release();  // a behaviour's child stays initialised: its behaviour holds it
+    if (!at->IsHeldByBehavior()) at->Release();  // a behaviour's child stays initialised: its behaviour holds it
   }
   if (!prev) {
     process->pNext = owner->GetAgenda();

@@ -40,11 +40,15 @@ class CProcess {
   virtual ArenaPoint* GetTarget() { return nullptr; }
   virtual void SetTargetModel(std::int16_t objectId) {}
 
+  // True while a behaviour holds the process as its child: leaving the agenda then only unlinks it.
+  // A type that sets bOwned for the agenda's sake alone says no, and is released when it leaves.
+  virtual bool IsHeldByBehavior() const { return bOwned != 0; }
+
   // Agenda editing for the behaviours and the plan instructions.
   // Takes the process out of its owner's agenda without releasing it; true when it stood there.
   bool Unlink();
-  // Leaves the agenda the way a removal by type does: a behaviour's child is only unlinked (its
-  // behaviour still holds it), anything else is detached.
+  // Leaves the agenda the way a removal by type does: a process a behaviour holds is only unlinked,
+  // anything else is detached.
   void Leave();
   bool IsInAgenda() const;
 

@@ -33,4 +33,6 @@ class CDromer : public CModel {
   std::int16_t anPlanState[5] = {-1, 0, 0, -1, 0};
   // The roster index the plans chose to bring in for this dromer's slot; -1 none.
   std::int16_t nPendingSubstitute = -1;
+  // While set, the animation controller tells the link each time a looping segment wraps.
+  std::uint8_t bAnimCycle = 0;
 };

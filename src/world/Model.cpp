@@ -16,6 +16,8 @@
 #include "graphics/ModelDatabase.h"
 #include "net/Player.h"
 #include "processes/Process.h"
+#include "world/AnimController.h"
+#include "world/AnimLibrary.h"
 #include "world/BoundBubble.h"
 #include "world/Camera.h"
 #include "world/ObjectDef.h"
@@ -63,7 +65,8 @@ CModel::~CModel() {
     delete[] ppPlanNames;
     ppPlanNames = nullptr;
   }
-  pAnimController = nullptr;  // the controller comes with the animation player
+  delete pAnimController;
+  pAnimController = nullptr;
   delete pMotion;
   pMotion = nullptr;
   delete pRatings;
@@ -105,7 +108,9 @@ void CModel::ClearFields() {
   pModelEntry = nullptr;
   nComponents = nLod = 0;
   fLodDistance2 = 0.0f;
-  pAnimController = nullptr;
+  delete pAnimController;  // null before the first call
+  pAnimController = new CAnimController;
+  pAnimController->SetModel(this);  // no components yet
   pMaterials = nullptr;
   pShadowBlock = nullptr;
   pShadowVerts = nullptr;
@@ -167,18 +172,16 @@ void CModel::HandleEvent(int kind, int value, int choice, int sender, int replay
 }
 
 int CModel::AnimSet(int assembly, float blend, int mode) {
-  (void)assembly;
-  (void)blend;
-  (void)mode;
-  return 0;  // no animation player yet: nothing plays
+  // The number comes from a plan: one the library does not have plays nothing.
+  if (!pAnimController || !pAnimLibrary || assembly < 0 || assembly >= pAnimLibrary->GetAssemblyCount()) return 0;
+  CAnimAssembly* chosen = pAnimLibrary->GetAssembly(assembly);
+  if (!chosen) return 0;
+  return pAnimController->SetAnimation(chosen, blend, mode, nullptr) ? 1 : 0;
 }
 
 int CModel::AnimSetTrigger(int trigger, int target, int kind, int value) {
-  (void)trigger;
-  (void)target;
-  (void)kind;
-  (void)value;
-  return 0;
+  if (!pAnimController || trigger < 0 || trigger >= CAnimController::kMaxTriggers) return 0;
+  return pAnimController->SetTriggerMessage(trigger, target, kind, value) ? 1 : 0;
 }
 
 void CModel::ClearInteractors() {

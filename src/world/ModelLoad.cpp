@@ -18,6 +18,7 @@
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
 #include "graphics/Raster.h"
+#include "world/AnimController.h"
 #include "world/BoundBubble.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
@@ -172,6 +173,7 @@ bool CModel::InitModel(int id, CObjectDef* def) {
   CModelEntry* entry = pHeldEntry;
   nComponents = static_cast<std::int16_t>(pModelRecord->PartCount());
   pComponents = pOwnComponents = new CModComp[static_cast<std::size_t>(nComponents)];
+  if (pAnimController) pAnimController->SetModel(this);  // its part count follows the components
   if (!InitComponents(entry, pComponents, pModelDatabase, 0)) {
     ReportError(&GameApp, "InitModel: Could not find component for Model %s!", RecordName(entry));
     return false;
@@ -369,6 +371,7 @@ bool CModel::ReInitModel(int id, const CObjectDef* def) {
     pComponents = nullptr;
     nComponents = 0;
     nPolygons = 0;
+    if (pAnimController) pAnimController->SetModel(this);
     Reseat(riders, *this);
     nFlags |= kNoGeometry | kHidden;
     return true;
@@ -388,9 +391,12 @@ bool CModel::ReInitModel(int id, const CObjectDef* def) {
     tWorld.Reset();
     tOrient.Reset();
     const Riders riders = CollectRiders(pColObj, pComponents, nComponents);
+    // Made before the old ones go, so that nothing left pointing at those can meet the new ones.
+    CModComp* fresh = new CModComp[static_cast<std::size_t>(count)];
     FreeComponents();
     nComponents = static_cast<std::int16_t>(count);
-    pComponents = pOwnComponents = new CModComp[static_cast<std::size_t>(count)];
+    pComponents = pOwnComponents = fresh;
+    if (pAnimController) pAnimController->SetModel(this);
     const bool built = InitComponents(entry, pComponents, pModelDatabase, 0);
     Reseat(riders, *this);
     if (!built) {

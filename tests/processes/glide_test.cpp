@@ -9,12 +9,14 @@
 
 #include "ai/PlanWords.h"
 #include "net/DirectPlay.h"
+#include "processes/AnimAdvance.h"
 #include "processes/SpinDown.h"
 #include "processes/SurfaceGlide.h"
 #include "support/match_fixture.h"
 #include "support/motion_rig.h"
 #include "world/BoundBubble.h"
 #include "world/ObjectDef.h"
+#include "world/anim_support.h"
 
 namespace {
 
@@ -321,6 +323,42 @@ TEST_F(processes_Glide, ASpinDownDecaysReportsAndLeaves) {
   EXPECT_EQ(Posted(0, CSpinDown::kDoneMessage), 1);
 }
 
+TEST_F(processes_Glide, ASpinDownLastsUntilItsAngleFallsInsideATenth) {
+  struct Case {
+    float angle, factor;
+    int frames;  // the least n with |angle| x factor^n < 0.1, at least one
+  } const cases[] = {
+      {-1.0f, 0.92f, 28}, {0.5f, 0.5f, 3}, {2.0f, 0.5f, 5}, {0.1f, 0.92f, 1}, {-0.05f, 0.92f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.angle << " x " << c.factor);
+    MotionModel* model = Add(0, 1, &flat, 0.0f, 0.0f);
+    auto* spin = static_cast<CSpinDown*>(ProcessPoolTable[CSpinDown::kType]->Acquire());
+    spin->Init(model, nullptr);
+    spin->fAngle = c.angle;
+    spin->fFactor = c.factor;
+    spin->Attach();
+    int frames = 0;
+    float turned = 0.0f, angle = c.angle;
+    while (FindSpin(model) && frames < 100) {
+      EXPECT_EQ(Posted(0, CSpinDown::kDoneMessage), 0) << "reported before its last frame";
+      model->M().Update();
+      turned += angle;
+      angle *= c.factor;
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_NEAR(model->tOrient.At(1, 0), std::sin(turned), 1e-4f);
+    ASSERT_EQ(scene.nMessages, 1);
+    EXPECT_EQ(scene.anMsgKind[0], CSpinDown::kDoneMessage);
+    EXPECT_EQ(scene.anMsgValue[0], 0);
+    EXPECT_EQ(scene.anMsgSender[0], CModel::kNoObject);
+    scene.ClearMessages();
+    scene.RemoveModel(0);
+    delete model;
+  }
+}
+
 TEST_F(processes_Glide, ASpinDownTakesItsAngleAndFactorFromThePlan) {
   auto word = [](float f) {
     std::uint32_t w;
@@ -350,6 +388,32 @@ TEST_F(processes_Glide, ASpinDownTakesItsAngleAndFactorFromThePlan) {
   CSpinDown spin;
   spin.InitWithArgs(&owner, nullptr, &lying, 0);
   EXPECT_EQ(spin.fAngle, 0.0f);
+}
+
+TEST_F(processes_Glide, AnAnimationAdvanceStepsTheAnimationInBothPassesAndHandsOn) {
+  auto anim = MakeAnimation({TrackSpec{}});
+  auto walk = MakeAssembly("AA_Walk", anim.get(), {{0, 20, 18.0f, -1}});
+  struct Case {
+    int id;
+    std::int32_t mode;
+  } const cases[] = {{30, CModel::kLocal}, {31, CModel::kRemote}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    MotionModel* model = Add(c.id, 24, &flat, 0.0f, 0.0f);
+    model->nControlMode = c.mode;
+    model->pAnimController->Play(walk.get(), 0.0f, 0);
+    auto* advance = static_cast<CAnimAdvance*>(ProcessPoolTable[CAnimAdvance::kType]->Acquire());
+    advance->Init(model, nullptr);
+    advance->Attach();
+    auto* spin = static_cast<CSpinDown*>(ProcessPoolTable[CSpinDown::kType]->Acquire());
+    spin->Init(model, nullptr);
+    spin->fAngle = 1.0f;
+    spin->Attach();
+    ASSERT_EQ(model->GetAgenda(), advance);  // type 14 runs before 17
+    for (int i = 0; i < 3; ++i) model->M().Update();
+    EXPECT_EQ(model->pAnimController->nFrame, 3);
+    EXPECT_NEAR(spin->fAngle, 0.92f * 0.92f * 0.92f, 1e-6f);  // the next process ran each frame
+  }
 }
 
 class processes_Match : public ConfigTest {};

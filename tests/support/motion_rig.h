@@ -34,14 +34,16 @@ class MotionModel : public CModel {
   CSurfaceMotion& M() { return *GetMotion(); }
 };
 
-// A dromer-like model with ten parts (the head camera rides on part 9); PlaceParts stands part n at
-// n x 0.3 above the motion position, as a rig's frame would after the transforms are built.
+// A dromer-like model with ten parts (the head camera rides on part 9), or as many as asked (the hand is
+// part 15); PlaceParts stands part n at n x 0.3 above the motion position, as a rig's frame would after
+// the transforms are built.
 class PartsModel : public MotionModel {
  public:
   static constexpr int kParts = 10;
-  explicit PartsModel(int id, int type = 1) : MotionModel(id, type), parts_(kParts) {
+  explicit PartsModel(int id, int type = 1, int parts = kParts)
+      : MotionModel(id, type), parts_(static_cast<std::size_t>(parts)) {
     pComponents = parts_.data();
-    nComponents = kParts;
+    nComponents = static_cast<std::int16_t>(parts);
   }
   ~PartsModel() override {
     pComponents = nullptr;
@@ -49,7 +51,7 @@ class PartsModel : public MotionModel {
   }
   void PlaceParts() {
     const Vec3 p = M().vPosition;
-    for (int n = 0; n < kParts; ++n) {
+    for (int n = 0; n < nComponents; ++n) {
       CTransform& w = parts_[static_cast<std::size_t>(n)].tWorld;
       w.At(0, 3) = p.x;
       w.At(1, 3) = p.y;
@@ -98,6 +100,47 @@ inline Vec3 Mul3(const Vec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 inline Vec3 Unit(Vec3 v) {
   Vec3Normalize(v);
   return v;
+}
+
+// The free processes of every pool, to compare before and after a test's processes went back.
+inline std::vector<int> PoolFreeCounts() {
+  std::vector<int> counts;
+  for (int t = 0; t < kProcessTypes; ++t) counts.push_back(ProcessPoolTable[t] ? ProcessPoolTable[t]->GetFreeCount() : -1);
+  return counts;
+}
+
+// Runs frames of a model (its motion record's Update) and checks what every motion process keeps to: a
+// finite position and no step longer than twice the top speed, except on the frames where `snap` allows
+// a designed jump (onto a carrier, onto the rim, into a hand). It stops early when the agenda empties;
+// gives the number of frames run.
+template <class Snap>
+int ExpectBoundedSteps(CModel* model, int frames, Snap snap) {
+  CSurfaceMotion& m = *model->GetMotion();
+  int frame = 0;
+  for (; frame < frames && model->GetAgenda(); ++frame) {
+    const Vec3 before = m.vPosition;
+    m.Update();
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    EXPECT_TRUE(Vec3IsFinite(m.vPosition));
+    // A flight's step adds half a frame of gravity to its velocity.
+    if (!snap(frame)) {
+      EXPECT_LE(Vec3Length(m.vPosition - before), 2.0f * m.fTopSpeed + 0.5f * m.fGravityStep + 1e-4f);
+    }
+  }
+  return frame;
+}
+inline int ExpectBoundedSteps(CModel* model, int frames) {
+  return ExpectBoundedSteps(model, frames, [](int) { return false; });
+}
+
+// The common bound of a motion process's frame: a finite position, moved no more than twice the
+// owner's top speed since the frame before (the designed snaps excepted by the caller).
+inline ::testing::AssertionResult StepWithinTwiceTopSpeed(const Vec3& before, const Vec3& after, float topSpeed) {
+  if (!Vec3IsFinite(after)) return ::testing::AssertionFailure() << "the position is not finite";
+  const float step = Vec3Length(after - before);
+  if (step > 2.0f * topSpeed)
+    return ::testing::AssertionFailure() << "a step of " << step << " at top speed " << topSpeed;
+  return ::testing::AssertionSuccess();
 }
 
 #define EXPECT_VEC_NEAR(a, b, eps)            \

@@ -1,6 +1,6 @@
-// recording_hud.h: a HUD that writes down every call of the shot camera's and the logos' operations, and tells of a
-// shot-camera window the test chooses (a surface of its own, or a rectangle of the frame). Installed as
-// the one HUD for its lifetime.
+// recording_hud.h: a HUD that writes down every call of the shot camera's, the pass indicator's and the
+// logos' operations, and tells of a shot-camera window the test chooses (a surface of its own, or a
+// rectangle of the frame). Installed as the one HUD for its lifetime.
 #pragma once
 
 #include <cstdio>
@@ -42,6 +42,12 @@ class RecordingHud : public CHud {
   void MoveReticle(int x, int y) override {
     calls.push_back("MoveReticle " + std::to_string(x) + " " + std::to_string(y));
   }
+  void GetPassIndicatorSize(int* width, int* height) override {
+    if (width) *width = nIndicatorWidth;
+    if (height) *height = nIndicatorHeight;
+  }
+  void MovePassIndicator(int x) override { calls.push_back("MovePassIndicator " + std::to_string(x)); }
+  void ShowPassIndicator() override { calls.push_back("ShowPassIndicator"); }
   void SetHomeLogo(const char* picture) override { calls.push_back(std::string("SetHomeLogo ") + picture); }
   void SetAwayLogo(const char* picture) override { calls.push_back(std::string("SetAwayLogo ") + picture); }
 
@@ -55,6 +61,7 @@ class RecordingHud : public CHud {
   std::vector<std::string> calls;
   CDDSurface* pWindow = nullptr;  // the window surface; none: the window is a rectangle of the frame
   int nWidth = 0, nHeight = 0, nX = 0, nY = 0;
+  int nIndicatorWidth = 0, nIndicatorHeight = 0;  // the pass indicator's strip
 
  private:
   CHud* saved_;

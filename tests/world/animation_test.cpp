@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "anim_support.h"
+#include "anim_file_support.h"
 #include "core/BufFile.h"
 #include "world/AnimLibrary.h"
 #include "world/Animation.h"

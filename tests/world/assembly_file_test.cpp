@@ -9,7 +9,7 @@
 
 #include "ai/PlanCompiler.h"
 #include "ai/PlanSource.h"
-#include "anim_support.h"
+#include "anim_file_support.h"
 #include "world/AnimLibrary.h"
 #include "world/Animation.h"
 #include "world/AssemblyFile.h"

@@ -16,6 +16,7 @@
 #include "graphics/ModelDatabase.h"
 #include "graphics/Palette.h"
 #include "graphics/Raster.h"
+#include "world/AnimController.h"
 #include "world/BoundBubble.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
@@ -275,11 +276,14 @@ TEST_F(world_ModelLoad, AReloadToANullModelKeepsNothingOfTheOld) {
   CModel* model = Build(2, "pair");
   CModelEntry* entry = model->pModelEntry;
   ASSERT_EQ(entry->nRefCount, 1);
+  ASSERT_NE(model->pAnimController, nullptr);
+  EXPECT_EQ(model->pAnimController->nPartCount, 2);  // the animation's part count follows the instances
   CObjectDef null("NULL");
   null.SetName("Gone");
   ASSERT_TRUE(model->ReInitModel(2, &null));
   EXPECT_EQ(model->pComponents, nullptr);
   EXPECT_EQ(model->nComponents, 0);
+  EXPECT_EQ(model->pAnimController->nPartCount, 0);
   EXPECT_EQ(model->pModelEntry, nullptr);
   EXPECT_EQ(model->pMaterials, nullptr);
   EXPECT_EQ(model->nShadowVerts, 0);
@@ -290,6 +294,7 @@ TEST_F(world_ModelLoad, AReloadToANullModelKeepsNothingOfTheOld) {
   CObjectDef pair("pair");
   ASSERT_TRUE(model->ReInitModel(2, &pair));
   EXPECT_EQ(model->nComponents, 2);
+  EXPECT_EQ(model->pAnimController->nPartCount, 2);
   EXPECT_EQ(model->nFlags & CModel::kNoGeometry, 0u);
   EXPECT_EQ(model->pComponents[0].apLinks.size(), 1u);
 }
