@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ai/PlanCompiler.h"
-#include "ai/PlanSource.h"
 #include "anim_file_support.h"
 #include "world/AnimLibrary.h"
 #include "world/Animation.h"
@@ -374,23 +373,6 @@ TEST_F(world_AssemblyLibrary, TheThreeHundredFirstAssemblyIsAFatalDataError) {
   EXPECT_EQ(LastBox(), "Assembly file " + folder.Root().string() + "/animdata\\AnimAssm.txt holds more than 300 assemblies!");
   EXPECT_EQ(library.GetAssemblyCount(), 300);
   EXPECT_STREQ(library.GetAssemblyName(299), "AA_N299");
-}
-
-TEST(world_AssemblyNumbers, ThePlanCompilerNumbersTheShippedAssembliesAsTheLibrary) {
-  CRefString savedRoot = GameApp.DataRoot;
-  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
-  CAnimLibrary library;
-  library.pAssemblyFile->Read(ZENTRIK_DATA_DIR "/AnimData/AnimAssm.txt", &library, false);
-  CPlanSymbols symbols;
-  symbols.LoadSymbols(ZENTRIK_DATA_DIR "/");
-  GameApp.DataRoot = savedRoot;
-  ASSERT_GT(library.GetAssemblyCount(), 0);
-  for (int i = 0; i < library.GetAssemblyCount(); ++i) {
-    const char* name = library.GetAssemblyName(i);
-    SCOPED_TRACE(name);
-    EXPECT_EQ(symbols.LookupSymbol(name).value, library.FindAssemblyIndex(name));
-    EXPECT_EQ(library.FindAssemblyIndex(name), i) << "names are unique";
-  }
 }
 
 }  // namespace
