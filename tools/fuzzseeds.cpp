@@ -1,6 +1,7 @@
 // fuzzseeds.cpp: writes the small seed files of the reader fuzz targets (fuzz/corpus/<name>/).
 // Usage: fuzzseeds <corpus folder>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,41 @@ assetlib::QmmModel SeedModel() {
   return m;
 }
 
+// An animation file: the database header, the animation header, then per track its header and key
+// data (format, axis letters, floats).
+struct SeedTrack {
+  std::int32_t format;
+  const char* axes;
+  std::vector<float> data;
+};
+
+void PutFloat(Bytes& out, float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  assetlib::PutU32(out, bits);
+}
+
+Bytes QmaSeed(std::int16_t keys, std::int16_t last, const std::vector<SeedTrack>& tracks) {
+  Bytes out = assetlib::DBFileHeaderBytes(4, "seed", {1, 1, 0, 0});
+  assetlib::PutI16(out, static_cast<std::int16_t>(tracks.size()));
+  assetlib::PutI16(out, keys);
+  assetlib::PutI16(out, 0);
+  PutFloat(out, 15.0f);
+  assetlib::PutI16(out, 0);
+  assetlib::PutI16(out, last);
+  std::int16_t part = 0;
+  for (const SeedTrack& t : tracks) {
+    assetlib::PutI16(out, part++);
+    assetlib::PutI16(out, 0);
+    assetlib::PutI16(out, static_cast<std::int16_t>(4 * t.data.size()));
+    for (int i = 0; i < 3; ++i) assetlib::PutU8(out, static_cast<std::uint8_t>(t.axes[i]));
+    for (int i = 0; i < 5; ++i) assetlib::PutU8(out, 0);
+    assetlib::PutI32(out, t.format);
+    for (float f : t.data) PutFloat(out, f);
+  }
+  return out;
+}
+
 bool Put(const std::filesystem::path& folder, const char* name, const Bytes& bytes) {
   std::filesystem::create_directories(folder);
   bool ok = assetlib::WriteFile((folder / name).string(), bytes);
@@ -168,6 +204,35 @@ int main(int argc, char** argv) {
   ok &= Put(models, "one_lod.qmm", assetlib::QmmFile(plain));
   const std::string mat = assetlib::MatFile(seed.materials) + "newmtl c\r\nCr 1 2 3 r8\r\ntx ROCK\r\nbf c\r\n";
   ok &= Put(models, "list.mat", Bytes(mat.begin(), mat.end()));
+
+  const std::filesystem::path anim = root / "anim_file";
+  const std::vector<float> two = {0, 1, 2, 3, 4, 5};
+  const std::vector<float> euler = {10, 20, 30, 90, 0, 45};
+  std::vector<float> oneAndEuler = {1, 2, 3};
+  oneAndEuler.insert(oneAndEuler.end(), euler.begin(), euler.end());
+  std::vector<float> twoAndEuler = two;
+  twoAndEuler.insert(twoAndEuler.end(), euler.begin(), euler.end());
+  ok &= Put(anim, "formats.qma",
+            QmaSeed(2, 1, {{1, "xyz", two}, {2, "zyx", oneAndEuler}, {3, "yxz", twoAndEuler}, {4, "xyz", oneAndEuler},
+                           {5, "xyz", {1, 2, 3, 0, 0}}, {6, "xyz", two}, {9, "xyz", {7}}}));
+  ok &= Put(anim, "one_key.qma", QmaSeed(1, 0, {{3, "xyz", {1, 2, 3, 0, 90, 0}}}));
+  ok &= Put(anim, "no_tracks.qma", QmaSeed(1, 0, {}));
+
+  const std::filesystem::path assm = root / "assembly_file";
+  const std::string assemblies =
+      "# assemblies\r\n"
+      "\tAA_Skate_Std\tStandard skate\r\n"
+      "\t\t\tSkate\tglide\t0\t20\t10\t15\t30\t0\r\n"
+      "\t\t\tSkate\tagain\t0\t20\t20\t15\t30\t-2\r\n"
+      "\t\t\t\t0\t12\tid_MSG_Kind001\r\n"
+      "\t\t\t\t1\t3\tJump\r\n"
+      "\t\t\t\t0\t5\tid_MSG_Kind097\tAA_Skate_Fast\t0\t4\r\n"
+      "#\tAA_Comment\tskipped\r\n"
+      "\tAA_Skate_Fast\tFast skate\t\t\r\n"
+      "\tAA_Spin\tspin\tSpin\t\t0\t8\t1\t15\t1\t3\r\n";
+  ok &= Put(assm, "AnimAssm.txt", Bytes(assemblies.begin(), assemblies.end()));
+  const std::string bad = "\tAA_X\td\r\n\t\t\tSkate\t\t0\t20\t10\t15\t30\r\n\t\t\t\t0\tnow\tk\r\n";
+  ok &= Put(assm, "bad_columns.txt", Bytes(bad.begin(), bad.end()));
 
   return ok ? 0 : 1;
 }

@@ -305,9 +305,7 @@ void CreateGlobalObjects(HWND hwnd, HINSTANCE instance, HPALETTE palette, HDC dc
   c.NewSoundSystem(hwnd);
   c.ResetScores();
   c.InitArenaRefPoints();
-  CRefString path;
-  path.Format("%sanimdata\\AnimAssm.txt", static_cast<const char*>(GameApp.DataRoot));
-  c.NewAnimLibrary(path);
+  c.NewAnimLibrary("animdata\\AnimAssm.txt");
   c.GiveDatabasePalette(palette);
   if (bGDIDisplay)
     c.NewHud(1, dc);
@@ -416,9 +414,9 @@ SetupCalls GameSetupCalls() {
         if (pSceneman) pSceneman->ResetScores();
       },
       InitArenaRefPoints,
-      [](const char* path) {
-        pAnimLibrary = new CAnimLibrary(CAnimLibrary::kDefaultCapacity);
-        pAnimLibrary->Load(path);
+      [](const char* name) {
+        pAnimLibrary = new CAnimLibrary;
+        pAnimLibrary->LoadAssemblies(name);
       },
       [](HPALETTE palette) {
         if (pModelDatabase) pModelDatabase->SetPalette(palette);

@@ -70,7 +70,7 @@ struct SetupCalls {
   void (*NewSoundSystem)(HWND hwnd);
   void (*ResetScores)();
   void (*InitArenaRefPoints)();
-  void (*NewAnimLibrary)(const char* path);
+  void (*NewAnimLibrary)(const char* name);  // the assembly file, below the data folder
   void (*GiveDatabasePalette)(HPALETTE palette);
   void (*NewHud)(int ownPanels, HDC dc);
   bool (*LoadGameConfig)(const char* name);

@@ -116,6 +116,10 @@ class CAnimAssembly : public CAnimItem {
   bool RemoveSegment(CAnimSegment* segment);
   bool AddTrigger(std::int16_t segment, std::int16_t frame, const char* keyword, std::int32_t action,
                   const char* syncName, std::int16_t syncSegment, std::int16_t syncFrame);
+  // A sync trigger against the assembly its sync name found (null when none): linked when the target
+  // has the segment and the segment reaches the frame (its frames cut already), else reported and
+  // dropped, the trigger then sending nothing. False when dropped.
+  bool ValidateSync(CAnimTrigger& trigger, CAnimAssembly* target);
   CAnimSegment* Segment(int n) const { return n >= 0 && n < nSegments ? apSegments[n] : nullptr; }
   CAnimTrigger* Trigger(int n) const { return n >= 0 && n < nTriggers ? apTriggers[n] : nullptr; }
 

@@ -12,6 +12,7 @@
 #include "ai/PlanTables.h"
 #include "ai/instance_support.h"
 #include "world/AnimLibrary.h"
+#include "world/AssemblyFile.h"
 #include "world/Ratings.h"
 
 using namespace insttest;
@@ -223,8 +224,10 @@ TEST_F(ai_Behavior, TickArmsTheInteractorsOnceReloadPlusOneFramesAfterTheStart) 
 
 TEST_F(ai_Behavior, RestartAnimationLimpsAFieldDromerBelowDamageThirty) {
   CAnimLibrary library;
-  const std::string assemblies = "# header\n\tAA_Skate_Std\tx\n\tAA_Skatefast\tx\n\tAA_LimpSkate\tx\n\tAA_LimpSpeed\tx\n\tAA_Jump\tx\n";
-  library.ReadAssemblyNames(assemblies.data(), assemblies.size());
+  for (const char* name : {"AA_Skate_Std", "AA_Skatefast", "AA_LimpSkate", "AA_LimpSpeed", "AA_Jump"}) {
+    CAnimAssembly* current = nullptr;
+    library.pAssemblyFile->NewAssembly(&current, name, "x");
+  }
   CAnimLibrary* saved = pAnimLibrary;
   pAnimLibrary = &library;
   struct Case {

@@ -287,7 +287,7 @@ TEST_F(core_Setup, CreateGlobalObjectsMakesThemInOrderWithTheHudForTheOutputPath
     const std::vector<std::string> expected = {
         "ModelDatabase", "Settings",           "Sceneman",
         "SoundSystem",   "ResetScores",        "InitArenaRefPoints",
-        "AnimLibrary C:\\Game\\Data\\animdata\\AnimAssm.txt",
+        "AnimLibrary animdata\\AnimAssm.txt",
         "DatabasePalette", k.hud,              "LoadGameConfig game.cfg",
         "StartMatch",    "InfoBarList infobtxt.lst",
     };

@@ -26,6 +26,7 @@
 #include "graphics/model_support.h"
 #include "tools/tool_support.h"
 #include "world/AnimLibrary.h"
+#include "world/AssemblyFile.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ TEST(tools_AnimData, ThePlanCompilerAndTheLibraryNumberTheAssembliesAlike) {
   compiler.SetFolders(folder.c_str(), nullptr, nullptr);
   compiler.LoadSymbols();
   CAnimLibrary library;
-  ASSERT_TRUE(library.Load((kAnimData / "AnimAssm.txt").string().c_str()));
+  library.pAssemblyFile->Read((kAnimData / "AnimAssm.txt").string().c_str(), &library, false);
   EXPECT_EQ(library.GetAssemblyCount(), static_cast<int>(f.assemblies.size()));
   for (std::size_t i = 0; i < f.assemblies.size(); ++i) {
     const std::string& name = f.assemblies[i].name;

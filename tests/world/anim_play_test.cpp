@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "world/AnimLibrary.h"
+#include "world/AssemblyFile.h"
 #include "world/Dromer.h"
 #include "world/anim_support.h"
 
@@ -531,11 +532,10 @@ TEST_F(world_AnimPlay, AModelMakesItsControllerAndPlaysTheLibrarysAssembliesByNu
   EXPECT_EQ(plain.pAnimController->pOwner, &plain);
 
   CAnimLibrary library;
-  const char text[] = "# header\nAA_First\tone\nAA_Second\ttwo\n";
-  library.ReadAssemblyNames(text, sizeof text - 1);
-  auto first = MakeAssembly("AA_First", anim.get(), {{0, 20, 18.0f, -1}});
-  auto second = MakeAssembly("AA_Second", anim.get(), {{10, 20, 18.0f, -1}});
-  library.apAssemblies = {first.get(), second.get()};
+  CAssemblyFile& assemblies = *library.pAssemblyFile;  // owns them from here
+  assemblies.apAssemblies[0] = MakeAssembly("AA_First", anim.get(), {{0, 20, 18.0f, -1}}).release();
+  CAnimAssembly* second = assemblies.apAssemblies[1] = MakeAssembly("AA_Second", anim.get(), {{10, 20, 18.0f, -1}}).release();
+  assemblies.nAssemblies = 2;
   CAnimLibrary* saved = pAnimLibrary;
   pAnimLibrary = &library;
   for (int n : {-1, 2, 300}) {
@@ -545,7 +545,7 @@ TEST_F(world_AnimPlay, AModelMakesItsControllerAndPlaysTheLibrarysAssembliesByNu
   // No assembly set: no trigger message is kept.
   EXPECT_EQ(owner->AnimSetTrigger(0, 30, 5, 0), 0);
   EXPECT_EQ(owner->AnimSet(1, 0.0f, 0), 1);
-  EXPECT_EQ(owner->C().pAssembly, second.get());
+  EXPECT_EQ(owner->C().pAssembly, second);
   EXPECT_EQ(owner->C().nFrame, 10);
   for (int t : {-1, 10, 11}) EXPECT_EQ(owner->AnimSetTrigger(t, 30, 5, 0), 0) << t;
   EXPECT_EQ(owner->AnimSetTrigger(9, 40, 5, 6), 1);
