@@ -21,6 +21,9 @@
 #include "platform/platform.h"
 #include "processes/CameraTracks.h"
 #include "processes/ProcessPools.h"
+#include "processes/AnimAdvance.h"
+#include "world/AnimController.h"
+#include "world/AnimLibrary.h"
 #include "world/Camera.h"
 #include "world/Sceneman.h"
 #include "world/Surface.h"
@@ -64,6 +67,42 @@ inline void UseDataFolders(const std::string& data) {
   GameApp.PlansFolder.Format("%sPlans", root);
   GameApp.SoundsFolder.Format("%sSounds", root);
   GameApp.TexturesFolder.Format("%sTextures", root);
+}
+
+// The game's animation library over the data folder, as set-up makes it before the match loads; given
+// back at the end. Nothing is made when one exists already.
+class UseAnimLibrary {
+ public:
+  UseAnimLibrary() {
+    if (pAnimLibrary) return;
+    own_ = pAnimLibrary = new CAnimLibrary();
+    pAnimLibrary->LoadAssemblies("animdata\\AnimAssm.txt");
+  }
+  ~UseAnimLibrary() {
+    if (!own_) return;
+    own_->Release();
+    delete own_;
+    pAnimLibrary = nullptr;
+  }
+  UseAnimLibrary(const UseAnimLibrary&) = delete;
+  UseAnimLibrary& operator=(const UseAnimLibrary&) = delete;
+
+ private:
+  CAnimLibrary* own_ = nullptr;
+};
+
+// Plays assembly number n on the model from the animation-advance process on its agenda, which an
+// animated model's behaviour would give it; false when there is no such assembly or no process.
+inline bool PlayAssembly(CModel* model, int n) {
+  if (!model || !model->AnimSet(n, 0.0f, 0)) return false;
+  for (CProcess* p = model->GetAgenda(); p; p = p->pNext)
+    if (p->nType == 14) return true;
+  CProcessPool* pool = ProcessPoolTable[14];
+  CProcess* advance = pool ? pool->Acquire() : nullptr;
+  if (!advance) return false;
+  advance->Init(model, nullptr);
+  advance->Attach();
+  return true;
 }
 
 // An 8-bit frame in the palette manager's colours (0x00RRGGBB), as the PNG writer takes it; empty
@@ -128,6 +167,7 @@ class MatchView {
     pGPalette = new CGPalette();
     hDisplayPalette = pGPalette->CreatePalette(3);  // the frame is cleared to the colour nearest grey
     pModelDatabase = new CModelDatabase();
+    animations_ = std::make_unique<UseAnimLibrary>();  // as set-up makes it, before the match
     scene_ = std::make_unique<Sceneman>();  // once the folders are set: it reads the team catalogue
     pSceneman = scene_.get();
     if (!scene_->LoadGameConfig("game.cfg")) return Fail(error, "the match configuration did not load");
@@ -191,6 +231,7 @@ class MatchView {
     return false;
   }
 
+  std::unique_ptr<UseAnimLibrary> animations_;
   std::unique_ptr<Sceneman> scene_;
   std::vector<std::uint8_t> frame_;
   int frames_ = 0;

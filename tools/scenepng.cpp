@@ -1,11 +1,12 @@
 // scenepng.cpp: pictures drawn by the software renderer from the generated data.
 //   scenepng DATA_FOLDER OUT.png [WIDTH HEIGHT]
 //     the arena scene (the drome, six dromers, the Rok and the goals) from a fixed main camera.
-//   scenepng --frames N [--camera track|watch|trajectory] [--skate] DATA_FOLDER OUT_FOLDER
+//   scenepng --frames N [--camera track|watch|trajectory] [--skate] [--anim ASSEMBLY] DATA_FOLDER OUT_FOLDER
 //     a match loaded from the data folder as the game loads it, run N frames on the headless clock,
 //     each frame as the main camera shows it written as OUT_FOLDER/frame-NNNNNN.png. The camera
 //     tracks the controlled dromer (track), looks past it at the Rok (watch) or slides beside the arena
-//     watching the Rok (trajectory); --skate makes the controlled dromer skate a loop.
+//     watching the Rok (trajectory); --skate makes the controlled dromer skate a loop; --anim plays that
+//     animation assembly (an AA_ name of AnimAssm.txt) on it, again each time it ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: scenepng DATA_FOLDER OUT.png [WIDTH HEIGHT]\n"
-               "       scenepng --frames N [--camera track|watch|trajectory] [--skate] DATA_FOLDER OUT_FOLDER\n");
+               "       scenepng --frames N [--camera track|watch|trajectory] [--skate] [--anim ASSEMBLY] DATA_FOLDER "
+               "OUT_FOLDER\n");
   return 2;
 }
 
@@ -45,7 +47,7 @@ int DrawArena(const char* data, const char* out, int width, int height) {
   return 0;
 }
 
-int ShowMatch(const char* data, const char* out, int frames, CameraWatching kind, bool skate) {
+int ShowMatch(const char* data, const char* out, int frames, CameraWatching kind, bool skate, const char* anim) {
   std::error_code made;
   std::filesystem::create_directories(out, made);
   if (made) {
@@ -58,8 +60,19 @@ int ShowMatch(const char* data, const char* out, int frames, CameraWatching kind
     std::fprintf(stderr, "scenepng: %s\n", error.c_str());
     return 1;
   }
+  CModel* dromer = view.Scene().GetModel(view.Scene().nControlledId);
+  const int assembly = anim && pAnimLibrary ? pAnimLibrary->FindAssemblyIndex(anim) : -1;
+  if (anim && assembly < 0) {
+    std::fprintf(stderr, "scenepng: no animation assembly %s in AnimAssm.txt\n", anim);
+    return 1;
+  }
   for (int n = 1; n <= frames; ++n) {
     if (skate) view.SkateControlledDromer();
+    if (anim && dromer && dromer->pAnimController && dromer->pAnimController->GetState() == 0 &&
+        !PlayAssembly(dromer, assembly)) {
+      std::fprintf(stderr, "scenepng: %s does not play on the controlled dromer\n", anim);
+      return 1;
+    }
     view.Frame();
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06d.png", n);
@@ -85,10 +98,13 @@ int main(int argc, char** argv) {
     }
     CameraWatching kind = CameraWatching::Track;
     bool skate = false;
+    const char* anim = nullptr;
     int at = 3;
     for (; at < argc - 2; ++at) {
       if (std::strcmp(argv[at], "--skate") == 0) {
         skate = true;
+      } else if (std::strcmp(argv[at], "--anim") == 0 && at + 1 < argc - 2) {
+        anim = argv[++at];
       } else if (std::strcmp(argv[at], "--camera") == 0 && at + 1 < argc - 2) {
         const char* name = argv[++at];
         if (std::strcmp(name, "track") == 0) {
@@ -107,7 +123,7 @@ int main(int argc, char** argv) {
     }
     if (at != argc - 2) return Usage();
     platform::StartHeadless();
-    int status = ShowMatch(argv[argc - 2], argv[argc - 1], static_cast<int>(frames), kind, skate);
+    int status = ShowMatch(argv[argc - 2], argv[argc - 1], static_cast<int>(frames), kind, skate, anim);
     platform::Stop();
     return status;
   }

@@ -183,6 +183,7 @@ class MatchFixture {
     CRefString saved_[kFolders];
   };
   DataFolders folders_;  // before the scene manager, which reads the catalogue when it is made
+  UseAnimLibrary animations_;  // the data folder's, as set-up makes it before the match
 
  public:
   Sceneman scene;
