@@ -82,8 +82,10 @@ class core_Setup : public ::testing::Test {
     SetupSteps = gReal;
     Splash = SplashState{};
     gTimerAnswer = 77;
+    savedRoot_ = GameApp.DataRoot;
   }
   void TearDown() override {
+    GameApp.DataRoot = savedRoot_;  // some tests name a root of their own
     if (Splash.uTimer) timeKillEvent(Splash.uTimer);
     if (Splash.hPalette) DeleteObject(Splash.hPalette);
     Splash = SplashState{};
@@ -93,6 +95,9 @@ class core_Setup : public ::testing::Test {
     bDirect3D = 0;
     bNoSoundFx = 0;
   }
+
+ private:
+  CRefString savedRoot_;
 };
 
 // Every call InitApplication makes, recorded and answered without side effects.
