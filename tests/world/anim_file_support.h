@@ -14,9 +14,13 @@
 #include "assetlib/assetlib.h"
 #include "core/GameApp.h"
 #include "core/temp_folder.h"
+#include "world/config_support.h"  // FatalReport, ThrowOnFatal
 #include "platform/platform.h"
 
 namespace animtest {
+
+using ::FatalReport;
+using ::ThrowOnFatal;
 
 using assetlib::Bytes;
 
@@ -88,9 +92,6 @@ inline Bytes QmaFile(const QmaAnimation& a) {
   }
   return out;
 }
-
-struct FatalReport {};
-inline void ThrowOnFatal() { throw FatalReport{}; }
 
 // A data root in a fresh folder with its AnimData folder; fatal reports throw FatalReport.
 class AnimFixture : public ::testing::Test {
