@@ -3,11 +3,15 @@
 #include "ai/Plan.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "ai/Behavior.h"
 #include "ai/InteractorPools.h"
 #include "ai/PlanCompiler.h"
 #include "ai/PlanTables.h"
+#include "core/GameApp.h"
 #include "world/Model.h"
 
 namespace {
@@ -302,6 +306,25 @@ ArgResolver ArgResolverTable[kArgResolverCount] = {};
 ValueResolver ValueResolverTable[kValueResolverCount] = {};
 
 // The primitives' entries are filled as the primitives come; the interactor pools are made here.
+namespace {
+
+// What has been reported already: the plan, the word and what it should have named.
+std::set<std::tuple<const CPlanInstance*, std::uint32_t, std::string>>& ReportedWords() {
+  static std::set<std::tuple<const CPlanInstance*, std::uint32_t, std::string>> reported;
+  return reported;
+}
+
+}  // namespace
+
+bool ReportBadPlanWord(const CPlanInstance* plan, std::uint32_t word, const char* what) {
+  const char* text = what ? what : "";
+  if (!ReportedWords().emplace(plan, word, text).second) return false;
+  PrintMessage(&GameApp, "Plan %s: %s %u", plan && plan->pName ? plan->pName : "", text, word);
+  return true;
+}
+
+void ForgetBadPlanWords() { ReportedWords().clear(); }
+
 void InitPlanPrimitives() { CreateInteractorPools(); }
 // The resolvers' entries are filled as the resolvers come.
 void InitPlanResolvers() {}

@@ -109,6 +109,13 @@ std::int32_t PackMessageEvent(int kind, int sender, int choice);
 void UnpackMessageEvent(std::int32_t code, int* kind, int* sender, int* third);
 void UnpackInteractorEvent(std::int32_t code, int* number, int* ownSlot, int* otherSlot, int* choice);
 
+// A plan word that names nothing where it is used (a resolver, process type, reference point, object,
+// collision object, local real or interactor, rating, trigger or assembly out of range): shown once per
+// plan and word, as "Plan %s: <what> %u" with the plan's name; the caller then does nothing or takes
+// "none". True the first time, when the message was shown.
+bool ReportBadPlanWord(const CPlanInstance* plan, std::uint32_t word, const char* what);
+void ForgetBadPlanWords();  // with the plans, at tear-down
+
 // The plan system's pools and tables, set up once per match set-up and freed at tear-down.
 void CreateBehaviorPools();
 void InitPlanPrimitives();

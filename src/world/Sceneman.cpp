@@ -100,6 +100,7 @@ void Sceneman::Destroy() {
   DestroyBehaviorPools();
   DestroyProcessPools();
   DestroyInteractorPools();
+  ForgetBadPlanWords();  // a plan of the next match may sit where one of these was
   pGauntlet.reset();
   pTeamCatalog.reset();  // freed with the ladder, not left to the process's end
 }
