@@ -79,15 +79,23 @@ void LoadKey(const assetlib::QmaTrack& t, int n, CTransform& local) {
   }
 }
 
+// World = translation x azimuth x the record's rotations (z, x, y), as the game's model builds it from
+// its orientation and tBase; then down the part tree.
 void Place(CModel* model, CModComp* comps, Vec3 at, float azimuthDegrees) {
-  const float az = azimuthDegrees * 0.017453292f;
+  const CModelRecord& record = *model->pModelEntry->pRecord;
+  const float az = azimuthDegrees * 0.017453292f + record.fRotZ;
   CTransform world;
   world.aZAngle[0] = std::cos(az);
   world.aZAngle[1] = std::sin(az);
   world.RotateZ();
+  world.aXAngle[0] = std::cos(record.fRotX);
+  world.aXAngle[1] = std::sin(record.fRotX);
+  world.RotateX();
+  world.aYAngle[0] = std::cos(record.fRotY);
+  world.aYAngle[1] = std::sin(record.fRotY);
+  world.RotateY();
   world.SetTranslation(at.x, at.y, at.z);
   comps[0].UpdateTransforms(0, world);
-  (void)model;
 }
 
 int Draw(const std::string& data, const char* out, const std::vector<std::string>& poses) {

@@ -3,11 +3,13 @@
 // degrees about x, y and z (applied z, then y, then x onto the identity, as the game's reader builds
 // the rotation), and a lift of the body off the ice.
 //
-// The skeleton is the model generator's dromer: y forward, z up, x right, each part's origin at its
-// joint. Track i drives part i. The pelvis (track 0) only ever turns about z and carries the pelvis
-// height as its z translation with x and y at 0: the dromer moves by its physics, never by its
-// animation, so root motion has no horizontal part, and with the pelvis upright at every segment end
-// the height that root motion pushes along the pelvis's z falls back along the surface normal.
+// The skeleton is the model generator's dromer, described as modelgen describes it: y forward, z up,
+// x right, each part's origin at its joint. Track i drives part i. The files hold it in the model
+// files' frame (dromerframe.h: y up, facing -z): every joint offset, rotation and translation is
+// written through that axis change. The pelvis (track 0) only ever turns about the vertical and
+// carries the pelvis height as its local y with x and z at 0: the dromer moves by its physics, never
+// by its animation, so root motion, which takes the root's local x and z as motion across the ice and
+// keeps its y, leaves the dromer where it is at the key's pelvis height.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "assetlib/AnimWriter.h"
+#include "dromerframe.h"
 
 namespace animtable {
 
@@ -33,7 +36,7 @@ struct Joint {
   int parent;
   Vec3 offset;
 };
-// As modelgen builds the dromer (a test compares them with the generated model).
+// As modelgen describes the dromer (a test compares them, through the axis change, with the generated model).
 inline constexpr float kHipHeight = 2.45f;
 inline constexpr std::array<Joint, kParts> kSkeleton = {{
     {-1, {0, 0, kHipHeight}},     {kPelvis, {0, 0, 0.2f}},      {kTorso, {0.85f, 0, 1.15f}},  {kRUpperArm, {0, 0, -0.75f}},
@@ -392,10 +395,21 @@ inline Mat3 Axis(char axis, float degrees) {
   }
   return m;
 }
-// The rotation of a triple as the reader makes it: the third angle first onto the identity.
-inline Mat3 EulerMatrix(Vec3 deg) { return Mul(Mul(Axis('z', deg.z), Axis('y', deg.y)), Axis('x', deg.x)); }
+// The rotation of a triple about the given axes (first to third angle) as the reader makes it: the
+// third angle first onto the identity; a letter other than x, y or z turns nothing.
+inline Mat3 EulerMatrix(const std::array<char, 3>& axes, Vec3 deg) {
+  const float angle[3] = {deg.x, deg.y, deg.z};
+  Mat3 m = Identity();
+  for (int i = 2; i >= 0; --i) {
+    const char a = axes[static_cast<std::size_t>(i)];
+    if (a == 'x' || a == 'y' || a == 'z') m = Mul(m, Axis(a, angle[i]));
+  }
+  return m;
+}
+// The rotation of a described triple: about x, y and z.
+inline Mat3 EulerMatrix(Vec3 deg) { return EulerMatrix({'x', 'y', 'z'}, deg); }
 
-// Each part's rotation and joint position in the dromer's frame for a pose, the pelvis at (0, 0, h).
+// Each part's rotation and joint position in the described frame for a pose, the pelvis at (0, 0, h).
 struct Skeleton {
   std::array<Mat3, kParts> rotation;
   std::array<Vec3, kParts> origin;
@@ -425,18 +439,21 @@ inline Skeleton Solve(const Pose& p, float pelvisHeight) {
     }
   return s;
 }
-// The points that can touch the ice: blade ends, knees, the pelvis's underside, hands and head.
+// The points that can touch the ice, in their part's frame: blade ends, knees, the pelvis's
+// underside, hands and head.
+struct ContactPoint {
+  int part;
+  Vec3 at;
+};
+inline constexpr ContactPoint kContactPoints[] = {
+    {kLSkate, {0, -0.32f, -0.5f}},      {kLSkate, {0, 0.58f, -0.5f}},      {kRSkate, {0, -0.32f, -0.5f}},
+    {kRSkate, {0, 0.58f, -0.5f}},       {kLShin, {0, 0.19f, 0}},           {kRShin, {0, 0.19f, 0}},
+    {kPelvis, {-0.55f, -0.35f, -0.3f}}, {kPelvis, {0.55f, -0.35f, -0.3f}}, {kPelvis, {-0.55f, 0.35f, -0.3f}},
+    {kPelvis, {0.55f, 0.35f, -0.3f}},   {kLHand, {0, 0, -0.3f}},           {kRHand, {0, 0.6f, 0}},
+    {kHead, {0, 0, 0.8f}}};
 inline float LowestPoint(const Skeleton& s) {
-  struct Point {
-    int part;
-    Vec3 at;
-  } const points[] = {{kLSkate, {0, -0.32f, -0.5f}}, {kLSkate, {0, 0.58f, -0.5f}}, {kRSkate, {0, -0.32f, -0.5f}},
-                      {kRSkate, {0, 0.58f, -0.5f}},  {kLShin, {0, 0.19f, 0}},       {kRShin, {0, 0.19f, 0}},
-                      {kPelvis, {-0.55f, -0.35f, -0.3f}}, {kPelvis, {0.55f, -0.35f, -0.3f}}, {kPelvis, {-0.55f, 0.35f, -0.3f}},
-                      {kPelvis, {0.55f, 0.35f, -0.3f}}, {kLHand, {0, 0, -0.3f}},    {kRHand, {0, 0.6f, 0}},
-                      {kHead, {0, 0, 0.8f}}};
   float lowest = 1e9f;
-  for (const Point& q : points) {
+  for (const ContactPoint& q : kContactPoints) {
     const auto i = static_cast<std::size_t>(q.part);
     const Vec3 v = Apply(s.rotation[i], q.at);
     lowest = std::min(lowest, s.origin[i].z + v.z);
@@ -446,8 +463,19 @@ inline float LowestPoint(const Skeleton& s) {
 // The pelvis height that puts the pose's lowest point on the ice, plus its lift.
 inline float PelvisHeight(const Pose& p) { return -LowestPoint(Solve(p, 0.0f)) + p.lift; }
 
-// The animation file of a definition: track 0 keyed translations and rotations, the others the joint
-// offset and a rotation per key.
+// The pose of key frame f as the file holds it.
+inline Pose KeyPose(const AnimDef& def, int f) {
+  Pose p = def.pose(f);
+  p.angle[kPelvis].x = p.angle[kPelvis].y = 0;  // the pelvis stays upright: see the head of this file
+  // Rounded to a thousandth of a degree so that the files do not hang on the last bit of a sine.
+  for (Vec3& a : p.angle) a = {std::round(a.x * 1000) / 1000, std::round(a.y * 1000) / 1000, std::round(a.z * 1000) / 1000};
+  return p;
+}
+// Its pelvis height, to a ten-thousandth.
+inline float KeyHeight(const Pose& p) { return std::round(PelvisHeight(p) * 10000) / 10000; }
+
+// The animation file of a definition, in the files' frame: track 0 keyed translations (the pelvis
+// height as local y) and rotations, the others the joint offset and a rotation per key.
 inline assetlib::QmaAnimation Build(const AnimDef& def) {
   assetlib::QmaAnimation out;
   out.name = def.file;
@@ -458,17 +486,15 @@ inline assetlib::QmaAnimation Build(const AnimDef& def) {
     assetlib::QmaTrack& t = out.tracks[static_cast<std::size_t>(i)];
     t.partWord = static_cast<std::int16_t>(i);
     t.secondWord = static_cast<std::int16_t>(kSkeleton[static_cast<std::size_t>(i)].parent);
+    t.axes = dromerframe::kEulerAxes;
     t.format = i == kPelvis ? assetlib::kQmaKeyed : assetlib::kQmaOneTranslation;
-    if (i != kPelvis) t.translations.push_back(kSkeleton[static_cast<std::size_t>(i)].offset);
+    if (i != kPelvis) t.translations.push_back(dromerframe::ToFile(kSkeleton[static_cast<std::size_t>(i)].offset));
   }
   for (int f = 0; f < def.keys; ++f) {
-    Pose p = def.pose(f);
-    p.angle[kPelvis].x = p.angle[kPelvis].y = 0;  // the pelvis stays upright: see the head of this file
-    // Rounded to a thousandth of a degree so that the files do not hang on the last bit of a sine.
-    for (Vec3& a : p.angle) a = {std::round(a.x * 1000) / 1000, std::round(a.y * 1000) / 1000, std::round(a.z * 1000) / 1000};
-    const float h = std::round(PelvisHeight(p) * 10000) / 10000;
-    out.tracks[kPelvis].translations.push_back({0, 0, h});
-    for (int i = 0; i < kParts; ++i) out.tracks[static_cast<std::size_t>(i)].eulers.push_back(p.angle[static_cast<std::size_t>(i)]);
+    const Pose p = KeyPose(def, f);
+    out.tracks[kPelvis].translations.push_back(dromerframe::ToFile({0, 0, KeyHeight(p)}));
+    for (int i = 0; i < kParts; ++i)
+      out.tracks[static_cast<std::size_t>(i)].eulers.push_back(dromerframe::EulerToFile(p.angle[static_cast<std::size_t>(i)]));
   }
   return out;
 }

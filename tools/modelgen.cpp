@@ -19,6 +19,7 @@
 
 #include "assetlib/ModelWriter.h"
 #include "basepalette.h"
+#include "dromerframe.h"
 #include "teamtable.h"
 #include "platform/platform.h"
 
@@ -282,8 +283,9 @@ ModelMaterials TeamList(const std::string& file) {
                      Mat("quad", kOrange, 0.4f, 0.6f, 0.15f)});
 }
 
-// The skater's skeleton: y forward, z up, x right; each part's origin is its joint. The hand (9)
-// holds the Rok, the right skate (15) carries what sticks to a skater.
+// The skater's skeleton, described with y forward, z up, x right and written in the files' frame
+// (dromerframe.h: y up, facing -z); each part's origin is its joint. The hand (9) holds the Rok, the
+// right skate (15) carries what sticks to a skater.
 enum DromerPart {
   kPelvis = 0, kTorso = 1, kRUpperArm = 2, kRForearm = 3, kHead = 4, kLUpperArm = 5, kLForearm = 6, kLHand = 7,
   kNeck = 8, kRHand = 9, kLThigh = 10, kLShin = 11, kLSkate = 12, kRThigh = 13, kRShin = 14, kRSkate = 15,
@@ -307,6 +309,8 @@ std::vector<PartSpec> DromerParts() {
     const int n = lod == 0 ? 6 : 4;  // sides of the limbs
     const float ph = lod == 0 ? 0.0f : Fl(kPi / 4);
     std::vector<Mesh> m(kDromerParts);
+    for (Mesh& part : m)
+      part.SetFrame(dromerframe::ToFile({1, 0, 0}), dromerframe::ToFile({0, 1, 0}), dromerframe::ToFile({0, 0, 1}), {0, 0, 0});
     Box(m[kPelvis], {-0.55f, -0.35f, -0.3f}, {0.55f, 0.35f, 0.25f}, kTrim);
     // The torso widens to the shoulders: a box frustum with a stripe band across the chest.
     {
@@ -359,18 +363,18 @@ std::vector<PartSpec> DromerParts() {
     }
     for (int i = 0; i < kDromerParts; ++i) {
       parts[i].parent = joints[i].parent;
-      parts[i].offset = joints[i].offset;
+      parts[i].offset = dromerframe::ToFile(joints[i].offset);
       parts[i].lods.push_back(m[i]);
     }
   }
   return parts;
 }
 
-// The skater's shadow: an octagon under the hips and a quad under each blade.
+// The skater's shadow: an octagon under the hips and a quad under each blade, in the files' frame.
 assetlib::ModelShadow DromerShadow() {
   assetlib::ModelShadow s;
   auto vertex = [&s](Vec3 v, int link) {
-    s.vertices.push_back(v);
+    s.vertices.push_back(dromerframe::ToFile(v));
     s.links.push_back(static_cast<std::int16_t>(link));
     return static_cast<std::int16_t>(s.vertices.size() - 1);
   };
@@ -378,7 +382,7 @@ assetlib::ModelShadow DromerShadow() {
     ModelPolygon p;
     p.indices = std::move(idx);
     p.material = kShadowM;
-    p.normal = {0, 0, 1};
+    p.normal = dromerframe::ToFile({0, 0, 1});
     s.polygons.push_back(p);
   };
   std::int16_t o[8];
@@ -400,6 +404,7 @@ assetlib::ModelShadow DromerShadow() {
 ModelSpec Dromer() {
   ModelSpec m;
   m.name = "dromer";
+  m.rotation = dromerframe::kRecordRotation;
   m.parts = DromerParts();
   m.lodCount = 2;
   m.lodDistances = {0, 110, 0, 0, 0};
@@ -423,6 +428,7 @@ ModelSpec Goalie() {
 ModelSpec BodyPart(const std::string& name, ModelMaterials list) {
   ModelSpec m;
   m.name = name;
+  m.rotation = dromerframe::kRecordRotation;
   m.parts = DromerParts();
   m.lodCount = 2;
   m.lodDistances = {0, 110, 0, 0, 0};

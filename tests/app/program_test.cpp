@@ -277,7 +277,7 @@ TEST_F(BrokenDataTest, EachBrokenFileEndsWithItsMessage) {
 }
 
 TEST_F(BrokenDataTest, DamagedButReadableFilesStillPlay) {
-  const std::string body = "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 0.0 1.0\n";
+  const std::string body = "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 1.0 0.0\n";
   struct Case {
     const char* name;
     std::function<void(const fs::path& data)> damage;

@@ -1,7 +1,9 @@
 // The animation data: the assembly file keeps the rules both of its readers rely on, every animation
 // it names is generated and reads back, the plan compiler and the animation library number the
 // assemblies alike, the four animation lists name its assemblies, and the generated poses stand on the
-// ice, loop and hand over without a jump, and give root motion nothing to move the dromer by.
+// ice, loop and hand over without a jump, and give root motion nothing to move the dromer by; and the
+// shipped skaters, loaded as the game loads them, stand in the world as described and keep their
+// place and pelvis height through the game's root motion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,12 +23,20 @@
 #include "ai/PlanCompiler.h"
 #include "animtable.h"
 #include "assetlib/AnimWriter.h"
+#include "dromerframe.h"
 #include "core/DBFile.h"
 #include "core/temp_folder.h"
+#include "graphics/ModComp.h"
 #include "graphics/model_support.h"
+#include "support/match_fixture.h"
 #include "tools/tool_support.h"
 #include "world/AnimLibrary.h"
 #include "world/AssemblyFile.h"
+#include "world/BoundBubble.h"
+#include "world/Collision.h"
+#include "world/Surface.h"
+#include "world/SurfaceMotion.h"
+#include "world/config_support.h"
 
 namespace {
 
@@ -187,9 +197,12 @@ Loaded LoadAnimation(const std::string& name) {
   return l;
 }
 
-// The angle in degrees between the rotations of two Euler triples.
-float AngleBetween(assetlib::Vec3 a, assetlib::Vec3 b) {
-  const animtable::Mat3 ra = animtable::EulerMatrix(a), rb = animtable::EulerMatrix(b);
+// A key's rotation of a track, as the game's reader builds it from the track's axis letters.
+animtable::Mat3 KeyRotation(const assetlib::QmaTrack& t, int key) {
+  return animtable::EulerMatrix(t.axes, t.eulers[static_cast<std::size_t>(key)]);
+}
+// The angle in degrees between two rotations.
+float AngleBetween(const animtable::Mat3& ra, const animtable::Mat3& rb) {
   float trace = 0;
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) trace += ra.m[k][i] * rb.m[k][i];
@@ -199,13 +212,43 @@ float AngleBetween(assetlib::Vec3 a, assetlib::Vec3 b) {
 float PoseDistance(const assetlib::QmaAnimation& a, int j, const assetlib::QmaAnimation& b, int k) {
   float most = 0;
   for (std::size_t i = 0; i < a.tracks.size() && i < b.tracks.size(); ++i)
-    most = std::max(most, AngleBetween(a.tracks[i].eulers[static_cast<std::size_t>(j)], b.tracks[i].eulers[static_cast<std::size_t>(k)]));
+    most = std::max(most, AngleBetween(KeyRotation(a.tracks[i], j), KeyRotation(b.tracks[i], k)));
   return most;
 }
-animtable::Pose PoseOf(const assetlib::QmaAnimation& a, int key) {
-  animtable::Pose p;
-  for (std::size_t i = 0; i < a.tracks.size() && i < p.angle.size(); ++i) p.angle[i] = a.tracks[i].eulers[static_cast<std::size_t>(key)];
-  return p;
+// The skeleton of a key as the file alone gives it, in the file's frame: each track's rotation, its
+// joint offset (the keyed translation of track 0), its parent from the track's second word.
+animtable::Skeleton FileSkeleton(const assetlib::QmaAnimation& a, int key) {
+  animtable::Skeleton s{};
+  std::vector<bool> done(a.tracks.size(), false);
+  for (std::size_t placed = 0, pass = 0; placed < a.tracks.size() && pass <= a.tracks.size(); ++pass)
+    for (std::size_t i = 0; i < a.tracks.size() && i < s.rotation.size(); ++i) {
+      const assetlib::QmaTrack& t = a.tracks[i];
+      const int parent = t.secondWord;
+      if (done[i] || (parent >= 0 && !done[static_cast<std::size_t>(parent)])) continue;
+      const animtable::Mat3 local = KeyRotation(t, key);
+      const assetlib::Vec3 offset = t.translations[t.format == assetlib::kQmaKeyed ? static_cast<std::size_t>(key) : 0];
+      if (parent < 0) {
+        s.rotation[i] = local;
+        s.origin[i] = offset;
+      } else {
+        const auto up = static_cast<std::size_t>(parent);
+        s.rotation[i] = animtable::Mul(s.rotation[up], local);
+        const assetlib::Vec3 o = animtable::Apply(s.rotation[up], offset);
+        s.origin[i] = {s.origin[up].x + o.x, s.origin[up].y + o.y, s.origin[up].z + o.z};
+      }
+      done[i] = true;
+      ++placed;
+    }
+  return s;
+}
+// The height above the ice (the file's y) of the lowest point that can touch it.
+float LowestFileHeight(const animtable::Skeleton& s) {
+  float lowest = 1e9f;
+  for (const animtable::ContactPoint& q : animtable::kContactPoints) {
+    const auto i = static_cast<std::size_t>(q.part);
+    lowest = std::min(lowest, s.origin[i].y + animtable::Apply(s.rotation[i], dromerframe::ToFile(q.at)).y);
+  }
+  return lowest;
 }
 
 TEST(tools_AnimData, TheAssemblyFileKeepsTheRulesOfBothItsReaders) {
@@ -368,18 +411,29 @@ TEST(tools_AnimData, TheGeneratorWritesTheSameBytesOnEveryRun) {
 
 class tools_AnimSkeleton : public modeltest::ModelFolderTest {};
 
-TEST_F(tools_AnimSkeleton, TheAnimatedSkeletonIsTheGeneratedDromers) {
+// The skeleton the animations describe is the generated skater's, through the axis change into the
+// files' frame, and the record's rotation turns that frame back: its y up onto z, its -z onto y.
+TEST_F(tools_AnimSkeleton, TheAnimatedSkeletonIsTheGeneratedSkatersInTheFilesFrame) {
   GameApp.ModelsFolder = (kData.string() + "/Models\\Mdlshd").c_str();
-  for (const char* model : {"dromer", "goalie"}) {
+  for (const char* model : {"dromer", "goalie", "twhead", "vmlegs"}) {
     SCOPED_TRACE(model);
     CModelEntry* entry = db.LoadModel(model);
     ASSERT_NE(entry, nullptr);
     const CModelRecord& record = *entry->pRecord;
+    EXPECT_FLOAT_EQ(record.fRotX, 90.0f * 0.017453292f);
+    EXPECT_EQ(record.fRotY, 0.0f);
+    EXPECT_EQ(record.fRotZ, 0.0f);
     ASSERT_EQ(record.PartCount(), animtable::kParts);
     for (int i = 0; i < animtable::kParts; ++i) {
       const animtable::Joint& j = animtable::kSkeleton[static_cast<std::size_t>(i)];
+      const assetlib::Vec3 file = dromerframe::ToFile(j.offset);
       const Vec3& o = record.aParts[static_cast<std::size_t>(i)].vOffset;
-      EXPECT_TRUE(o.x == j.offset.x && o.y == j.offset.y && o.z == j.offset.z) << "part " << i;
+      EXPECT_TRUE(o.x == file.x && o.y == file.y && o.z == file.z) << "part " << i;
+      // Turned by the record's x rotation, the offset is the described one.
+      const float c = std::cos(record.fRotX), sn = std::sin(record.fRotX);
+      EXPECT_NEAR(o.x, j.offset.x, 1e-6f) << "part " << i;
+      EXPECT_NEAR(c * o.y - sn * o.z, j.offset.y, 1e-6f) << "part " << i;
+      EXPECT_NEAR(sn * o.y + c * o.z, j.offset.z, 1e-6f) << "part " << i;
       for (int k = 0; k < animtable::kParts; ++k) {
         const auto& links = record.aParts[static_cast<std::size_t>(i)].aChildLinks;
         const bool linked = std::find(links.begin(), links.end(), k) != links.end();
@@ -389,24 +443,35 @@ TEST_F(tools_AnimSkeleton, TheAnimatedSkeletonIsTheGeneratedDromers) {
   }
 }
 
+// Root motion takes the root's local x and z as motion across the ice and keeps its y: every key has
+// x and z at 0 and the pelvis height as y, and the pose the file gives (in its own frame, y up)
+// stands on the ice at its first key and reaches under it at none. Every other track holds its
+// part's offset, as the generated skater has it.
 TEST(tools_AnimData, PosesStandOnTheIceAndRootMotionLeavesTheDromerWhereItIs) {
   for (const animtable::AnimDef& def : animtable::Animations()) {
     SCOPED_TRACE(def.file);
     const Loaded l = LoadAnimation(def.file);
     ASSERT_TRUE(l.ok) << l.error;
+    ASSERT_EQ(l.animation.tracks.size(), static_cast<std::size_t>(animtable::kParts));
     const assetlib::QmaTrack& root = l.animation.tracks[animtable::kPelvis];
     ASSERT_EQ(root.format, assetlib::kQmaKeyed);
+    for (int i = 1; i < animtable::kParts; ++i) {
+      const assetlib::QmaTrack& t = l.animation.tracks[static_cast<std::size_t>(i)];
+      ASSERT_EQ(t.format, assetlib::kQmaOneTranslation) << "track " << i;
+      const assetlib::Vec3 file = dromerframe::ToFile(animtable::kSkeleton[static_cast<std::size_t>(i)].offset);
+      EXPECT_TRUE(t.translations[0].x == file.x && t.translations[0].y == file.y && t.translations[0].z == file.z)
+          << "track " << i;
+    }
     float lowestFirst = 0;
     for (int k = 0; k < l.animation.keys; ++k) {
       const assetlib::Vec3 t = root.translations[static_cast<std::size_t>(k)];
-      const animtable::Mat3 r = animtable::EulerMatrix(root.eulers[static_cast<std::size_t>(k)]);
-      // Root motion moves the model by the root's x column times x and its z column times z,
-      // then back onto the surface along its normal: only a part across the ice moves it.
-      const float across[2] = {r.m[0][0] * t.x + r.m[0][2] * t.z, r.m[1][0] * t.x + r.m[1][2] * t.z};
-      EXPECT_NEAR(across[0], 0.0f, 1e-4f) << "key " << k;
-      EXPECT_NEAR(across[1], 0.0f, 1e-4f) << "key " << k;
-      EXPECT_EQ(t.y, 0.0f) << "key " << k;
-      const float lowest = animtable::LowestPoint(animtable::Solve(PoseOf(l.animation, k), t.z));
+      EXPECT_EQ(t.x, 0.0f) << "key " << k;
+      EXPECT_EQ(t.z, 0.0f) << "key " << k;
+      EXPECT_GT(t.y, 0.5f) << "key " << k << ": the pelvis is its height above the ice";
+      // The pelvis turns only about the vertical, the file's y.
+      const animtable::Mat3 r = KeyRotation(root, k);
+      EXPECT_NEAR(r.m[1][1], 1.0f, 1e-5f) << "key " << k;
+      const float lowest = LowestFileHeight(FileSkeleton(l.animation, k));
       EXPECT_GT(lowest, -1e-3f) << "key " << k << " reaches under the ice";
       if (k == 0) lowestFirst = lowest;
     }
@@ -456,6 +521,231 @@ TEST(tools_AnimPose, DrawsPosesAndRefusesAFrameTheAnimationLacks) {
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   for (const char* bad : {"skate_std:24", "skate_std:-1", "no_such_animation:0"})
     EXPECT_EQ(tooltest::RunTool("animpose", data + " " + tooltest::Quoted(png) + " " + bad + " 2>/dev/null"), 1) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+// Key k of an animation into the model's components as the game's reader builds a key: the rotation
+// from the track's triple and axis letters, the translation where the track keys one (the others keep
+// their part's offset).
+void LoadKey(CModel& model, const assetlib::QmaAnimation& a, int key) {
+  for (std::size_t i = 0; i < a.tracks.size() && i < static_cast<std::size_t>(model.nComponents); ++i) {
+    const assetlib::QmaTrack& t = a.tracks[i];
+    CTransform& local = model.pComponents[i].tLocal;
+    const animtable::Mat3 r = animtable::EulerMatrix(t.axes, t.eulers[static_cast<std::size_t>(key)]);
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) local.At(row, col) = r.m[row][col];
+    local.bIdentity = 0;
+    if (t.format == assetlib::kQmaKeyed) {
+      const assetlib::Vec3 v = t.translations[static_cast<std::size_t>(key)];
+      local.SetTranslation(v.x, v.y, v.z);
+    }
+  }
+}
+
+Vec3 Origin(const CTransform& t) { return {t.At(0, 3), t.At(1, 3), t.At(2, 3)}; }
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps) {
+  EXPECT_NEAR(a.x, b.x, eps) << "x";
+  EXPECT_NEAR(a.y, b.y, eps) << "y";
+  EXPECT_NEAR(a.z, b.z, eps) << "z";
+}
+
+// The skaters of a match of the shipped data: the dromer and goalie models and a body part, loaded as
+// the game loads them (the record's default orientation in tBase).
+class tools_ShippedSkaters : public ConfigTest {
+ protected:
+  static constexpr int kDromer = 0, kGoalie = 4, kBodyPart = 94;
+  static std::string ModelName(const CModel& m) { return m.pModelEntry ? m.pModelEntry->pRecord->szName : ""; }
+  // The model unturned (facing +y, up +z) at `at`, its transforms built.
+  static void Stand(CModel& model, Vec3 at) {
+    model.tOrient.Reset();
+    model.GetMotion()->vPosition = at;
+    model.UpdateTransforms();
+  }
+};
+
+// In the world the skaters stand as the generator describes them: each part where the described pose
+// puts its joint, turned as the pose turns it, for poses of several animations; and at rest every
+// component's vertices, the shadow's points and the team file's bubbles lie where they always have.
+TEST_F(tools_ShippedSkaters, StandInTheWorldAsTheirPosesDescribeThem) {
+  MatchFixture match;
+  ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+  const Vec3 at{3.0f, -20.0f, -104.0f};
+  std::map<std::string, const animtable::AnimDef*> defs;
+  const std::vector<animtable::AnimDef> all = animtable::Animations();
+  for (const animtable::AnimDef& d : all) defs[d.file] = &d;
+  const std::pair<const char*, int> poses[] = {{"skate_std", 0}, {"skate_std", 6}, {"throw", 14}, {"fall_back", 20},
+                                               {"jump_spin", 15}, {"check_hip", 10}, {"hit_spin", 12}};
+  // At rest, unturned at the origin: the boxes of each component's vertices (the finer level) and of
+  // the shadow's points by their carrier, as the skater has always filled them.
+  struct Box {
+    int part;
+    Vec3 lo, hi;
+  };
+  const Box rest[] = {
+      {0, {-0.550f, -0.350f, 2.150f}, {0.550f, 0.350f, 2.700f}},   {1, {-0.750f, -0.380f, 2.650f}, {0.750f, 0.380f, 3.950f}},
+      {2, {0.677f, -0.200f, 3.000f}, {1.023f, 0.200f, 3.900f}},    {3, {0.690f, -0.050f, 2.911f}, {1.010f, 0.720f, 3.189f}},
+      {4, {-0.342f, -0.380f, 4.180f}, {0.342f, 0.430f, 5.020f}},   {5, {-1.023f, -0.200f, 3.000f}, {-0.677f, 0.200f, 3.900f}},
+      {6, {-0.989f, -0.160f, 2.330f}, {-0.711f, 0.160f, 3.100f}},  {7, {-0.990f, -0.120f, 2.050f}, {-0.710f, 0.120f, 2.350f}},
+      {8, {-0.147f, -0.170f, 3.900f}, {0.147f, 0.170f, 4.250f}},   {9, {0.550f, 0.700f, 2.890f}, {1.150f, 1.320f, 3.230f}},
+      {10, {-0.517f, -0.250f, 1.330f}, {-0.083f, 0.250f, 2.400f}}, {11, {-0.465f, -0.190f, 0.500f}, {-0.135f, 0.190f, 1.370f}},
+      {12, {-0.470f, -0.320f, 0.000f}, {-0.130f, 0.580f, 0.520f}}, {13, {0.083f, -0.250f, 1.330f}, {0.517f, 0.250f, 2.400f}},
+      {14, {0.135f, -0.190f, 0.500f}, {0.465f, 0.190f, 1.370f}},   {15, {0.130f, -0.320f, 0.000f}, {0.470f, 0.580f, 0.520f}},
+  };
+  const Box shadow[] = {{0, {-0.831f, -0.693f, 2.450f}, {0.831f, 0.693f, 2.450f}},
+                        {12, {-0.450f, -0.350f, 0.000f}, {-0.150f, 0.600f, 0.000f}},
+                        {15, {0.150f, -0.350f, 0.000f}, {0.450f, 0.600f, 0.000f}}};
+  struct Extent {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    void Add(const Vec3& w) {
+      lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+      hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+    }
+    void Expect(const Box& box) const {
+      SCOPED_TRACE("part " + std::to_string(box.part));
+      ExpectNear(lo, box.lo, 1e-3f);
+      ExpectNear(hi, box.hi, 1e-3f);
+    }
+  };
+  for (int id : {kDromer, kGoalie, kBodyPart}) {
+    SCOPED_TRACE(id);
+    CModel* model = match.Model(id);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->nComponents, animtable::kParts);
+    Stand(*model, {0, 0, 0});
+    for (const Box& box : rest) {
+      const CModComp& c = model->pComponents[box.part];
+      ASSERT_NE(c.pComponent, nullptr);
+      Extent e;
+      for (const Vec3& v : c.pComponent->aVertices) e.Add(TransformPoint(c.tWorld, v));
+      e.Expect(box);
+    }
+  }
+  // The team file's bubbles, by radius, and the scoop's attach point ride where they always have:
+  // the model's 2 above the ice, the body's 1 above the hips, the scoop's point 1.2 ahead of the
+  // forearm's joint and 0.5 above it.
+  {
+    const struct {
+      float radius;
+      Vec3 centre;
+    } bubbles[] = {{4.0f, {0, 0, 2.0f}}, {2.0f, {0, 0, 3.45f}}, {14.0f, {0, 0, 0}}, {1.0f, {0.85f, 0, 3.05f}}};
+    const CModel& dromer = *match.Model(kDromer);
+    ASSERT_NE(dromer.pColObj, nullptr);
+    std::vector<const CBoundBubble*> all{dromer.pColObj};
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (int k = 0; k < all[i]->nSubCount; ++k) all.push_back(&all[i]->pSubBubbles[static_cast<std::size_t>(k)]);
+    int checked = 0, attached = 0;
+    for (const CBoundBubble* b : all) {
+      for (const auto& expected : bubbles) {
+        if (b->fRadius != expected.radius) continue;
+        SCOPED_TRACE("bubble of radius " + std::to_string(expected.radius));
+        Vec3 centre;
+        ExpectNear(b->GetWorldCentre(centre), expected.centre, 1e-3f);
+        ++checked;
+      }
+      if (b->pAttach && b->pAttach->pTransform) {
+        const float* p = b->pAttach->vPoint;
+        ExpectNear(TransformPoint(*b->pAttach->pTransform, Vec3{p[0], p[1], p[2]}), Vec3{0.85f, 1.2f, 3.55f}, 1e-3f);
+        ++attached;
+      }
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(bubbles)));
+    EXPECT_EQ(attached, 1);
+  }
+  {
+    const CModel& dromer = *match.Model(kDromer);
+    const CShadow& points = dromer.pModelEntry->pRecord->Shadow;
+    for (const Box& box : shadow) {
+      Extent e;
+      for (std::size_t k = 0; k < points.aVertices.size(); ++k)
+        if (points.aLinks[k] == box.part) e.Add(TransformPoint(dromer.pComponents[box.part].tWorld, points.aVertices[k]));
+      e.Expect(box);
+    }
+  }
+
+  for (const auto& [id, name] : {std::pair{kDromer, "dromer"}, std::pair{kGoalie, "goalie"}, std::pair{kBodyPart, "head"}}) {
+    CModel* model = match.Model(id);
+    ASSERT_NE(model, nullptr) << id;
+    ASSERT_TRUE(ModelName(*model).ends_with(name)) << ModelName(*model);
+    ASSERT_EQ(model->nComponents, animtable::kParts);
+    for (const auto& [file, key] : poses) {
+      SCOPED_TRACE(std::string(name) + " " + file + ":" + std::to_string(key));
+      const Loaded l = LoadAnimation(file);
+      ASSERT_TRUE(l.ok) << l.error;
+      LoadKey(*model, l.animation, key);
+      Stand(*model, at);
+      const animtable::Pose pose = animtable::KeyPose(*defs.at(file), key);
+      const animtable::Skeleton s = animtable::Solve(pose, animtable::KeyHeight(pose));
+      // A part's world matrix is the described rotation after the record's turn of the files' frame.
+      const CTransform& base = model->tBase;
+      for (int i = 0; i < animtable::kParts; ++i) {
+        const CTransform& w = model->pComponents[i].tWorld;
+        const auto at_i = static_cast<std::size_t>(i);
+        const Vec3 o = Origin(w);
+        EXPECT_NEAR(o.x, at.x + s.origin[at_i].x, 1e-3f) << "part " << i;
+        EXPECT_NEAR(o.y, at.y + s.origin[at_i].y, 1e-3f) << "part " << i;
+        EXPECT_NEAR(o.z, at.z + s.origin[at_i].z, 1e-3f) << "part " << i;
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 3; ++col) {
+            float described = 0;
+            for (int k = 0; k < 3; ++k) described += s.rotation[at_i].m[row][k] * base.At(k, col);
+            EXPECT_NEAR(w.At(row, col), described, 1e-4f) << "part " << i << " (" << row << ", " << col << ")";
+          }
+      }
+    }
+  }
+}
+
+// Root motion moves a model by its root's local x and z and keeps the root's y. On the shipped dromer
+// standing on the bowl, every key of every shipped animation, one after the other as segments hand
+// over, leaves it where it stands with its pelvis at the key's height above the ice.
+TEST_F(tools_ShippedSkaters, RootMotionKeepsTheDromerInPlaceAtThePelvisHeightOfEveryKey) {
+  MatchFixture match;
+  ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+  CModel& dromer = *match.Model(kDromer);
+  ASSERT_EQ(ModelName(dromer), "dromer");
+  // On the bowl's wall, upright to it and facing along it, as its skating behaviour stands it.
+  CSurfaceMotion& motion = *dromer.GetMotion();
+  motion.pSurface = &ArenaBowl();
+  motion.vPosition = {-30.0f, 60.0f, 0.0f};
+  motion.InitOnSurfaceB();
+  const Vec3 start = motion.vPosition;
+  const Vec3 up = motion.vNormal;
+  const Vec3 forward = motion.vFacing;
+  const Vec3 right = Vec3Cross(forward, up);
+  ASSERT_GT(start.z, ArenaBowl().HeightAt(0, 0));
+  ASSERT_NEAR(Vec3Dot(forward, up), 0.0f, 1e-5f);
+  CTransform& orient = dromer.tOrient;
+  for (int row = 0; row < 3; ++row) {
+    const float r[3] = {right.x, right.y, right.z}, f[3] = {forward.x, forward.y, forward.z}, u[3] = {up.x, up.y, up.z};
+    orient.At(row, 0) = r[row];
+    orient.At(row, 1) = f[row];
+    orient.At(row, 2) = u[row];
+  }
+  orient.bIdentity = 0;
+  for (const animtable::AnimDef& def : animtable::Animations()) {
+    const Loaded l = LoadAnimation(def.file);
+    ASSERT_TRUE(l.ok) << l.error;
+    for (int k = 0; k < l.animation.keys; ++k) {
+      SCOPED_TRACE(def.file + ":" + std::to_string(k));
+      LoadKey(dromer, l.animation, k);
+      dromer.UpdateTransforms();
+      const Vec3 before = motion.vPosition;
+      motion.ApplyRootMotion();
+      ExpectNear(motion.vPosition, before, 1e-4f);
+      const float h = animtable::KeyHeight(animtable::KeyPose(def, k));
+      const Vec3 root = dromer.pComponents[0].tLocal.vTranslation;
+      EXPECT_EQ(root.x, 0.0f);
+      EXPECT_EQ(root.y, h);
+      EXPECT_EQ(root.z, 0.0f);
+      dromer.UpdateTransforms();
+      ExpectNear(Origin(dromer.pComponents[0].tWorld), motion.vPosition + up * h, 1e-3f);
+    }
+  }
+  ExpectNear(motion.vPosition, start, 1e-3f);
 }
 
 }  // namespace

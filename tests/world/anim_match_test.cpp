@@ -66,4 +66,36 @@ TEST(world_AnimMatch, EveryShippedAssemblyPlaysOnADromerToItsEnd) {
   }
 }
 
+// Root motion at a segment change of a generated assembly keeps the dromer where it stands and its
+// pelvis at its height: the root's local y holds the height, and only its x and z would move the model.
+TEST(world_AnimMatch, ASegmentChangeKeepsTheDromersPlaceAndPelvisHeight) {
+  MatchFixture match;
+  ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+  CModel* dromer = match.Model(0);
+  ASSERT_NE(dromer, nullptr);
+  CAnimController* controller = dromer->pAnimController;
+  ASSERT_NE(controller, nullptr);
+  int changes = 0;
+  for (const char* name : {"AA_Jump", "AA_FallFwd", "AA_QuikDuck"}) {
+    SCOPED_TRACE(name);
+    const int n = pAnimLibrary->FindAssemblyIndex(name);
+    ASSERT_GE(n, 0);
+    ASSERT_GT(pAnimLibrary->GetAssembly(n)->nSegments, 1);
+    ASSERT_TRUE(PlayAssembly(dromer, n));
+    for (int frame = 0; frame < 200 && controller->GetState() != 0; ++frame) {
+      const int segment = controller->nSegmentIndex;
+      const Vec3 at = match.Motion(0)->vPosition;
+      match.Run(1);
+      if (controller->nSegmentIndex == segment || controller->GetState() == 0) continue;
+      ++changes;
+      const Vec3& root = dromer->pComponents[0].tLocal.vTranslation;
+      EXPECT_LT(Vec3Length(match.Motion(0)->vPosition - at), 1e-3f) << "segment " << controller->nSegmentIndex;
+      EXPECT_GT(root.y, 0.5f) << "the pelvis stays above the ice";
+      EXPECT_EQ(root.x, 0.0f);
+      EXPECT_EQ(root.z, 0.0f);
+    }
+  }
+  EXPECT_GE(changes, 4);
+}
+
 }  // namespace
