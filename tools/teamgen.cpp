@@ -263,8 +263,10 @@ std::string ArenaFile(const Arena& a) {
     last = g.keyword;
     out += Format("\nDefineObject type = %s modfile = %s name = %s_%d\n", g.keyword, kind->model, g.keyword, number);
     out += Format("SetMotionParams pos = %.1f %.1f 0.0 azim = %.4f\n", g.x, g.y, g.azim);
-    out += Format("SetCollisionObject type = %s component = -1 radius = %.1f centroid = 0.0 0.0 %.1f%s\n", kind->bubble,
-                  kind->radius, kind->centroidZ, std::string(g.keyword) == "Ramp" ? " useDetail" : "");
+    // A bubble's centroid is in its model's own frame: the ramp is built y up (its record stands it).
+    const bool ramp = std::string(g.keyword) == "Ramp";
+    out += Format("SetCollisionObject type = %s component = -1 radius = %.1f centroid = 0.0 %.1f %.1f%s\n", kind->bubble,
+                  kind->radius, ramp ? kind->centroidZ : 0.0f, ramp ? 0.0f : kind->centroidZ, ramp ? " useDetail" : "");
     out += Format("SetPlans %s\nEndObjectDefinition\n", kind->plan);
   }
   return out;

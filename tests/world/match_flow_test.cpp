@@ -12,6 +12,7 @@
 #include "core/temp_folder.h"
 #include "resources/resources.h"
 #include "support/match_fixture.h"
+#include "world/BoundBubble.h"
 #include "world/Team.h"
 #include "world/config_support.h"
 
@@ -117,4 +118,28 @@ TEST_F(world_MatchFlow, EveryArenaOfTheCatalogueHostsAWholeMatchAndLeavesNothing
   }
   EXPECT_FALSE(played.empty());
   GameApp.SoundsFolder = savedSounds;
+}
+
+// Every arena gadget's bubble stands above its model's place, at its height above the floor, whatever
+// the frame its model is built in.
+TEST(world_ArenaBubbles, EachGadgetsBubbleStandsAboveItsPlace) {
+  MatchFixture match;
+  ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+  match.Run(1);
+  int checked = 0;
+  for (int n = 0; n < match.scene.GetArenaCount(); ++n) {
+    const int id = match.scene.GetArenaId(n);
+    CModel* model = match.Model(id);
+    if (!model || !model->pColObj || id == 6 || id == 7 || id == 8 || id == 10) continue;  // Rok, goals, drome
+    SCOPED_TRACE(id);
+    model->UpdateTransforms();  // as a frame that draws it would
+    Vec3 centre;
+    model->pColObj->GetWorldCentre(centre);
+    const Vec3 at = match.Motion(id)->vPosition;
+    EXPECT_NEAR(centre.x, at.x, 1e-3f);
+    EXPECT_NEAR(centre.y, at.y, 1e-3f);
+    EXPECT_GE(centre.z, at.z - 1e-3f);
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
 }
