@@ -4,11 +4,11 @@
 // controlled dromer, the Rok's holder, the camera's models) changes during play.
 #include "ai/Resolvers.h"
 
+#include <iterator>
 #include <utility>
 
 #include "ai/Plan.h"
 #include "ai/PlanTables.h"
-#include "ai/PlanWords.h"
 #include "world/Camera.h"
 #include "world/Collision.h"
 #include "world/Model.h"
@@ -172,10 +172,9 @@ struct SlotRun {
   ObjectKeyword keyword;
 };
 constexpr SlotRun kSlotRuns[] = {
-    {29, kwRamp},         {49, kwMultiplier},      {55, kwTurnstile},       {62, kwLimboPole},
-    {68, kwLaserHurdle},  {74, kwArmory},          {76, kwMine},            {77, kwSwarf},
-    {78, kwFastLane},     {80, kwSlowLane},        {82, kwExplosion},       {88, kwHurdle},
-    {95, kwGreenRandomizer}, {103, kwRedRandomizer}, {109, kwBodyPart},
+    {29, kwRamp},       {49, kwMultiplier}, {55, kwTurnstile}, {62, kwLimboPole},        {68, kwLaserHurdle},
+    {74, kwArmory},     {76, kwMine},       {77, kwSwarf},     {78, kwFastLane},         {80, kwSlowLane},
+    {82, kwExplosion},  {88, kwHurdle},     {95, kwGreenRandomizer}, {103, kwRedRandomizer}, {109, kwBodyPart},
 };
 // Slots given to whichever object's definition asks for that collision kind: the table tells who.
 constexpr int kSharedSlots[] = {27, 28, 47, 48};

@@ -309,8 +309,9 @@ TEST_F(ai_Resolvers, ALateBoundWordWithoutAValueIsRefusedWhenThePlanIsDecoded) {
   }
   // A late-bound word whose value resolver is gone is refused the same way.
   ValueResolverTable[39] = nullptr;
-  const std::vector<std::uint32_t> words = Join(std::vector<std::uint32_t>{N, kOpDeclareBehavior, 3, 0},
-                                                TextWords("b"), std::vector<std::uint32_t>{planword::kResolver + 39}, kEnd);
+  const std::vector<std::uint32_t> words =
+      Join(std::vector<std::uint32_t>{N, kOpDeclareBehavior, 3, 0}, TextWords("b"),
+           std::vector<std::uint32_t>{planword::kResolver + 39}, kEnd);
   CPlanInstance plan;
   plan.pOwner = model;
   std::string error;
