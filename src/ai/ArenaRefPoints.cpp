@@ -1,35 +1,35 @@
 // ArenaRefPoints.cpp: the arena reference points.
 #include "ai/ArenaRefPoints.h"
 
+#include "world/Surface.h"
+
 ArenaPoint* ArenaRefPoints[kArenaRefPoints] = {};
 
 namespace {
 
 ArenaPoint Points[kArenaRefPoints];
 
-constexpr float kScale = 1.5f;
-constexpr float kHalfWidth = 70.0f * kScale;
-constexpr float kHalfLength = 125.0f * kScale;
-
 }  // namespace
 
-// The centre, the two ends, the two sides and four points halfway to the corners; record 6 is also the
-// scratch goal point of the attraction behaviour, so it starts at the centre.
-void InitArenaRefPoints() {
+void InitArenaRefPoints(CEllipsoidSurface& bowl) {
+  const float a = bowl.fA, b = bowl.fB;
+  auto onFloor = [&](float x, float y) { return ArenaPoint{x, y, bowl.HeightAt(x, y)}; };
   const ArenaPoint table[kArenaRefPoints] = {
       {0.0f, 0.0f, 0.0f},
-      {0.0f, kHalfLength, 0.0f},
-      {0.0f, -kHalfLength, 0.0f},
-      {kHalfWidth, 0.0f, 0.0f},
-      {-kHalfWidth, 0.0f, 0.0f},
-      {kHalfWidth * 0.5f, kHalfLength * 0.5f, 0.0f},
       {0.0f, 0.0f, 0.0f},
-      {-kHalfWidth * 0.5f, kHalfLength * 0.5f, 0.0f},
-      {kHalfWidth * 0.5f, -kHalfLength * 0.5f, 0.0f},
-      {-kHalfWidth * 0.5f, -kHalfLength * 0.5f, 0.0f},
+      {0.0f, 0.75f * b, 0.0f},
+      {0.0f, -0.75f * b, 0.0f},
+      onFloor(a - 0.2f, 6.0f),
+      onFloor(a - 0.2f, -6.0f),
+      onFloor(a - 4.0f, 0.0f),
+      {a + 2.0f, 0.0f, 10.0f},
+      {0.0f, b - 3.0f, -14.0f},
+      {0.0f, 3.0f - b, -14.0f},
   };
   for (int i = 0; i < kArenaRefPoints; ++i) {
     Points[i] = table[i];
     ArenaRefPoints[i] = &Points[i];
   }
 }
+
+void InitArenaRefPoints() { InitArenaRefPoints(ArenaBowl()); }

@@ -26,6 +26,12 @@ std::uint32_t ResolveArg(void* context, std::uint32_t word) {
   return resolver ? resolver(plan, word) : word;
 }
 
+// A word its resolver kept is evaluated where it is used: without a value resolver it would name
+// nothing there.
+bool IsUnbound(void*, std::uint32_t word) {
+  return PlanTableEntry(ArgResolverTable, word & 0xFFFFu) && !PlanTableEntry(ValueResolverTable, word & 0xFFFFu);
+}
+
 // The owner's FindPlan reports a name it lacks.
 int FindPlanOfOwner(void* context, const char* name) {
   auto* plan = static_cast<CPlanInstance*>(context);
@@ -64,6 +70,7 @@ std::unique_ptr<DecodedPlan> CPlanInstance::DecodePlan(const std::uint32_t* word
   PlanDecodeHooks hooks;
   hooks.pContext = this;
   hooks.ResolveArg = ResolveArg;
+  hooks.IsUnbound = IsUnbound;
   hooks.FindPlan = FindPlanOfOwner;
   std::string why;
   if (!DecodePlanWords(words, count, &hooks, list.get(), &why)) {
@@ -302,8 +309,6 @@ PlanAction PlanActionTable[kPlanActions] = {};
 PlanParam PlanParamTable[kPlanParams] = {};
 PlanDecider PlanDeciderTable[kPlanDeciders] = {};
 BehaviorParam BehaviorParamTable[kBehaviorParams] = {};
-ArgResolver ArgResolverTable[kArgResolverCount] = {};
-ValueResolver ValueResolverTable[kValueResolverCount] = {};
 
 // The primitives' entries are filled as the primitives come; the interactor pools are made here.
 namespace {
@@ -326,5 +331,3 @@ bool ReportBadPlanWord(const CPlanInstance* plan, std::uint32_t word, const char
 void ForgetBadPlanWords() { ReportedWords().clear(); }
 
 void InitPlanPrimitives() { CreateInteractorPools(); }
-// The resolvers' entries are filled as the resolvers come.
-void InitPlanResolvers() {}

@@ -92,6 +92,11 @@ class Decoder {
         return Fail(text);
       }
       arg->nWord = pHooks && pHooks->ResolveArg ? pHooks->ResolveArg(pHooks->pContext, word) : word;
+      if (arg->nWord == word && pHooks && pHooks->IsUnbound && pHooks->IsUnbound(pHooks->pContext, word)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Resolver %u has no value in plan\n", static_cast<unsigned>(n));
+        return Fail(text);
+      }
     } else {
       arg->nWord = word;
     }

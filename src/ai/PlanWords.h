@@ -111,6 +111,9 @@ struct PlanDecodeHooks {
   void* pContext = nullptr;
   // A resolver word (its number already checked against kArgResolvers): the argument that replaces it.
   std::uint32_t (*ResolveArg)(void* context, std::uint32_t word) = nullptr;
+  // For a resolver word that ResolveArg gave back unchanged: true when nothing would evaluate it where
+  // it is used, which refuses the plan.
+  bool (*IsUnbound)(void* context, std::uint32_t word) = nullptr;
   // The plan index for a CHANGE_OF_PLAN plan name (-1 when the owner has none of that name).
   int (*FindPlan)(void* context, const char* name) = nullptr;
 };
@@ -124,7 +127,8 @@ struct DecodedPlan {
 // count, and makes an instruction's argument entries only as their words are read; nesting deeper than
 // kMaxPlanDepth, texts without their 0 word, argument counts beyond the words left, unknown resolver
 // numbers, message interactors whose first word is no message kind, and words that end before END_PLAN
-// all fail with the reason in *error. The plan compiler refuses whatever this refuses.
+// all fail with the reason in *error. The plan compiler refuses whatever this refuses. With hooks, a
+// resolver word the hooks leave unbound fails too.
 constexpr int kMaxPlanDepth = 64;
 bool DecodePlanWords(const std::uint32_t* words, std::size_t count, const PlanDecodeHooks* hooks,
                      DecodedPlan* out, std::string* error);
