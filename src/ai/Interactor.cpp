@@ -193,7 +193,7 @@ std::int16_t CollInteractor::Resolve(std::uint32_t word, std::int16_t literal) c
   const std::uint32_t n = word & 0xFFFFu;
   ValueResolver resolve = PlanTableEntry(ValueResolverTable, n);
   if (!resolve) {
-    ReportBadPlanWord(PlanOf(pOwner), word, "resolver");
+    ReportBadPlanWord(PlanOf(pOwner), n, "resolver");
     return -1;
   }
   return resolve(pOwner, pEnable);

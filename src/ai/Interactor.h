@@ -64,6 +64,10 @@ class CollInteractor : public Interactor {
  public:
   CollInteractor() { nMessageId = -1; }
   void Release() override;
+  // From its SET_..._COLLISION_INTERACTOR instruction: the two collision objects, then the set-up
+  // instructions; another kind of instruction throws "Invalid Instruction object in CollInteractor
+  // setup\n".
+  void Setup(CModel* owner, const Instruction* instruction);
   std::int16_t GetColObjA() const override { return Resolve(nWordA, nOwnSlot); }
   std::int16_t GetColObjB() const override { return Resolve(nWordB, nOtherSlot); }
   // Disarms the interactor and, live on a model controlled here (replay 0) or replayed on a remote one
@@ -89,6 +93,9 @@ class CollInteractor : public Interactor {
 class MsgInteractor : public Interactor {
  public:
   void Release() override;
+  // From its SET_..._MESSAGE_INTERACTOR instruction: the message kind, then the set-up instructions;
+  // another kind throws "Invalid Instruction object in MsgInteractor setup\n".
+  void Setup(CModel* owner, const Instruction* instruction);
   std::int16_t GetMessageId() const override { return nMessageId; }
   std::int16_t GetSenderId() const override { return static_cast<std::int16_t>(nSender); }
   // Keeps the sender and runs the reaction; *choice comes back with the decisions recorded.

@@ -611,3 +611,37 @@ TEST_F(ai_Interactor, AgendaItemsComeAndGoWithTheirTypesChecked) {
     EXPECT_EQ(AgendaTypes(*model), before);
   }
 }
+
+namespace {
+std::int16_t OwnerIdPlusOne(CModel* owner, const Instruction*) { return static_cast<std::int16_t>(owner->GetID() + 1); }
+}  // namespace
+
+TEST_F(ai_Interactor, ResolverWordsNameTheCollisionObjectsWhenAsked) {
+  AnimModel* model = NewModel(10);
+  GivePlans(model, {{"Main", Compile("DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n")}});
+  ASSERT_TRUE(model->SetPlan(0));
+  ValueResolverTable[3] = OwnerIdPlusOne;
+  CollInteractor it;
+  it.pOwner = model;
+  struct Case {
+    std::uint32_t word;
+    std::int16_t literal, id;
+    int reports;
+  } cases[] = {
+      {7, 7, 7, 0},
+      {planword::kResolver + 3, -1, 11, 0},
+      {planword::kResolver + 4, -1, -1, 1},  // an empty entry
+      {planword::kResolver + 40, -1, -1, 1},  // past the table
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    platform::ClearMessageBoxes();
+    it.nWordA = it.nWordB = c.word;
+    it.nOwnSlot = it.nOtherSlot = c.literal;
+    EXPECT_EQ(it.GetColObjA(), c.id);
+    EXPECT_EQ(it.GetColObjB(), c.id);
+    EXPECT_EQ(it.GetColObjA(), c.id);
+    EXPECT_EQ(Boxes().size(), static_cast<std::size_t>(c.reports));  // once per plan and word
+  }
+  ValueResolverTable[3] = nullptr;
+}
