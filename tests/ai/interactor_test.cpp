@@ -645,3 +645,70 @@ TEST_F(ai_Interactor, ResolverWordsNameTheCollisionObjectsWhenAsked) {
   }
   ValueResolverTable[3] = nullptr;
 }
+
+TEST_F(ai_Interactor, AMessageFiringRecordedHereReplaysOnThePeer) {
+  PlanArg block = Op(kOpEnable, Decide(0, 0, 8), Decide(1, 1, 8));
+  NotingModel* local = NewNoting(10, CModel::kLocal);
+  NotingModel* remote = NewNoting(11, CModel::kRemote);
+  CPlayer player;
+  local->pMotion->pNetPlayer = &player;
+  MsgInteractor here, there;
+  for (auto [it, model] : {std::pair{&here, local}, std::pair{&there, remote}}) {
+    Enable(*it, model, block);
+    it->nMessageId = 40;
+    ASSERT_EQ(model->AddInteractor(it), 1);
+  }
+  Scripted[0] = 3;
+  Scripted[1] = 5;
+  local->HandleEvent(40, 66, -1, 7, 0);
+  std::int32_t code = 0, value = 0;
+  ASSERT_TRUE(local->PopEvent(&code, &value));
+  int kind = 0, sender = 0, carried = 0;
+  UnpackMessageEvent(code, &kind, &sender, &carried);
+  EXPECT_EQ(kind, 40);
+  EXPECT_EQ(sender, 7);
+  EXPECT_EQ(carried, 0x2283);
+  EXPECT_EQ(value, 66);
+  Actions().clear();
+  DeciderCalls = 0;
+  scene.ReplayNetEvent(remote, code, value);
+  EXPECT_EQ(Actions(), (std::vector<std::pair<int, int>>{{0, 3}, {1, 5}}));
+  EXPECT_EQ(DeciderCalls, 0);
+  EXPECT_EQ(there.GetSenderId(), 7);
+  local->pMotion->pNetPlayer = nullptr;
+}
+
+TEST_F(ai_Interactor, ACollisionFiringRecordedHereReplaysOnThePeerThroughEightBits) {
+  const std::string source = "GLOBAL_INTERACTORS _1_ SET_COLLISION_INTERACTOR _2_ 1 2\n"
+                             "DECLARE_BEHAVIOR _3_ _0_ \"a\" SET_MESSAGE_INTERACTOR _1_ 40\nEND_PLAN\n";
+  PlanArg block = Op(kOpEnable, Decide(0, 0, 4097));
+  NotingModel* local = NewNoting(10, CModel::kLocal);
+  NotingModel* remote = NewNoting(11, CModel::kRemote);
+  CPlayer player;
+  local->pMotion->pNetPlayer = &player;
+  CollInteractor* ends[2] = {};
+  for (auto [end, model] : {std::pair{&ends[0], local}, std::pair{&ends[1], remote}}) {
+    GivePlans(model, {{"Main", Compile(source)}});
+    ASSERT_TRUE(model->SetPlan(0));
+    *end = model->GetCurrentPlan()->pCollChain;
+    ASSERT_NE(*end, nullptr);
+    (*end)->pEnable = block.pNode.get();
+  }
+  struct Case {
+    int choice, replayed;
+  } cases[] = {{0, 0}, {4, 4}, {31, 31}, {32, 0}, {40, 8}, {300, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    Scripted[0] = c.choice;
+    Actions().clear();
+    ends[0]->Fire(0, -1, 0);
+    EXPECT_EQ(Actions(), (std::vector<std::pair<int, int>>{{0, c.choice}}));
+    std::int32_t code = 0, value = 0;
+    ASSERT_TRUE(local->PopEvent(&code, &value));
+    EXPECT_TRUE(local->LockWasHeld());
+    Actions().clear();
+    scene.ReplayNetEvent(remote, code, value);
+    EXPECT_EQ(Actions(), (std::vector<std::pair<int, int>>{{0, c.replayed}}));
+  }
+  local->pMotion->pNetPlayer = nullptr;
+}
