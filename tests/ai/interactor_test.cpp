@@ -712,3 +712,64 @@ TEST_F(ai_Interactor, ACollisionFiringRecordedHereReplaysOnThePeerThroughEightBi
   }
   local->pMotion->pNetPlayer = nullptr;
 }
+
+TEST_F(ai_Interactor, ThePoolsHoldTheirPresetPlusOneAndNeverRunDry) {
+  EXPECT_EQ(GetFreeCollInteractors(), kCollInteractorPreset + 1);
+  EXPECT_EQ(GetFreeMsgInteractors(), kMsgInteractorPreset + 1);
+  AnimModel* model = NewModel(10);
+  PlanArg coll = Op(kOpSetCollisionInteractor, 4, planword::kResolver + 2, Op(kOpChangeToBehavior, 1), Op(kOpEnable));
+  PlanArg msg = Op(kOpSetMessageInteractor, 41, Op(kOpEnable, Action(0, 0)));
+  std::vector<CollInteractor*> colls;
+  for (int i = 0; i < kCollInteractorPreset + 5; ++i) {
+    colls.push_back(CreateCollInteractor(model, coll.pNode.get(), nullptr));
+    ASSERT_GE(GetFreeCollInteractors(), 1) << i;
+  }
+  CollInteractor* c = colls.front();
+  EXPECT_EQ(c->GetOwner(), model);
+  EXPECT_EQ(c->nWordA, 4u);
+  EXPECT_EQ(c->nWordB, planword::kResolver + 2);
+  EXPECT_EQ(c->nBehaviorTarget, 1u);
+  EXPECT_NE(c->pEnable, nullptr);
+  EXPECT_EQ(c->GetArmed(), Interactor::kWaiting);
+  MsgInteractor* m = CreateMsgInteractor(model, msg.pNode.get(), nullptr);
+  EXPECT_EQ(m->GetMessageId(), 41);
+  EXPECT_EQ(m->GetSenderId(), 10);
+  EXPECT_EQ(m->nBehaviorTarget, planword::kNoBehaviorChange);
+  // Back cleared, once; an interactor the pool did not make stays out.
+  const int free = GetFreeCollInteractors();
+  c->nPlanTarget = 3;
+  c->Release();
+  c->Release();
+  CollInteractor foreign;
+  foreign.Release();
+  EXPECT_EQ(GetFreeCollInteractors(), free + 1);
+  EXPECT_EQ(c->pEnable, nullptr);
+  EXPECT_EQ(c->GetOwner(), nullptr);
+  EXPECT_EQ(c->nPlanTarget, -1);
+  EXPECT_EQ(c->nNumber, -1);
+  EXPECT_EQ(c->GetColObjA(), -1);
+  m->Release();
+  EXPECT_EQ(m->GetMessageId(), CModel::kMessageKinds);  // no message
+  for (std::size_t i = 1; i < colls.size(); ++i) colls[i]->Release();
+  // Set-up instructions of other kinds throw the kind's text.
+  PlanArg badColl = Op(kOpSetCollisionInteractor, 1, 2, Op(kOpBlock));
+  PlanArg badMsg = Op(kOpSetMessageInteractor, 40, Op(kOpDeclareLocalReals));
+  CollInteractor* link = nullptr;
+  try {
+    CreateCollInteractor(model, badColl.pNode.get(), &link);
+    ADD_FAILURE() << "no throw";
+  } catch (const CPlanError& e) {
+    EXPECT_EQ(e.text, "Invalid Instruction object in CollInteractor setup\n");
+  }
+  ASSERT_NE(link, nullptr);  // linked before the set-up, for the reset to give back
+  link->Release();
+  MsgInteractor* msgLink = nullptr;
+  try {
+    CreateMsgInteractor(model, badMsg.pNode.get(), &msgLink);
+    ADD_FAILURE() << "no throw";
+  } catch (const CPlanError& e) {
+    EXPECT_EQ(e.text, "Invalid Instruction object in MsgInteractor setup\n");
+  }
+  ASSERT_NE(msgLink, nullptr);
+  msgLink->Release();
+}
