@@ -15,14 +15,23 @@ static_assert(planword::kMessageKinds == CModel::kMessageKinds, "the decoder che
 
 namespace {
 
-template <class T>
+// The pools' common face: the free list of one kind of interactor.
 class CInteractorPool {
  public:
-  explicit CInteractorPool(int preset) : nPreset(preset) {}
-  void Prefill() {
+  virtual ~CInteractorPool() = default;  // every interactor it made goes with it
+  virtual void Prefill() = 0;
+  virtual bool Release(Interactor* it) = 0;
+  virtual Interactor* Acquire() = 0;
+};
+
+template <class T>
+class CInteractorPoolOf : public CInteractorPool {
+ public:
+  explicit CInteractorPoolOf(int preset) : nPreset(preset) {}
+  void Prefill() override {
     for (int left = nPreset + 1; left > 0; --left) Push(Make());
   }
-  T* Acquire() {
+  T* Acquire() override {
     if (!pFree) Push(Make());
     T* taken = pFree;
     pFree = static_cast<T*>(taken->pNext);
@@ -32,10 +41,12 @@ class CInteractorPool {
     return taken;
   }
   // Only what this pool made, once: a foreign or already released interactor is left alone.
-  void Release(T* it) {
-    if (!it || !sMade.count(it) || sFree.count(it)) return;
+  bool Release(Interactor* interactor) override {
+    T* it = dynamic_cast<T*>(interactor);
+    if (!it || !sMade.count(it) || sFree.count(it)) return false;
     Clear(it);
     Push(it);
+    return true;
   }
   int FreeCount() const { return static_cast<int>(sFree.size()); }
 
@@ -72,16 +83,26 @@ class CInteractorPool {
   std::vector<std::unique_ptr<T>> aMade;
 };
 
-std::unique_ptr<CInteractorPool<CollInteractor>> CollPool;
-std::unique_ptr<CInteractorPool<MsgInteractor>> MsgPool;
+class CCollInteractorPool final : public CInteractorPoolOf<CollInteractor> {
+ public:
+  CCollInteractorPool() : CInteractorPoolOf(kCollInteractorPreset) {}
+};
 
-CInteractorPool<CollInteractor>& Colls() {
-  if (!CollPool) CollPool = std::make_unique<CInteractorPool<CollInteractor>>(kCollInteractorPreset);
+class CMsgInteractorPool final : public CInteractorPoolOf<MsgInteractor> {
+ public:
+  CMsgInteractorPool() : CInteractorPoolOf(kMsgInteractorPreset) {}
+};
+
+std::unique_ptr<CCollInteractorPool> CollPool;
+std::unique_ptr<CMsgInteractorPool> MsgPool;
+
+CCollInteractorPool& Colls() {
+  if (!CollPool) CollPool = std::make_unique<CCollInteractorPool>();
   return *CollPool;
 }
 
-CInteractorPool<MsgInteractor>& Msgs() {
-  if (!MsgPool) MsgPool = std::make_unique<CInteractorPool<MsgInteractor>>(kMsgInteractorPreset);
+CMsgInteractorPool& Msgs() {
+  if (!MsgPool) MsgPool = std::make_unique<CMsgInteractorPool>();
   return *MsgPool;
 }
 
@@ -125,8 +146,8 @@ void SetupNested(Interactor* it, CModel* owner, const Instruction* in, int first
 }  // namespace
 
 void CreateInteractorPools() {
-  CollPool = std::make_unique<CInteractorPool<CollInteractor>>(kCollInteractorPreset);
-  MsgPool = std::make_unique<CInteractorPool<MsgInteractor>>(kMsgInteractorPreset);
+  CollPool = std::make_unique<CCollInteractorPool>();
+  MsgPool = std::make_unique<CMsgInteractorPool>();
 }
 
 void PrefillInteractorPools() {
@@ -142,33 +163,41 @@ void DestroyInteractorPools() {
 int GetFreeCollInteractors() { return CollPool ? CollPool->FreeCount() : 0; }
 int GetFreeMsgInteractors() { return MsgPool ? MsgPool->FreeCount() : 0; }
 
+void CollInteractor::Setup(CModel* owner, const Instruction* instruction) {
+  pOwner = owner;
+  nArmed = kWaiting;
+  nWordA = WordOf(instruction, 0);
+  nWordB = WordOf(instruction, 1);
+  nOwnSlot = SlotOf(nWordA);
+  nOtherSlot = SlotOf(nWordB);
+  nBehaviorTarget = planword::kNoBehaviorChange;
+  SetupNested(this, owner, instruction, 2, "Invalid Instruction object in CollInteractor setup\n");
+}
+
+void MsgInteractor::Setup(CModel* owner, const Instruction* instruction) {
+  pOwner = owner;
+  nArmed = kWaiting;
+  const std::uint32_t kind = WordOf(instruction, 0);
+  // A kind outside the map is kept as "none", which the owner refuses to register.
+  nMessageId = static_cast<std::int16_t>(kind < static_cast<std::uint32_t>(CModel::kMessageKinds)
+                                             ? kind
+                                             : static_cast<std::uint32_t>(CModel::kMessageKinds));
+  nSender = owner ? owner->GetID() : -1;
+  nBehaviorTarget = planword::kNoBehaviorChange;
+  SetupNested(this, owner, instruction, 1, "Invalid Instruction object in MsgInteractor setup\n");
+}
+
 CollInteractor* CreateCollInteractor(CModel* owner, const Instruction* instruction, CollInteractor** link) {
   CollInteractor* it = Colls().Acquire();
   if (link) *link = it;
-  it->pOwner = owner;
-  it->nArmed = Interactor::kWaiting;
-  it->nWordA = WordOf(instruction, 0);
-  it->nWordB = WordOf(instruction, 1);
-  it->nOwnSlot = SlotOf(it->nWordA);
-  it->nOtherSlot = SlotOf(it->nWordB);
-  it->nBehaviorTarget = planword::kNoBehaviorChange;
-  SetupNested(it, owner, instruction, 2, "Invalid Instruction object in CollInteractor setup\n");
+  it->Setup(owner, instruction);
   return it;
 }
 
 MsgInteractor* CreateMsgInteractor(CModel* owner, const Instruction* instruction, MsgInteractor** link) {
   MsgInteractor* it = Msgs().Acquire();
   if (link) *link = it;
-  it->pOwner = owner;
-  it->nArmed = Interactor::kWaiting;
-  const std::uint32_t kind = WordOf(instruction, 0);
-  // A kind outside the map is kept as "none", which the owner refuses to register.
-  it->nMessageId = static_cast<std::int16_t>(kind < static_cast<std::uint32_t>(CModel::kMessageKinds)
-                                                 ? kind
-                                                 : static_cast<std::uint32_t>(CModel::kMessageKinds));
-  it->nSender = owner ? owner->GetID() : -1;
-  it->nBehaviorTarget = planword::kNoBehaviorChange;
-  SetupNested(it, owner, instruction, 1, "Invalid Instruction object in MsgInteractor setup\n");
+  it->Setup(owner, instruction);
   return it;
 }
 

@@ -1,5 +1,5 @@
 // Plan.cpp: plan instances (decoding, instantiation, behaviour switching, the per-frame tick),
-// collision interactors, network event codes and the plan system's set-up.
+// and the plan system's set-up.
 #include "ai/Plan.h"
 
 #include <cstdio>
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kMissingLocalReal = 666.666015625f;
-constexpr std::int16_t kInteractorRearmFrames = 12;
 
 std::uint32_t ResolveArg(void* context, std::uint32_t word) {
   auto* plan = static_cast<CPlanInstance*>(context);
@@ -39,18 +38,6 @@ int FindPlanOfOwner(void* context, const char* name) {
 }
 
 }  // namespace
-
-// Collision interactors.
-
-void CollInteractor::Fire(int value, int choice, int replay) {
-  nArmed = 0;
-  ++nFired;
-  nLastValue = value;
-  nLastChoice = choice;
-  nLastReplay = replay;
-  if (pOwner)
-    if (CPlanInstance* plan = pOwner->GetCurrentPlan()) plan->nRearmCountdown = kInteractorRearmFrames;
-}
 
 // Plan instances.
 
@@ -277,30 +264,6 @@ bool CPlanInstance::SetLocalInteractor(std::uint32_t n, Interactor* interactor) 
   if (n >= apLocalInteractors.size()) return false;
   apLocalInteractors[n] = interactor;
   return true;
-}
-
-// Network event codes.
-
-std::int32_t PackMessageEvent(int kind, int sender, int choice) {
-  const std::uint32_t code = ((static_cast<std::uint32_t>(kind) & 0x3FFu) << 22) |
-                             ((static_cast<std::uint32_t>(sender) & 0xFFu) << 14) |
-                             (static_cast<std::uint32_t>(choice) & 0x3FFFu);
-  return static_cast<std::int32_t>(code);
-}
-
-void UnpackMessageEvent(std::int32_t code, int* kind, int* sender, int* third) {
-  const auto u = static_cast<std::uint32_t>(code);
-  if (kind) *kind = static_cast<int>((u >> 22) & 0x3FFu);
-  if (sender) *sender = static_cast<int>((u >> 14) & 0xFFu);
-  if (third) *third = static_cast<int>(u & 0x3FFFu);
-}
-
-void UnpackInteractorEvent(std::int32_t code, int* number, int* ownSlot, int* otherSlot, int* choice) {
-  const auto u = static_cast<std::uint32_t>(code);
-  if (number) *number = static_cast<int>((u >> 24) & 0x7Fu);
-  if (ownSlot) *ownSlot = static_cast<int>((u >> 16) & 0xFFu);
-  if (otherSlot) *otherSlot = static_cast<int>((u >> 8) & 0xFFu);
-  if (choice) *choice = static_cast<int>(u & 0xFFu);
 }
 
 // The plan system's set-up.

@@ -1,6 +1,6 @@
 // Plan.h: the plan instances: one plan of one model decoded into instruction trees, built into its
-// behaviours and global interactors, switched between behaviours and ticked every frame; the collision
-// interactors as the scene manager drives them; the network event codes; the plan system's set-up.
+// behaviours and global interactors, switched between behaviours and ticked every frame; the plan
+// system's set-up.
 // What a model does with its plans is the model's own (CModel::CompilePlans, SetPlan, ...).
 #pragma once
 
@@ -15,24 +15,6 @@
 
 class Behavior;
 class CModel;
-
-// Fires when two collision objects touch; one link of a plan's or a behaviour's chain.
-class CollInteractor : public Interactor {
- public:
-  CollInteractor() { nMessageId = -1; }
-  // Disarms the interactor and runs its block (the plans' blocks join here).
-  virtual void Fire(int value, int choice, int replay);
-
-  std::int16_t nNumber = -1;  // its number within the plan instance; -1 until numbered
-  // The collision objects as the plan names them (a literal slot or a resolver word), and the slots
-  // they stand for; a negative slot never touches.
-  std::uint32_t nWordA = 0xFFFFFFFFu, nWordB = 0xFFFFFFFFu;
-  std::int16_t nOwnSlot = -1;
-  std::int16_t nOtherSlot = -1;
-  CollInteractor* pNext = nullptr;
-  int nFired = 0;  // firings so far, with the arguments of the last
-  int nLastValue = 0, nLastChoice = 0, nLastReplay = 0;
-};
 
 class CPlanInstance {
  public:
@@ -103,11 +85,6 @@ class CPlanInstance {
  private:
   std::unique_ptr<DecodedPlan> pList;
 };
-
-// Network event codes.
-std::int32_t PackMessageEvent(int kind, int sender, int choice);
-void UnpackMessageEvent(std::int32_t code, int* kind, int* sender, int* third);
-void UnpackInteractorEvent(std::int32_t code, int* number, int* ownSlot, int* otherSlot, int* choice);
 
 // A plan word that names nothing where it is used (a resolver, process type, reference point, object,
 // collision object, local real or interactor, rating, trigger or assembly out of range): shown once per

@@ -25,7 +25,7 @@ void Sceneman::RunCollisionInteractors() {
 bool Sceneman::DispatchCollisions(CollInteractor* chain) {
   for (CollInteractor* it = chain; it; it = it->pNext) {
     if (it->nArmed != 1 || !it->pOwner || it->pOwner->GetControlMode() != 1) continue;
-    const int own = it->nOwnSlot, other = it->nOtherSlot;
+    const int own = it->GetColObjA(), other = it->GetColObjB();
     if (own < 0 || other < 0) continue;
     if (own >= kCollisionSlots || other >= kCollisionSlots) continue;  // names no slot of the table
     CColObj* a = apCollisionObjects[own];
@@ -60,7 +60,7 @@ void Sceneman::ReplayNetEvent(CModel* model, std::int32_t code, std::int32_t dat
     UnpackInteractorEvent(code, &number, &own, &other, &choice);
     CPlanInstance* plan = model->GetCurrentPlan();
     CollInteractor* it = plan ? plan->FindCollInteractor(number) : nullptr;
-    if (it && it->nOwnSlot == own && it->nOtherSlot == other) it->Fire(data, choice, 1);
+    if (it && it->GetColObjA() == own && it->GetColObjB() == other) it->Fire(data, choice, 1);
   } else {
     int kind = 0, sender = 0, third = 0;
     UnpackMessageEvent(code, &kind, &sender, &third);

@@ -9,6 +9,7 @@
 
 #include "ai/Behavior.h"
 #include "ai/Plan.h"
+#include "ai/PlanTables.h"
 #include "net/DirectPlay.h"
 #include "net/NetGlobals.h"
 #include "net/Player.h"
@@ -220,6 +221,51 @@ TEST_F(world_SceneGaps, ACollisionChainFiresAtMostOncePerFrame) {
       }
     }
   }
+}
+
+namespace {
+// Resolver 5 names slot 2 while the owner's id is 3, slot 3 otherwise.
+std::int16_t SlotByOwner(CModel* owner, const Instruction*) { return owner->GetID() == 3 ? 2 : 3; }
+}  // namespace
+
+TEST_F(world_SceneGaps, ResolverWordsNameTheirSlotsWhenTheCollisionIsTested) {
+  Bubble(1, 0.0f);
+  Bubble(2, 1.5f);
+  Bubble(3, 10.0f);
+  RecordingModel* owner = Add(3);
+  RecordingModel* other = Add(4);
+  ValueResolverTable[5] = SlotByOwner;
+  CollInteractor it;
+  it.nNumber = 1;
+  it.nWordA = 1;
+  it.nOwnSlot = 1;
+  it.nWordB = planword::kResolver + 5;
+  for (CModel* model : {owner, other}) {
+    it.pOwner = model;
+    it.nArmed = 1;
+    it.nFired = 0;
+    EXPECT_EQ(scene.DispatchCollisions(&it), model == owner) << model->GetID();
+    EXPECT_EQ(it.nFired, model == owner ? 1 : 0);
+  }
+  // A peer's firing replays when the resolved ids are the ones it sent.
+  PlanSet set;
+  set.Give(*owner);
+  owner->nControlMode = 3;
+  owner->pPlans[1].pCollChain = &it;
+  owner->SetPlan(1);
+  it.pOwner = owner;
+  it.nFired = 0;
+  CPlayer player;
+  owner->pMotion->pNetPlayer = &player;
+  for (int slot : {3, 2}) {
+    ASSERT_TRUE(owner->PushNetEvent(InteractorCode(1, 1, slot, 0), 8));
+    scene.DeliverMessages();
+  }
+  EXPECT_EQ(it.nFired, 1);
+  EXPECT_EQ(it.nLastValue, 8);
+  owner->pMotion->pNetPlayer = nullptr;
+  owner->pPlans[1].pCollChain = nullptr;
+  ValueResolverTable[5] = nullptr;
 }
 
 TEST_F(world_SceneGaps, EachModelsBehaviourAndPlanChainsFireInTheFrame) {
