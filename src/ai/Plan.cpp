@@ -298,14 +298,10 @@ void UnpackInteractorEvent(std::int32_t code, int* number, int* ownSlot, int* ot
 
 // The plan system's set-up.
 
-PlanAction PlanActionTable[kPlanActions] = {};
-PlanParam PlanParamTable[kPlanParams] = {};
-PlanDecider PlanDeciderTable[kPlanDeciders] = {};
 BehaviorParam BehaviorParamTable[kBehaviorParams] = {};
 ArgResolver ArgResolverTable[kArgResolverCount] = {};
 ValueResolver ValueResolverTable[kValueResolverCount] = {};
 
-// The primitives' entries are filled as the primitives come; the interactor pools are made here.
 namespace {
 
 // What has been reported already: the plan, the word and what it should have named.
@@ -325,6 +321,5 @@ bool ReportBadPlanWord(const CPlanInstance* plan, std::uint32_t word, const char
 
 void ForgetBadPlanWords() { ReportedWords().clear(); }
 
-void InitPlanPrimitives() { CreateInteractorPools(); }
 // The resolvers' entries are filled as the resolvers come.
 void InitPlanResolvers() {}
