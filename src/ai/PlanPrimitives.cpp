@@ -12,9 +12,15 @@
 #include "world/AnimLibrary.h"
 #include "world/Model.h"
 
-// The tables, one line a slot, as the primitives fill them; an entry not yet filled is null and
-// refused. The empty action ids stay null for good.
-PlanAction PlanActionTable[kPlanActions] = {
+PlanAction PlanActionTable[kPlanActions] = {};
+PlanParam PlanParamTable[kPlanParams] = {};
+PlanDecider PlanDeciderTable[kPlanDeciders] = {};
+
+namespace {
+
+// What set-up stores in the tables, one line a slot; an entry not yet written is null and refused.
+// The empty action ids stay null for good.
+const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 0
     nullptr,  // 1
     nullptr,  // 2: no action
@@ -157,12 +163,12 @@ PlanAction PlanActionTable[kPlanActions] = {
     nullptr,  // 139
 };
 
-PlanParam PlanParamTable[kPlanParams] = {
+const PlanParam kParamEntries[kPlanParams] = {
     nullptr,  // 140 (parameter function 0)
     nullptr,  // 141 (parameter function 1)
 };
 
-PlanDecider PlanDeciderTable[kPlanDeciders] = {
+const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 144 (decider 0)
     nullptr,  // 145 (decider 1)
     nullptr,  // 146 (decider 2)
@@ -303,6 +309,8 @@ PlanDecider PlanDeciderTable[kPlanDeciders] = {
     nullptr,  // 281 (decider 137)
     nullptr,  // 282 (decider 138)
 };
+
+}  // namespace
 
 // Dispatch.
 
@@ -512,6 +520,8 @@ void ReadAnimationLists() {
 
 void InitPlanPrimitives() {
   CreateInteractorPools();
-  // The tables are filled where they are defined, slot by slot; the lists are read from the data.
+  for (int i = 0; i < kPlanActions; ++i) PlanActionTable[i] = IsEmptyActionId(i) ? nullptr : kActionEntries[i];
+  for (int i = 0; i < kPlanParams; ++i) PlanParamTable[i] = kParamEntries[i];
+  for (int i = 0; i < kPlanDeciders; ++i) PlanDeciderTable[i] = kDeciderEntries[i];
   ReadAnimationLists();
 }
