@@ -161,6 +161,8 @@ TEST_F(ai_PlanPrimitives, EachTablesNumberStaysWithinItsOwnTable) {
       {"action", 140, -1},    {"action", 144, -1},    {"param", 0, 140},      {"param", 1, 141},
       {"param", 2, -1},       {"param", 4, -1},       {"decider", 0, 144},    {"decider", 5, 149},
       {"decider", 138, 282},  {"decider", 139, -1},   {"decider", 0xFFFFFFFFu, -1},
+      // Numbers that would wrap round to another table's slot.
+      {"param", 0xFFFFFF74u, -1}, {"decider", 0xFFFFFF70u, -1}, {"decider", 0xFFFFFF74u, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.id));
