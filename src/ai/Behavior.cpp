@@ -5,6 +5,7 @@
 #include "ai/InteractorPools.h"
 #include "ai/Plan.h"
 #include "ai/PlanCompiler.h"
+#include "ai/PlanPrimitives.h"
 #include "ai/PlanTables.h"
 #include "ai/StationaryBehaviors.h"
 #include "core/GameApp.h"
@@ -24,7 +25,7 @@ std::uint32_t FirstWord(const Instruction* in) {
 
 void RunAction(const Instruction* in) {
   // A declaration runs its actions without an interactor: the actions take none then.
-  if (PlanAction action = PlanTableEntry(PlanActionTable, FirstWord(in))) action(nullptr, in, nullptr, 0);
+  CallPlanAction(FirstWord(in), nullptr, in, nullptr, 0);
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ void Behavior::Setup(CModel* owner, const Instruction* declaration) {
         if (variant == 0 || (variant == 2 && mode != CModel::kRemote) || (variant == 3 && mode != CModel::kLocal))
           RunAction(in);
         else if (variant == 1)
-          if (PlanParam param = PlanTableEntry(PlanParamTable, FirstWord(in))) param(owner, in, this, nullptr);
+          CallPlanParam(FirstWord(in), owner, in, this, nullptr);
         break;
       case 0x1A:
         if (variant == 1) {

@@ -8,6 +8,7 @@
 
 #include "ai/Behavior.h"
 #include "ai/PlanCompiler.h"
+#include "ai/PlanPrimitives.h"
 #include "ai/PlanTables.h"
 #include "world/Model.h"
 
@@ -130,8 +131,7 @@ void SetupNested(Interactor* it, CModel* owner, const Instruction* in, int first
       case 0x18:
         if (variant == 1) {
           CPlanInstance* plan = owner ? owner->GetCurrentPlan() : nullptr;
-          if (PlanParam param = PlanTableEntry(PlanParamTable, WordOf(sub, 0)))
-            param(owner, sub, plan ? plan->pCurrentBehavior : nullptr, it);
+          CallPlanParam(WordOf(sub, 0), owner, sub, plan ? plan->pCurrentBehavior : nullptr, it);
         }
         break;
       case 0x8000:

@@ -268,12 +268,8 @@ bool CPlanInstance::SetLocalInteractor(std::uint32_t n, Interactor* interactor) 
 
 // The plan system's set-up.
 
-PlanAction PlanActionTable[kPlanActions] = {};
-PlanParam PlanParamTable[kPlanParams] = {};
-PlanDecider PlanDeciderTable[kPlanDeciders] = {};
 BehaviorParam BehaviorParamTable[kBehaviorParams] = {};
 
-// The primitives' entries are filled as the primitives come; the interactor pools are made here.
 namespace {
 
 // What has been reported already: the plan, the word and what it should have named.
@@ -293,4 +289,3 @@ bool ReportBadPlanWord(const CPlanInstance* plan, std::uint32_t word, const char
 
 void ForgetBadPlanWords() { ReportedWords().clear(); }
 
-void InitPlanPrimitives() { CreateInteractorPools(); }

@@ -1,5 +1,6 @@
 // PlanTables.h: the numbered tables that plans call into: actions, parameter functions, deciders,
-// behaviour parameterization functions and the argument resolvers. An empty entry does nothing.
+// behaviour parameterization functions and the argument resolvers. An empty entry does nothing. The
+// primitives are called through the slot dispatch of PlanPrimitives.h.
 #pragma once
 
 #include <cstdint>

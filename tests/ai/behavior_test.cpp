@@ -45,13 +45,14 @@ struct ActionCall {
   std::uint32_t number;
   bool choiceGiven;
   int value;
+  int argCount;
 };
 std::vector<ActionCall>& Actions() {
   static std::vector<ActionCall> calls;
   return calls;
 }
 void RecordAction(Interactor* context, const Instruction* in, std::int16_t* choice, int value) {
-  Actions().push_back({context, in->aArgs[0].nWord, choice != nullptr, value});
+  Actions().push_back({context, in->aArgs[0].nWord, choice != nullptr, value, in->nArgCount});
 }
 
 }  // namespace
@@ -291,6 +292,20 @@ TEST_F(ai_Behavior, TheDeclarationRunsItsSetUpInstructionsByControlMode) {
     EXPECT_EQ(b->GetChildCount(), 0);
     b->Reset();
   }
+}
+
+TEST_F(ai_Behavior, TheDeclarationsActionsGoThroughTheDispatchThatRefusesTheEmptyIds) {
+  for (int id : {2, 14, 15, 16, 44, 121, 139}) PlanActionTable[id] = RecordAction;
+  Actions().clear();
+  AnimModel* model = NewModel(10);
+  Behavior* b = Declare(model,
+                        "DECLARE_BEHAVIOR _10_ _0_ \"b\" DO_ACTION _1_ 2 DO_ACTION _1_ 14 DO_ACTION _1_ 15 "
+                        "DO_ACTION _1_ 16 DO_ACTION _1_ 44 DO_ACTION _1_ 121 DO_ACTION _2_ 139 5 DO_ACTION _1_ 140");
+  std::vector<std::pair<std::uint32_t, int>> calls;
+  for (const ActionCall& a : Actions()) calls.emplace_back(a.number, a.argCount);
+  // The argument count counts the action's number.
+  EXPECT_EQ(calls, (std::vector<std::pair<std::uint32_t, int>>{{16, 1}, {139, 2}}));
+  b->Reset();
 }
 
 TEST_F(ai_Behavior, RemoveAgendaItemUnlinksChildrenAndReleasesTheRest) {

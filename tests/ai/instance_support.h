@@ -111,6 +111,7 @@ class PlanRig : public SceneTest {
   static void ClearTables() {
     for (auto& e : PlanActionTable) e = nullptr;
     for (auto& e : PlanParamTable) e = nullptr;
+    for (auto& e : PlanDeciderTable) e = nullptr;
     for (auto& e : BehaviorParamTable) e = nullptr;
     for (auto& e : ArgResolverTable) e = nullptr;
   }

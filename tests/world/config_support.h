@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +37,14 @@ inline SceneCounts CountsOf(const Sceneman& scene) {
 
 inline void ThrowOnFatal() { throw FatalReport{}; }
 
+// The animation lists as shipped, which setting up a scene's plan system reads (a missing one is fatal).
+inline void CopyShippedAnimLists(const TempFolder& folder) {
+  for (const char* name : {"HitAnims.lst", "ChkAnims.lst", "JmpAnims.lst", "ThrAnims.lst"}) {
+    std::ifstream in(std::string(ZENTRIK_DATA_DIR "/") + name, std::ios::binary);
+    folder.Write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,6 +59,7 @@ class ConfigTest : public ::testing::Test {
     folder.Write("teams.cat", "Team.HTM\n");
     folder.Write("Team.HTM", "DefineTeam name = Test_Team environment = Arena.ENV\n");
     folder.Write("gauntlet.cfg", "# no ladder\n");  // a scene manager made here reads it; a missing one is fatal
+    CopyShippedAnimLists(folder);
     scene.ResetNextFreeIds();
   }
   void TearDown() override {
