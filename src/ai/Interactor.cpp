@@ -2,10 +2,12 @@
 // and replays their decisions, and the network event codes.
 #include "ai/Interactor.h"
 
+
 #include "ai/Behavior.h"
 #include "ai/InteractorPools.h"
 #include "ai/Plan.h"
 #include "ai/PlanCompiler.h"
+#include "ai/PlanPrimitives.h"
 #include "ai/PlanTables.h"
 #include "platform/winbase.h"
 #include "processes/ProcessPools.h"
@@ -97,7 +99,7 @@ void Interactor::Process(const PlanArg* instructions, int count, int value, std:
         std::int16_t taken = -1;
         auto w = static_cast<std::uint16_t>(choice ? *choice : -1);
         if (w & 0x8000u) {
-          if (PlanDecider decide = PlanTableEntry(PlanDeciderTable, WordOf(in, 0))) decide(this, in, &taken, value);
+          CallPlanDecider(WordOf(in, 0), this, in, &taken, value);
           w = RecordChoice(w, taken);
         } else {
           taken = static_cast<std::int16_t>(ReplayChoice(&w));
@@ -110,10 +112,9 @@ void Interactor::Process(const PlanArg* instructions, int count, int value, std:
         const bool remote = pOwner && pOwner->GetControlMode() == CModel::kRemote;
         const bool local = pOwner && pOwner->GetControlMode() == CModel::kLocal;
         if (variant == 0 || (variant == 2 && !remote) || (variant == 3 && !local)) {
-          if (PlanAction act = PlanTableEntry(PlanActionTable, WordOf(in, 0))) act(this, in, choice, value);
+          CallPlanAction(WordOf(in, 0), this, in, choice, value);
         } else if (variant == 1) {
-          if (PlanParam param = PlanTableEntry(PlanParamTable, WordOf(in, 0)))
-            param(pOwner, in, CurrentBehaviorOf(pOwner), this);
+          CallPlanParam(WordOf(in, 0), pOwner, in, CurrentBehaviorOf(pOwner), this);
         }
         break;
       }
@@ -190,13 +191,7 @@ void CollInteractor::Fire(int value, int choice, int replay) {
 
 std::int16_t CollInteractor::Resolve(std::uint32_t word, std::int16_t literal) const {
   if ((word & planword::kKindMask) != planword::kResolver) return literal;
-  const std::uint32_t n = word & 0xFFFFu;
-  ValueResolver resolve = PlanTableEntry(ValueResolverTable, n);
-  if (!resolve) {
-    ReportBadPlanWord(PlanOf(pOwner), n, "resolver");
-    return -1;
-  }
-  return resolve(pOwner, pEnable);
+  return static_cast<std::int16_t>(ResolveLateBoundFor(pOwner, pEnable, word));
 }
 
 void CollInteractor::Release() { ReleaseInteractor(this); }

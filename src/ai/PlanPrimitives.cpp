@@ -413,12 +413,16 @@ float GetRealArg(const Interactor* context, const Instruction* instruction, int 
 }
 
 int ResolveLateBound(const Interactor* context, const Instruction* instruction, std::uint32_t word) {
+  return ResolveLateBoundFor(ContextOwner(context), instruction, word);
+}
+
+int ResolveLateBoundFor(CModel* owner, const Instruction* instruction, std::uint32_t word) {
   ValueResolver resolve = PlanTableEntry(ValueResolverTable, word & 0xFFFFu);
   if ((word & planword::kKindMask) != planword::kResolver || !resolve) {
-    ReportBadPlanWord(ContextPlan(context), word, "resolver");
+    ReportBadPlanWord(owner ? owner->GetCurrentPlan() : nullptr, word, "resolver");
     return -1;
   }
-  return resolve(ContextOwner(context), instruction);
+  return resolve(owner, instruction);
 }
 
 int GetIntArg(const Interactor* context, const Instruction* instruction, int n, int value) {

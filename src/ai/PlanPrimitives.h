@@ -62,6 +62,9 @@ int GetIntArg(const Interactor* context, const Instruction* instruction, int n, 
 // A late-bound resolver word evaluated through ValueResolverTable with (owner, instruction); -1, reported
 // once, when its number has no value entry.
 int ResolveLateBound(const Interactor* context, const Instruction* instruction, std::uint32_t word);
+// The same for the model that runs the instruction outside a firing (a process's or an interactor's
+// own words); the report names the model's current plan.
+int ResolveLateBoundFor(CModel* owner, const Instruction* instruction, std::uint32_t word);
 // Argument n as an object id: _MESSAGE_DATA_ gives the value, a resolver word is late-bound, any other
 // word its low 16 bits signed. An id outside the object table gives kNoObject; a literal one is reported
 // once.

@@ -2,12 +2,14 @@
 // explosion's particles and the coach.
 #include "processes/PlanProcesses.h"
 
+
 #include <algorithm>
 #include <cmath>
 
 #include "ai/ArenaRefPoints.h"
 #include "ai/Behavior.h"
 #include "ai/Coach.h"
+#include "ai/PlanPrimitives.h"
 #include "ai/PlanTables.h"
 #include "ai/PlanWords.h"
 #include "core/GameApp.h"
@@ -38,12 +40,8 @@ std::size_t WordCount(const Instruction* instruction) {
 
 // An object word of the plan: a resolver word is evaluated first; none for an id with no object.
 CModel* ObjectOfWord(CModel* owner, std::uint32_t word) {
-  if ((word & planword::kKindMask) == planword::kResolver) {
-    CPlanInstance* plan = owner ? owner->GetCurrentPlan() : nullptr;
-    ArgResolver resolve = PlanTableEntry(ArgResolverTable, word & ~planword::kKindMask);
-    if (!plan || !resolve) return nullptr;
-    word = resolve(plan, word);
-  }
+  // A resolver word the decoder kept is late-bound: its value is taken now, for the owner.
+  if ((word & planword::kKindMask) == planword::kResolver) word = static_cast<std::uint32_t>(ResolveLateBoundFor(owner, nullptr, word));
   return word < static_cast<std::uint32_t>(Sceneman::kObjectSlots) ? SceneModel(static_cast<int>(word)) : nullptr;
 }
 

@@ -8,6 +8,7 @@
 
 #include "ai/ArenaRefPoints.h"
 #include "ai/Behavior.h"
+#include "ai/PlanTables.h"
 #include "ai/PlanWords.h"
 #include "platform/platform.h"
 #include "processes/PlanProcesses.h"
@@ -293,6 +294,14 @@ TEST_F(processes_PlanProcesses, TheEaseTakesItsPointFromThePlanWords) {
     EXPECT_EQ(BoxCount(), c.reported ? 1 : 0);
     ReleaseAgenda(owner);
   }
+  // A resolver word the decoder kept names its model when the process takes it: late-bound, through the
+  // value table, for the owner.
+  const ValueResolver saved = ValueResolverTable[18];
+  ValueResolverTable[18] = [](CModel*, const Instruction*) -> std::int16_t { return 31; };
+  auto* ease = TakeWith<CEaseToPoint>(owner, Words({15, 0, 3, planword::kResolver | 18u}));
+  EXPECT_EQ(ease->pFaceModel, faced);
+  ReleaseAgenda(owner);
+  ValueResolverTable[18] = saved;
 }
 
 // A behaviour of any kind that skates to a point of its own.
