@@ -83,7 +83,7 @@ class AnimModel : public CModel {
 };
 
 // A scene manager, fake processes in every process pool, the real interactor pools, the real
-// SetInPlace pool and fake kinds 0-3; cleared plan tables.
+// pools of kinds 4-24 and fake kinds 0-3; cleared plan tables.
 class PlanRig : public SceneTest {
  protected:
   void SetUp() override {
@@ -92,10 +92,10 @@ class PlanRig : public SceneTest {
     InstallAllFakePools();
     PrefillProcessPools();
     CreateBehaviorPools();
-    BehaviorPoolTable[0] = CreateBehaviorPoolOf<FakeKind<0>>(2);
-    BehaviorPoolTable[1] = CreateBehaviorPoolOf<FakeKind<1>>(2);
-    BehaviorPoolTable[2] = CreateBehaviorPoolOf<FakeKind<2>>(2);
-    BehaviorPoolTable[3] = CreateBehaviorPoolOf<FakeKind<3>>(2);
+    BehaviorPoolTable[0] = BehaviorPoolTable[0]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<0>>(2);
+    BehaviorPoolTable[1] = BehaviorPoolTable[1]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<1>>(2);
+    BehaviorPoolTable[2] = BehaviorPoolTable[2]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<2>>(2);
+    BehaviorPoolTable[3] = BehaviorPoolTable[3]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<3>>(2);
     PrefillBehaviorPools();
     InitPlanPrimitives();
     PrefillInteractorPools();
