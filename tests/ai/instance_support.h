@@ -53,7 +53,7 @@ class FakeKind : public Behavior {
   }
 };
 
-// The fake kinds take kinds 0-3; kind 6 keeps the real SetInPlace.
+// The fake kinds take kinds 0-3; the other kinds are the real ones.
 constexpr int kFakeKinds = 4;
 
 struct AnimCall {
@@ -92,10 +92,11 @@ class PlanRig : public SceneTest {
     InstallAllFakePools();
     PrefillProcessPools();
     CreateBehaviorPools();
-    BehaviorPoolTable[0] = BehaviorPoolTable[0]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<0>>(2);
-    BehaviorPoolTable[1] = BehaviorPoolTable[1]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<1>>(2);
-    BehaviorPoolTable[2] = BehaviorPoolTable[2]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<2>>(2);
-    BehaviorPoolTable[3] = BehaviorPoolTable[3]->Destroy() ? nullptr : CreateBehaviorPoolOf<FakeKind<3>>(2);
+    for (int k = 0; k < kFakeKinds; ++k) BehaviorPoolTable[k] = BehaviorPoolTable[k]->Destroy();
+    BehaviorPoolTable[0] = CreateBehaviorPoolOf<FakeKind<0>>(2);
+    BehaviorPoolTable[1] = CreateBehaviorPoolOf<FakeKind<1>>(2);
+    BehaviorPoolTable[2] = CreateBehaviorPoolOf<FakeKind<2>>(2);
+    BehaviorPoolTable[3] = CreateBehaviorPoolOf<FakeKind<3>>(2);
     PrefillBehaviorPools();
     InitPlanPrimitives();
     PrefillInteractorPools();
