@@ -22,6 +22,7 @@
 #include "world/Dromer.h"
 #include "world/Ratings.h"
 #include "world/Surface.h"
+#include "world/SurfaceMotion.h"
 
 using namespace insttest;
 
@@ -250,6 +251,33 @@ TEST_F(ai_BehaviorKinds, EveryKindSetsUpItsNameMaskChildrenInItsOrder) {
     // Children first lets the block reach them; declaration first runs the block before they come.
     EXPECT_EQ(ChildrenSeen(), c.order == KindCase::kChildrenFirst ? static_cast<int>(c.children.size()) : 0);
     EXPECT_EQ(b->pOwner, model);
+    b->Reset();
+  }
+}
+
+TEST_F(ai_BehaviorKinds, EveryKindResetsItsOwnersMotionItsOwnWay) {
+  enum Way { kOnSurface, kFlight, kHalt, kFlat };
+  // Kind by kind: 0-24.
+  const Way ways[kBehaviorKinds] = {kOnSurface, kOnSurface, kOnSurface, kFlight, kOnSurface, kFlight, kHalt,
+                                    kHalt,      kFlight,    kFlight,    kFlight, kOnSurface, kFlight, kFlight,
+                                    kOnSurface, kOnSurface, kFlat,      kHalt,   kFlat,      kOnSurface, kFlight,
+                                    kHalt,      kFlight,    kOnSurface, kFlight};
+  AnimModel* model = NewModel(30);
+  CSurfaceMotion* m = model->GetMotion();
+  const float h = ArenaBowl().HeightAt(10.0f, 20.0f);
+  for (int kind = 0; kind < kBehaviorKinds; ++kind) {
+    SCOPED_TRACE(kind);
+    m->vPosition = {10.0f, 20.0f, 500.0f};
+    m->vFacing = {0.3f, 0.3f, 0.9f};
+    m->fSpeed = 5.0f;  // every operation but the flat placement stops the owner
+    Behavior* b = Make(kind, model);
+    b->ResetMotion();
+    const Way way = m->vFacing.y == 1.0f                                     ? kHalt
+                    : m->vFacing.x == 0.707f                                 ? kFlight
+                    : m->vPosition.z == h && m->fSpeed == 0.0f               ? kOnSurface
+                    : m->vPosition.z == h && m->fSpeed == 5.0f               ? kFlat
+                                                                              : static_cast<Way>(-1);
+    EXPECT_EQ(way, ways[kind]);
     b->Reset();
   }
 }
