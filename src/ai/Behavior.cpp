@@ -300,9 +300,12 @@ void Behavior::ResetOne() {
 
 CBehaviorPool* BehaviorPoolTable[kBehaviorKinds + 1] = {};
 
-
 CBehaviorPool::~CBehaviorPool() {
-  for (Behavior* b : apMade) delete b;
+  for (int guard = nMade; pFreeList && guard-- > 0;) {  // a list linked into a loop ends here
+    Behavior* next = pFreeList->pNext;
+    delete pFreeList;
+    pFreeList = next;
+  }
 }
 
 CBehaviorPool* CBehaviorPool::Destroy() {
@@ -311,7 +314,7 @@ CBehaviorPool* CBehaviorPool::Destroy() {
 }
 
 Behavior* CBehaviorPool::Keep(Behavior* fresh) {
-  apMade.push_back(fresh);
+  ++nMade;
   return fresh;
 }
 

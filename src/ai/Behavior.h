@@ -107,7 +107,7 @@ class CBehaviorPool {
   CBehaviorPool(const CBehaviorPool&) = delete;
   CBehaviorPool& operator=(const CBehaviorPool&) = delete;
 
-  virtual ~CBehaviorPool();
+  virtual ~CBehaviorPool();  // deletes the behaviours on the free list
   virtual CBehaviorPool* Destroy();  // deletes the pool; null for the caller to store
   virtual void Prefill();            // preset + 1 behaviours
   virtual bool Release(Behavior* behavior);
@@ -115,7 +115,7 @@ class CBehaviorPool {
 
   std::int16_t GetPreset() const { return nPreset; }
   int GetFreeCount() const;
-  int GetMadeCount() const { return static_cast<int>(apMade.size()); }
+  int GetMadeCount() const { return nMade; }
 
   Behavior* pFreeList = nullptr;
 
@@ -125,7 +125,9 @@ class CBehaviorPool {
  private:
   Behavior* Keep(Behavior* fresh);
   std::int16_t nPreset;
-  std::vector<Behavior*> apMade;  // the pool frees what it made, wherever it is by then
+  // Only the free list is the pool's to delete: a behaviour a plan still holds would be left
+  // dangling, while one given back later simply joins the pool of the next set-up.
+  int nMade = 0;
 };
 
 template <class T>

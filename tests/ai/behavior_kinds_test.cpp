@@ -90,6 +90,16 @@ std::unique_ptr<Instruction> Declaration(int kind, std::vector<std::unique_ptr<I
   return in;
 }
 
+// A kind that counts its deletions.
+int& Deleted() {
+  static int deleted = 0;
+  return deleted;
+}
+class CountedKind : public CBehaviorKind<17> {
+ public:
+  ~CountedKind() override { ++Deleted(); }
+};
+
 constexpr std::uint32_t W(int v) { return static_cast<std::uint32_t>(v); }
 
 class ai_BehaviorKinds : public PlanRig {
@@ -216,6 +226,22 @@ TEST_F(ai_BehaviorKinds, TheLastAcquireGrowsThePoolByOneAndAReleaseIsTakenFirst)
   b->Reset();
   EXPECT_EQ(pool->Acquire(), b);  // last released, first taken
   EXPECT_EQ(pool->GetMadeCount(), 13);
+  taken.push_back(b);
+  for (Behavior* t : taken) pool->Release(t);
+  EXPECT_EQ(pool->GetFreeCount(), 13);
+}
+
+TEST_F(ai_BehaviorKinds, DestroyingAPoolDeletesOnlyWhatItHolds) {
+  CBehaviorPool* pool = CreateBehaviorPoolOf<CountedKind>(2);
+  pool->Prefill();
+  Behavior* held = pool->Acquire();
+  Behavior* given = pool->Acquire();
+  pool->Release(given);
+  Deleted() = 0;
+  EXPECT_EQ(pool->Destroy(), nullptr);
+  EXPECT_EQ(Deleted(), 2);  // the held one is its plan's until it is given back
+  delete held;
+  EXPECT_EQ(Deleted(), 3);
 }
 
 TEST_F(ai_BehaviorKinds, EveryKindSetsUpItsNameMaskChildrenInItsOrder) {
@@ -288,8 +314,11 @@ TEST_F(ai_BehaviorKinds, OpenAndCloseRearmsAfterOneFrameAndKeepsItThroughAReset)
   EXPECT_EQ(b->nRearmReload, 1);
   b->nRearmReload = 40;
   b->Reset();
-  EXPECT_EQ(Make(7, model)->nRearmReload, 1);
-  EXPECT_EQ(Make(6, model)->nRearmReload, 10);
+  for (int kind : {7, 6}) {
+    Behavior* again = Make(kind, model);
+    EXPECT_EQ(again->nRearmReload, kind == 7 ? 1 : 10);
+    again->Reset();
+  }
 }
 
 TEST_F(ai_BehaviorKinds, ThousandsOfRandomSwitchesKeepEveryPoolWhole) {
