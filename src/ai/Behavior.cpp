@@ -7,13 +7,14 @@
 #include "ai/PlanCompiler.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PlanTables.h"
-#include "ai/StationaryBehaviors.h"
+#include "ai/BehaviorKinds.h"
 #include "core/GameApp.h"
 #include "core/RefString.h"
 #include "processes/ProcessPools.h"
 #include "world/AnimLibrary.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
+#include "world/SurfaceMotion.h"
 
 namespace {
 
@@ -50,6 +51,58 @@ void Behavior::InitChildren() {
   for (int i = 0; i < kMaxChildren && apChildren[i]; ++i) {
     apChildren[i]->Init(pOwner, this);
     apChildren[i]->bOwned = 1;
+  }
+}
+
+void Behavior::SetupKind(const BehaviorKindRow& row, CModel* owner, const Instruction* declaration) {
+  nKind = row.nKind;
+  pName = row.pszName;
+  for (std::uint8_t& b : abConflictMask) b = row.bWholeMask ? 1 : 0;
+  for (int i = 0; i < BehaviorKindRow::kMaxMask && row.anMask[i] >= 0; ++i)
+    if (row.anMask[i] < kProcessTypes) abConflictMask[row.anMask[i]] = 1;
+  auto takeChildren = [&] {
+    for (int i = 0; i < BehaviorKindRow::kMaxKindChildren && row.anChildren[i] >= 0; ++i) TakeChild(row.anChildren[i]);
+  };
+  switch (row.nOrder) {
+    case BehaviorKindRow::kChildrenFirst:
+      // The declaration's parameters can reach the children.
+      takeChildren();
+      pOwner = owner;
+      pMotion = owner ? owner->GetMotion() : nullptr;
+      InitChildren();
+      Behavior::Setup(owner, declaration);
+      break;
+    case BehaviorKindRow::kDeclarationFirst:
+      // The declaration's parameters find no child yet.
+      Behavior::Setup(owner, declaration);
+      takeChildren();
+      InitChildren();
+      break;
+    case BehaviorKindRow::kNoChildren:
+      Behavior::Setup(owner, declaration);
+      break;
+  }
+}
+
+void Behavior::ResetKindMotion(const BehaviorKindRow& row) {
+  if (!pMotion) return;
+  switch (row.nMotion) {
+    case BehaviorKindRow::kOnSurface:
+      pMotion->InitOnSurfaceB();
+      break;
+    case BehaviorKindRow::kFlight:
+      pMotion->InitFlight();
+      break;
+    case BehaviorKindRow::kHalt:
+      pMotion->Halt();
+      break;
+    case BehaviorKindRow::kFlat:
+      if (pOwner)
+        if (Vec3* at = pOwner->GetMotionPosition()) {
+          Vec3 point = *at;
+          pMotion->SetFlat(point);
+        }
+      break;
   }
 }
 
@@ -248,38 +301,12 @@ void Behavior::ResetOne() {
 
 CBehaviorPool* BehaviorPoolTable[kBehaviorKinds + 1] = {};
 
-// clang-format off
-const BehaviorKindRow BehaviorKindTable[kBehaviorKinds] = {
-  { 0, "GlideToObject",      10, nullptr},
-  { 1, "Glide",              10, nullptr},
-  { 2, "RailSlide",           4, nullptr},
-  { 3, "Fly",                 5, nullptr},
-  { 4, "MonitorKeyboard",     2, nullptr},
-  { 5, "UpdateAttached",      2, nullptr},
-  { 6, "SetInPlace",         10, CreateBehaviorPoolOf<CSetInPlace>},
-  { 7, "OpenAndClose",        2, nullptr},
-  { 8, "Tracking",            2, nullptr},
-  { 9, "Watch",               2, nullptr},
-  {10, "TrackTrajectory",     5, nullptr},
-  {11, "GlideToPosition",    10, nullptr},
-  {12, "FlyToward",           2, nullptr},
-  {13, "TrackPassPrep",       5, nullptr},
-  {14, "Avoidance",           5, nullptr},
-  {15, "UpdateRelativePos",   7, nullptr},
-  {16, "SetFlatInPlace",      2, nullptr},
-  {17, "DoNothing",           5, nullptr},
-  {18, "SetMovingInPlace",    4, nullptr},
-  {19, "GlideBetweenFacing",  5, nullptr},
-  {20, "Tracking",            2, nullptr},
-  {21, "CoachTheTeam",       10, nullptr},
-  {22, "CandyTracking",       2, nullptr},
-  {23, "GlideLCL",           10, nullptr},
-  {24, "FlyLCL",              5, nullptr},
-};
-// clang-format on
-
 CBehaviorPool::~CBehaviorPool() {
-  for (Behavior* b : apMade) delete b;
+  for (int guard = nMade; pFreeList && guard-- > 0;) {  // a list linked into a loop ends here
+    Behavior* next = pFreeList->pNext;
+    delete pFreeList;
+    pFreeList = next;
+  }
 }
 
 CBehaviorPool* CBehaviorPool::Destroy() {
@@ -288,7 +315,7 @@ CBehaviorPool* CBehaviorPool::Destroy() {
 }
 
 Behavior* CBehaviorPool::Keep(Behavior* fresh) {
-  apMade.push_back(fresh);
+  ++nMade;
   return fresh;
 }
 
@@ -325,6 +352,7 @@ int CBehaviorPool::GetFreeCount() const {
 }
 
 void CreateBehaviorPools() {
+  InitBehaviorParams();
   DestroyBehaviorPools();  // a second set-up replaces the pools rather than leaking them
   for (int k = 0; k < kBehaviorKinds; ++k) {
     const BehaviorKindRow& row = BehaviorKindTable[k];
@@ -339,7 +367,7 @@ void PrefillBehaviorPools() {
 }
 
 void DestroyBehaviorPools() {
-  // Every entry: kinds without a class leave gaps.
+  // Every entry: a test may leave a gap.
   for (int k = 0; k < kBehaviorKinds; ++k)
     if (BehaviorPoolTable[k]) BehaviorPoolTable[k] = BehaviorPoolTable[k]->Destroy();
   BehaviorPoolTable[kBehaviorKinds] = nullptr;

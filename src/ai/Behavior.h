@@ -11,6 +11,7 @@
 
 class CModel;
 class CollInteractor;
+struct BehaviorKindRow;
 class CSurfaceMotion;
 class MsgInteractor;
 struct Instruction;
@@ -87,6 +88,11 @@ class Behavior {
   CProcess* TakeChild(std::int16_t type);
   // Inits every child for the owner and marks it owned.
   void InitChildren();
+  // A kind's whole set-up: kind number, name and mask from its row, then the children and the
+  // declaration in the row's order.
+  void SetupKind(const BehaviorKindRow& row, CModel* owner, const Instruction* declaration);
+  // The row's motion operation on the owner's motion record.
+  void ResetKindMotion(const BehaviorKindRow& row);
   std::int16_t nKindRearmReload = 10;  // what Reset restores
 
  private:
@@ -101,7 +107,7 @@ class CBehaviorPool {
   CBehaviorPool(const CBehaviorPool&) = delete;
   CBehaviorPool& operator=(const CBehaviorPool&) = delete;
 
-  virtual ~CBehaviorPool();
+  virtual ~CBehaviorPool();  // deletes the behaviours on the free list
   virtual CBehaviorPool* Destroy();  // deletes the pool; null for the caller to store
   virtual void Prefill();            // preset + 1 behaviours
   virtual bool Release(Behavior* behavior);
@@ -109,7 +115,7 @@ class CBehaviorPool {
 
   std::int16_t GetPreset() const { return nPreset; }
   int GetFreeCount() const;
-  int GetMadeCount() const { return static_cast<int>(apMade.size()); }
+  int GetMadeCount() const { return nMade; }
 
   Behavior* pFreeList = nullptr;
 
@@ -119,7 +125,9 @@ class CBehaviorPool {
  private:
   Behavior* Keep(Behavior* fresh);
   std::int16_t nPreset;
-  std::vector<Behavior*> apMade;  // the pool frees what it made, wherever it is by then
+  // Only the free list is the pool's to delete: a behaviour a plan still holds would be left
+  // dangling, while one given back later simply joins the pool of the next set-up.
+  int nMade = 0;
 };
 
 template <class T>
@@ -136,14 +144,24 @@ CBehaviorPool* CreateBehaviorPoolOf(std::int16_t preset) {
   return new CBehaviorPoolOf<T>(preset);
 }
 
-// One row per behaviour kind; a kind's pool is made only once its class exists.
+// One row per behaviour kind: what its set-up does and how its pool is made.
 struct BehaviorKindRow {
+  enum Order : std::uint8_t { kChildrenFirst, kDeclarationFirst, kNoChildren };
+  enum Motion : std::uint8_t { kOnSurface, kFlight, kHalt, kFlat };
+  static constexpr int kMaxMask = 12;
+  static constexpr int kMaxKindChildren = 5;
+
   std::int16_t nKind;
   const char* pszName;
   std::int16_t nPreset;
+  bool bWholeMask;
+  std::int8_t anMask[kMaxMask];  // process types that leave the agenda; ends at -1
+  Order nOrder;
+  std::int8_t anChildren[kMaxKindChildren + 1];  // process types in list order; ends at -1
+  Motion nMotion;
   CBehaviorPool* (*pfnCreatePool)(std::int16_t preset);
 };
 extern const BehaviorKindRow BehaviorKindTable[kBehaviorKinds];
 
-// Indexed by kind; entry 25 is always null, and so is the entry of a kind without a class.
+// Indexed by kind; entry 25 is always null.
 extern CBehaviorPool* BehaviorPoolTable[kBehaviorKinds + 1];

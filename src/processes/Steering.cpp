@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ai/GlideBehaviors.h"
+#include "ai/BehaviorKinds.h"
 #include "ai/PlanWords.h"
 #include "core/GameApp.h"
 #include "platform/crt.h"

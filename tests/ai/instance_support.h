@@ -53,7 +53,7 @@ class FakeKind : public Behavior {
   }
 };
 
-// The fake kinds take kinds 0-3; kind 6 keeps the real SetInPlace.
+// The fake kinds take kinds 0-3; the other kinds are the real ones.
 constexpr int kFakeKinds = 4;
 
 struct AnimCall {
@@ -83,7 +83,7 @@ class AnimModel : public CModel {
 };
 
 // A scene manager, fake processes in every process pool, the real interactor pools, the real
-// SetInPlace pool and fake kinds 0-3; cleared plan tables.
+// pools of kinds 4-24 and fake kinds 0-3; cleared plan tables.
 class PlanRig : public SceneTest {
  protected:
   void SetUp() override {
@@ -92,6 +92,7 @@ class PlanRig : public SceneTest {
     InstallAllFakePools();
     PrefillProcessPools();
     CreateBehaviorPools();
+    for (int k = 0; k < kFakeKinds; ++k) BehaviorPoolTable[k] = BehaviorPoolTable[k]->Destroy();
     BehaviorPoolTable[0] = CreateBehaviorPoolOf<FakeKind<0>>(2);
     BehaviorPoolTable[1] = CreateBehaviorPoolOf<FakeKind<1>>(2);
     BehaviorPoolTable[2] = CreateBehaviorPoolOf<FakeKind<2>>(2);

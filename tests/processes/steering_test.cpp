@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ai/ArenaRefPoints.h"
-#include "ai/GlideBehaviors.h"
+#include "ai/BehaviorKinds.h"
 #include "ai/PlanWords.h"
 #include "platform/crt.h"
 #include "processes/Steering.h"
