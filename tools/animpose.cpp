@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "arena_scene.h"
 #include "assetlib/AnimWriter.h"
 #include "core/GameApp.h"
 #include "core/Transform.h"
@@ -82,19 +83,7 @@ void LoadKey(const assetlib::QmaTrack& t, int n, CTransform& local) {
 // World = translation x azimuth x the record's rotations (z, x, y), as the game's model builds it from
 // its orientation and tBase; then down the part tree.
 void Place(CModel* model, CModComp* comps, Vec3 at, float azimuthDegrees) {
-  const CModelRecord& record = *model->pModelEntry->pRecord;
-  const float az = azimuthDegrees * 0.017453292f + record.fRotZ;
-  CTransform world;
-  world.aZAngle[0] = std::cos(az);
-  world.aZAngle[1] = std::sin(az);
-  world.RotateZ();
-  world.aXAngle[0] = std::cos(record.fRotX);
-  world.aXAngle[1] = std::sin(record.fRotX);
-  world.RotateX();
-  world.aYAngle[0] = std::cos(record.fRotY);
-  world.aYAngle[1] = std::sin(record.fRotY);
-  world.RotateY();
-  world.SetTranslation(at.x, at.y, at.z);
+  CTransform world = RecordWorld(*model->pModelEntry->pRecord, at, azimuthDegrees);
   comps[0].UpdateTransforms(0, world);
 }
 

@@ -22,6 +22,24 @@
 #include "world/Sceneman.h"
 #include "world/Surface.h"
 
+// A placed model's world transform: translation x azimuth x the record's rotations (z, x, y), as the
+// game's model builds it from its orientation and tBase.
+inline CTransform RecordWorld(const CModelRecord& record, Vec3 at, float azimuthDegrees) {
+  const float az = azimuthDegrees * 0.017453292f + record.fRotZ;
+  CTransform world;
+  world.aZAngle[0] = std::cos(az);
+  world.aZAngle[1] = std::sin(az);
+  world.RotateZ();
+  world.aXAngle[0] = std::cos(record.fRotX);
+  world.aXAngle[1] = std::sin(record.fRotX);
+  world.RotateX();
+  world.aYAngle[0] = std::cos(record.fRotY);
+  world.aYAngle[1] = std::sin(record.fRotY);
+  world.RotateY();
+  world.SetTranslation(at.x, at.y, at.z);
+  return world;
+}
+
 class ArenaScene {
  public:
   ~ArenaScene() {
@@ -169,21 +187,10 @@ class ArenaScene {
     return true;
   }
 
-  // World = translation x azimuth x the record's rotations (z, x, y), then down the part tree.
+  // The record's world transform, then down the part tree.
   static void Place(CModel* model, CModComp* comps, Vec3 at, float azimuthDegrees) {
     const CModelRecord& record = *model->pModelEntry->pRecord;
-    const float az = azimuthDegrees * 0.017453292f + record.fRotZ;
-    CTransform world;
-    world.aZAngle[0] = std::cos(az);
-    world.aZAngle[1] = std::sin(az);
-    world.RotateZ();
-    world.aXAngle[0] = std::cos(record.fRotX);
-    world.aXAngle[1] = std::sin(record.fRotX);
-    world.RotateX();
-    world.aYAngle[0] = std::cos(record.fRotY);
-    world.aYAngle[1] = std::sin(record.fRotY);
-    world.RotateY();
-    world.SetTranslation(at.x, at.y, at.z);
+    CTransform world = RecordWorld(record, at, azimuthDegrees);
     // Component 0 is the root; parts no record lists as a child hang from the model itself too.
     const int parts = model->nComponents;
     for (int k = 0; k < parts; ++k) {
