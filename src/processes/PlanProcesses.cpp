@@ -10,6 +10,7 @@
 #include "ai/Behavior.h"
 #include "ai/Coach.h"
 #include "ai/PlanPrimitives.h"
+#include "ai/Plan.h"
 #include "ai/PlanTables.h"
 #include "ai/PlanWords.h"
 #include "core/GameApp.h"
@@ -78,7 +79,7 @@ void CEaseToPoint::InitWithArgs(CModel* owner, Behavior* behavior, const Instruc
     if (point)
       vTarget = {point->x, point->y, point->z};
     else  // a plan fault: the process keeps the point it had
-      PrintMessage(&GameApp, "ADD_AGENDA_ITEM: reference point %u does not exist.", n);
+      ReportBadPlanWord(owner ? owner->GetCurrentPlan() : nullptr, n, "ADD_AGENDA_ITEM: no reference point");
     pFaceModel = ObjectOfWord(owner, word(3));
   } else if (words == 5) {
     const float x = static_cast<float>(static_cast<std::int32_t>(word(2)));

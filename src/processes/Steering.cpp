@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/BehaviorKinds.h"
+#include "ai/Plan.h"
 #include "ai/PlanWords.h"
 #include "core/GameApp.h"
 #include "platform/crt.h"
@@ -228,14 +229,15 @@ void CRelativePos::InitWithArgs(CModel* owner, Behavior* behavior, const Instruc
   // Argument 0 is the process type; the reference model, the point number and the mode follow.
   const int words = std::min<int>(instruction->nArgCount, static_cast<int>(instruction->aArgs.size()));
   if (words < 4) {
-    PrintMessage(&GameApp, "Plan error: a relative position needs a model, a reference point and a mode.");
+    ReportBadPlanWord(owner ? owner->GetCurrentPlan() : nullptr, static_cast<std::uint32_t>(words),
+                      "a relative position needs a model, a reference point and a mode; words given:");
     return;
   }
   pReference = SceneModel(static_cast<std::int32_t>(ArgWord(instruction, 1)));
   nMode = static_cast<std::int16_t>(ArgWord(instruction, 3));
   const std::uint32_t point = ArgWord(instruction, 2);
   if (point >= static_cast<std::uint32_t>(kArenaRefPoints)) {
-    PrintMessage(&GameApp, "Plan error: no arena reference point %d.", static_cast<int>(point));
+    ReportBadPlanWord(owner ? owner->GetCurrentPlan() : nullptr, point, "no arena reference point");
     return;
   }
   pTargetPoint = ArenaRefPoints[point];

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ai/Plan.h"
 #include "ai/PlanWords.h"
 #include "core/GameApp.h"
 #include "world/Model.h"
@@ -39,7 +40,7 @@ void CTimer::InitWithArgs(CModel* owner, Behavior* behavior, const Instruction* 
       nTarget = static_cast<std::int32_t>(target);
     } else {
       // A plan fault, not the match's end: the timer still runs, its message goes nowhere.
-      PrintMessage(&GameApp, "SET_TIMEOUTMSG: target %u is no object; the message goes to no one.", target);
+      ReportBadPlanWord(owner ? owner->GetCurrentPlan() : nullptr, target, "SET_TIMEOUTMSG: no object for target");
     }
   }
   if (words > 3) nValue = word(3) == planword::kMessageData ? messageValue : static_cast<std::int32_t>(word(3));

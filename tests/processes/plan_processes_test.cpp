@@ -8,6 +8,7 @@
 
 #include "ai/ArenaRefPoints.h"
 #include "ai/Behavior.h"
+#include "ai/Plan.h"
 #include "ai/PlanTables.h"
 #include "ai/PlanWords.h"
 #include "platform/platform.h"
@@ -126,6 +127,7 @@ TEST_F(processes_PlanProcesses, ATimerPostsOnceOnTheFirstFrameAfterItsDelay) {
       SCOPED_TRACE(std::string(c.name) + (remote ? ", remote pass" : ", local pass"));
       CModel* owner = scene.GetModel(kOwner);
       platform::ClearMessageBoxes();
+      ForgetBadPlanWords();  // each pass stands for a plan of its own: its bad word is told again
       FakeProcess::Log().clear();
       scene.Timing.uNow = kStart;
       auto* timer = TakeWith<CTimer>(owner, Words(c.words), c.messageValue);
@@ -155,6 +157,15 @@ TEST_F(processes_PlanProcesses, ATimerPostsOnceOnTheFirstFrameAfterItsDelay) {
       EXPECT_EQ(PoolFreeCounts(), startCounts);
     }
   }
+  // A plan that sets the same bad timer again and again tells of it once, not at every set-up.
+  platform::ClearMessageBoxes();
+  ForgetBadPlanWords();
+  CModel* owner = scene.GetModel(kOwner);
+  for (int i = 0; i < 3; ++i) {
+    TakeWith<CTimer>(owner, Words({50, 40, 5000, 1}));
+    ReleaseAgenda(owner);
+  }
+  EXPECT_EQ(BoxCount(), 1);
 }
 
 TEST_F(processes_PlanProcesses, ATimerLinkedToItselfIsTerminatedInBothPasses) {
