@@ -347,15 +347,25 @@ bool CallPrimitive(std::uint32_t slot, const PrimitiveCall& call) {
   return false;
 }
 
-bool CallPlanAction(std::uint32_t id, Interactor* context, const Instruction* instruction, std::int16_t* choice,
-                    int value) {
-  if (id >= static_cast<std::uint32_t>(kPlanActions)) return false;
+namespace {
+
+// An action or a decider: number id of a table of count entries, whose first slot is base.
+bool CallFiring(std::uint32_t base, int count, std::uint32_t id, Interactor* context, const Instruction* instruction,
+                std::int16_t* choice, int value) {
+  if (id >= static_cast<std::uint32_t>(count)) return false;
   PrimitiveCall call;
   call.context = context;
   call.instruction = instruction;
   call.choice = choice;
   call.value = value;
-  return CallPrimitive(id, call);
+  return CallPrimitive(base + id, call);
+}
+
+}  // namespace
+
+bool CallPlanAction(std::uint32_t id, Interactor* context, const Instruction* instruction, std::int16_t* choice,
+                    int value) {
+  return CallFiring(0, kPlanActions, id, context, instruction, choice, value);
 }
 
 bool CallPlanParam(std::uint32_t id, CModel* owner, const Instruction* instruction, Behavior* behavior,
@@ -371,13 +381,7 @@ bool CallPlanParam(std::uint32_t id, CModel* owner, const Instruction* instructi
 
 bool CallPlanDecider(std::uint32_t id, Interactor* context, const Instruction* instruction, std::int16_t* choice,
                      int value) {
-  if (id >= static_cast<std::uint32_t>(kPlanDeciders)) return false;
-  PrimitiveCall call;
-  call.context = context;
-  call.instruction = instruction;
-  call.choice = choice;
-  call.value = value;
-  return CallPrimitive(kDeciderSlotBase + id, call);
+  return CallFiring(kDeciderSlotBase, kPlanDeciders, id, context, instruction, choice, value);
 }
 
 // Arguments.
