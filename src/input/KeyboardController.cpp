@@ -30,6 +30,12 @@ int CKeyboardController::OnKeyUp(int key) {
   return 0;
 }
 
+// The key's down and up times join here with the key event lists.
+int CKeyboardController::RepeatKey(int slot) {
+  if (slot < 0 || slot >= nKeyCount || slot >= kMaxKeys || !(nHeldKeys & (1u << slot))) return -1;
+  return OnKeyDown(anKeyCodes[slot]);
+}
+
 // The hold events join here with the key event lists; until then no key has a hold pending.
 void CKeyboardController::CheckHeldKeys() {}
 

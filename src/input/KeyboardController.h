@@ -23,6 +23,8 @@ class CKeyboardController : public CModel {
   int OnKeyUp(int key);
   // Once a frame: fires the commands of keys held long enough to count as holds.
   void CheckHeldKeys();
+  // A held key acts again as if pressed anew: OnKeyDown's answer; -1 when the slot is not held.
+  int RepeatKey(int slot);
 
   int nKeyCount = 0;                 // key slots in use, filled from the controls file
   int anKeyCodes[kMaxKeys] = {};     // the virtual-key code of each slot

@@ -22,6 +22,9 @@ struct CAttachRecord {
   std::int16_t nComponent = 0;  // the part id
   float vPoint[3] = {0.0f, 0.0f, 0.0f};
   const CTransform* pTransform = nullptr;  // the carrying component's world transform, once the bubble is built
+  // The collision-object index of the bubble this record belongs to, set when a model attaches to it;
+  // -1 before. The behaviour that rides on it keeps its own interactors on that bubble quiet.
+  std::int16_t nColObjIndex = -1;
 };
 
 // A bubble's sphere (20 bytes).

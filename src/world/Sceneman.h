@@ -131,6 +131,8 @@ class Sceneman {
   std::int16_t nControlledId = 0;
   CColObj* apCollisionObjects[kCollisionSlots] = {};  // by collision slot; filled once collision objects exist
   CModel* apHumanDromers[2] = {};
+  // 1 while the local player steers a dromer other than the one whose plan gave it control.
+  std::uint8_t bSteeringAnother = 0;
   std::int32_t nForcedNetChange = 0;
 
   // Messages.
