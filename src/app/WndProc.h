@@ -23,7 +23,7 @@ struct MainWndCalls {
   int (*KeyboardKeyDown)(int key);  // on the active keyboard controller; -1: not bound, or none
   int (*KeyboardKeyUp)(int key);
   void (*HandleMatchKey)(HWND hwnd, int key);
-  void (*PaintScreen)();
+  int (*PaintScreen)();
   bool (*RealizeGamePalette)();  // false: no palette manager, or no colour changed
   BOOL (*MoveWindow)(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
   void (*PostCameraMessage)(int kind, int value);  // to the main camera, object 9

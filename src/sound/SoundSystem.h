@@ -16,11 +16,23 @@ class CSoundSystem {
   virtual void PlaySound(int index);
   virtual void PlayCdTrack(int track);
   virtual void StopCd();
+  virtual void StopSound(int index);
+  virtual bool IsPlaying(int index) const;
+  virtual void StopAllSounds();
+  // The number of the group's sounds that are resident.
+  virtual int LoadGroup(int group);
+  virtual void UnloadGroup(int group);
+  // Levels 0-7; out-of-range levels are clamped.
+  virtual void SetEffectsVolume(int level);
+  virtual int GetEffectsVolume() const { return nEffectsVolume; }
+  virtual void SetMusicVolume(int level);
+  virtual int GetMusicVolume() const { return nMusicVolume; }
 
   std::int16_t nSoundOff = 0;  // 1: sound effects off
 
  protected:
   bool bCdOpen = false;  // the CD device is open
+  int nEffectsVolume = 7, nMusicVolume = 4;
 };
 
 // The one sound system; null before the game data are loaded and after shutdown.

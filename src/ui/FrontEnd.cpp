@@ -1,9 +1,21 @@
-// FrontEnd.cpp: the front end's idle step, and the pages' base.
+// FrontEnd.cpp: the front end's state machine and its remembered state.
 #include "ui/FrontEnd.h"
 
 #include "core/GameApp.h"
+#include "world/Gauntlet.h"
 
 CFrontEndPage* CurrentPage = nullptr;
+
+std::int32_t HubReturnState = 0, OptionsReturnState = 0, SaveLoadReturnState = 0;
+std::int32_t EscMenuReturnState = 3, PauseReturnState = 3, MatchEscapeReturnState = 3, LastEscReturnState = 3;
+std::int32_t CallerPageState = 3;
+std::int32_t TournamentMode = 0;
+std::int32_t ChosenGameType = 0;
+std::int32_t LoungeMenuLevel = 0;
+std::int32_t SavedSystemUIMode = 0;
+CFrontEndPage* HubPageSlot = nullptr;
+CFrontEndPage* OptionsPageSlot = nullptr;
+CFrontEndPage* SaveLoadPageSlot = nullptr;
 
 int FrontEndFrame() {
   // No pages exist yet: a changed state has nothing to build, so it is only taken as acted on.
@@ -17,13 +29,14 @@ int SetFrontEndState(int state) {
   return previous;
 }
 
-// The widgets that take keys and the mouse join here with the pages.
-int CFrontEndPage::OnKeyDown(UINT msg, WPARAM key, LPARAM lParam) { return 1; }
+void CreateFrontEndPage() {}
 
-int CFrontEndPage::OnMouse(UINT msg, WPARAM flags, LPARAM point) { return 1; }
-
-void PaintScreen() {
-  // The page's palette, background, title and widgets are drawn here once pages have them; the window
-  // is validated either way, so the paint does not come back.
-  if (GameApp.hMainWnd) ValidateRgn(GameApp.hMainWnd, nullptr);
+void ResetGameMode() {
+  ChosenGameType = 0;
+  TournamentMode = 0;
+  LoungeMenuLevel = 0;
 }
+
+void RunGameEndSteps(int nextState) { SetFrontEndState(nextState); }
+
+void HandleFrontEndEscape() {}

@@ -1,28 +1,34 @@
-// FrontEnd.h: the front-end state machine, its pages and its remembered state.
+// FrontEnd.h: the front-end state machine, its page factory and its remembered state.
 #pragma once
 
 #include <cstdint>
 
-#include "core/GameApp.h"  // the state word, kFrontEndInMatch and LastFrontEndState
+#include "core/GameApp.h"  // the state word (GameApp.FrontEndState), kFrontEndInMatch and LastFrontEndState
 #include "platform/win32.h"
+#include "ui/Page.h"
 
+// The per-pass step outside a match: acts on a changed state, else lets the page animate. Always 1.
 int FrontEndFrame();
-// Stores the new state (it takes effect at the next idle step); returns the previous one.
+// Stores the new state (it takes effect at the next FrontEndFrame); returns the previous one.
 int SetFrontEndState(int state);
+// Replaces CurrentPage by the page of the state.
+void CreateFrontEndPage();
+void ResetGameMode();  // ChosenGameType, TournamentMode and LoungeMenuLevel back to 0
+// The game-end steps: team reload, period number reset, the network game's end, ResetGameMode, then
+// the state given.
+void RunGameEndSteps(int nextState);
+// Esc on a page that neither it nor a widget took: blackens the window and switches by the state.
+void HandleFrontEndEscape();
 
-// A front-end page: the window procedure hands it keys and the mouse outside a match.
-class CFrontEndPage {
- public:
-  virtual ~CFrontEndPage() = default;
-  virtual int OnKeyDown(UINT msg, WPARAM key, LPARAM lParam);  // acts on WM_KEYDOWN only; 1
-  virtual int OnMouse(UINT msg, WPARAM flags, LPARAM point);
-  void SetFullRepaint(int on) { bFullRepaint = on; }
-
-  int bFullRepaint = 0;
-};
-
-// The page shown now; none before the front end makes one.
-extern CFrontEndPage* CurrentPage;
-
-// Paints the current page (WM_PAINT outside a match).
-void PaintScreen();
+extern std::int32_t HubReturnState, OptionsReturnState, SaveLoadReturnState;
+extern std::int32_t EscMenuReturnState, PauseReturnState, MatchEscapeReturnState, LastEscReturnState;
+extern std::int32_t CallerPageState;
+extern std::int32_t TournamentMode;
+extern std::int32_t ChosenGameType;  // 0 none, 4 exhibition, 5 tournament
+extern std::int32_t LoungeMenuLevel;
+// ChosenHomeTeam, ChosenVisitorTeam and ChosenArena are the gauntlet's (world/Gauntlet.h).
+extern std::int32_t SavedSystemUIMode;
+// Weak references to CurrentPage while it is the data hub, the options or the save/load page.
+extern CFrontEndPage* HubPageSlot;
+extern CFrontEndPage* OptionsPageSlot;
+extern CFrontEndPage* SaveLoadPageSlot;

@@ -46,7 +46,10 @@ MainWndCalls Recorders() {
         return gKeyboardTakes;
       },
       [](HWND, int key) { Note("match " + std::to_string(key)); },
-      [] { Note("paint"); },
+      [] {
+        Note("paint");
+        return 1;
+      },
       [] {
         Note("palette");
         return gPaletteChanges;
@@ -88,6 +91,7 @@ class RecordingPage : public CFrontEndPage {
     Note("page mouse " + std::to_string(msg) + " " + std::to_string(flags));
     return 1;
   }
+  void OnControl(UINT, int) override {}
 };
 
 class RecordingSound : public CSoundSystem {
