@@ -1,7 +1,7 @@
 // match_view.h: a match of a data folder loaded as the game loads it and shown through its main camera
-// into an 8-bit frame buffer: the match picture of the scene tool and the camera benchmark. Until the
-// camera behaviours give the cameras their processes, CameraWatching puts a tracking process and the
-// view process on the main camera's agenda, as a camera behaviour would.
+// into an 8-bit frame buffer: the match picture of the scene tool and the camera benchmark.
+// CameraWatching takes the main camera off its plan and puts one tracking process of the kind asked
+// for and the view process on its agenda, so a picture shows one way of following throughout.
 #pragma once
 
 #include <cmath>
@@ -40,6 +40,13 @@ inline bool WatchWithMainCamera(Sceneman& scene, CameraWatching kind) {
   CModel* dromer = scene.GetModel(scene.nControlledId);
   CModel* rok = scene.GetModel(6);
   if (!camera || !dromer) return false;
+  // The camera's plan would switch its way of following on its own timers.
+  for (CProcess* p = camera->GetAgenda(); p;) {
+    CProcess* next = p->pNext;
+    p->Leave();
+    p = next;
+  }
+  camera->ClearInteractors();
   camera->SetModelToTrack(dromer);
   camera->SetWatchedModel(kind == CameraWatching::Track ? nullptr : rok);
   const std::int16_t type = kind == CameraWatching::Track   ? CTrack::kType
