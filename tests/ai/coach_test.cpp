@@ -199,6 +199,16 @@ TEST_F(CoachTest, SituationsOfTheTable) {
          t.At(1) = {0.0f, -10000.0f, 0.0f};
        },
        0},
+      {"swarf with the other side, as far from the goal", 3,
+       [](CoachTest& t) {
+         t.Add(6);
+         t.Add(55);
+         t.Hold(6, 0);
+         t.Hold(55, 1);
+         t.At(0) = {3000.0f, -20000.0f, 0.0f};
+         t.At(1) = {-3000.0f, -20000.0f, 0.0f};
+       },
+       0},
       {"swarf with the Rok holder's own side", 3,
        [](CoachTest& t) {
          t.Add(6);
