@@ -10,6 +10,7 @@
 #include "ai/Behavior.h"
 #include "ai/Coach.h"
 #include "ai/Plan.h"
+#include "processes/PlanProcesses.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
 #include "world/Ratings.h"
@@ -607,6 +608,22 @@ TEST_F(CoachTest, CheckInOnePlayerPerSide) {
   Name(3, "Human");
   RunTeamCoach();
   EXPECT_EQ(posts, (std::vector<Post>{{2, 87, 1}}));
+}
+
+// The coach process runs the coach on the team coach object only.
+TEST_F(CoachTest, RunsAsTheTeamCoachProcess) {
+  for (int owner : {92, 93, 40}) {
+    SCOPED_TRACE(owner);
+    Fresh();
+    Add(owner);
+    SetRating(5, 6, 10.0f);
+    At(5) = At(8) + Vec3{0.0f, 50.0f, 0.0f};
+    Name(5, "Goalie", "Attack");
+    CCoachProcess process;
+    process.Init(M(owner), nullptr);
+    process.Process(0);
+    EXPECT_EQ(posts, (owner == 92 ? std::vector<Post>{{5, 69, 0}} : std::vector<Post>{}));
+  }
 }
 
 // A scene with pieces missing: no teams, no goals, no Rok, empty dromer slots, models without plans.
