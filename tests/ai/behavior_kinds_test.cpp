@@ -15,6 +15,7 @@
 #include "ai/PlanTables.h"
 #include "ai/PlanWords.h"
 #include "ai/instance_support.h"
+#include "input/KeyboardController.h"
 #include "processes/Avoid.h"
 #include "processes/Flight.h"
 #include "processes/OrientToMotion.h"
@@ -844,6 +845,25 @@ TEST_F(ai_BehaviorKinds, MonitorKeyboardHandsOnlyALocalOwnerTheLocalPlayersContr
     Drop(owner);
     Drop(other);
   }
+}
+
+TEST_F(ai_BehaviorKinds, MonitorKeyboardReplaysAHeldSpeedBurstOnly) {
+  auto* keyboard = new CKeyboardController();
+  scene.RegisterModel(CKeyboardController::kObjectId, keyboard);
+  keyboard->nKeyCount = 6;
+  for (int slot = 0; slot < 6; ++slot) keyboard->anKeyCodes[slot] = 'A' + slot;
+  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), -1) << "a key that is up";
+  EXPECT_EQ(keyboard->RepeatKey(6), -1) << "a slot past the bound ones";
+  keyboard->OnKeyDown('A' + CKeyboardController::kSpeedBurstSlot);
+  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), 0) << "held: pressed anew";
+
+  AnimModel* owner = NewModel(2);
+  Behavior* b = Make(4, owner);
+  b->Start();
+  EXPECT_EQ(scene.nControlledId, 2);
+  EXPECT_EQ(keyboard->nHeldKeys, 1u << CKeyboardController::kSpeedBurstSlot) << "the held key stays down";
+  b->Reset();
+  scene.apHumanDromers[0] = scene.apHumanDromers[1] = nullptr;
 }
 
 TEST_F(ai_BehaviorKinds, UpdateAttachedNeverArmsTheInteractorOnTheBubbleItHangsOn) {
