@@ -20,12 +20,3 @@ CFrontEndPage* MakeKeyOperationsPage() { return nullptr; }
 
 CFrontEndPage* MakeDromeExteriorPage() { return nullptr; }
 CFrontEndPage* MakeJumbotronPage() { return nullptr; }
-
-CFrontEndPage* MakeEscapeMenuPage() { return nullptr; }
-CFrontEndPage* MakePausePage() { return nullptr; }
-CFrontEndPage* MakeMatchEscapePage() { return nullptr; }
-CFrontEndPage* MakeMessagePage() { return nullptr; }
-
-CFrontEndPage* MakeFinalePage() { return nullptr; }
-CFrontEndPage* MakeGauntletIntroPage() { return nullptr; }
-CFrontEndPage* MakeEndPage() { return nullptr; }
