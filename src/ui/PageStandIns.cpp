@@ -9,8 +9,6 @@ CFrontEndPage* MakeMatchSetupPage() { return nullptr; }
 
 CFrontEndPage* MakeDataHubPage() { return nullptr; }
 
-CFrontEndPage* MakeTeamInfoPage() { return nullptr; }
-CFrontEndPage* MakeInfoBookPage() { return nullptr; }
 
 CFrontEndPage* MakeArmoryPage() { return nullptr; }
 CFrontEndPage* MakeSaveLoadPage() { return nullptr; }
