@@ -1,12 +1,8 @@
 // PageStandIns.cpp: the pages not written yet make none.
 #include "ui/Pages.h"
 
-CFrontEndPage* MakeLobbyPage() { return nullptr; }
-CFrontEndPage* MakeLoungePage() { return nullptr; }
-
 CFrontEndPage* MakeTeamViewerPage() { return nullptr; }
 CFrontEndPage* MakeMatchSetupPage() { return nullptr; }
-
 
 CFrontEndPage* MakeArmoryPage() { return nullptr; }
 CFrontEndPage* MakeSaveLoadPage() { return nullptr; }
