@@ -4,7 +4,6 @@
 CFrontEndPage* MakeTeamViewerPage() { return nullptr; }
 CFrontEndPage* MakeMatchSetupPage() { return nullptr; }
 
-CFrontEndPage* MakeArmoryPage() { return nullptr; }
 CFrontEndPage* MakeSaveLoadPage() { return nullptr; }
 
 CFrontEndPage* MakeOptionsPage() { return nullptr; }
