@@ -194,3 +194,24 @@ TEST_F(ui_Armory, DoneGoesToTheExteriorAfterTheJumbotronsBookElseBackWithTheHubA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ui_Armory, ThePageLeavesNoPictureBehindAndDeletesNoneTwice) {
+  Win({0, 1, 2, 3, 4, 5});
+  FreeImageCache();
+  const platform::GdiCounts before = platform::GdiObjectCounts();
+  {
+    CArmoryPage page;
+    page.OnControl(kNotifyRelease, CArmoryPage::kFirstButton + 1);
+    page.OnControl(kNotifyRelease, CArmoryPage::kTitle);
+    page.OnControl(kNotifyRelease, CArmoryPage::kFirstButton + 2);
+  }
+  FreeImageCache();
+  const platform::GdiCounts after = platform::GdiObjectCounts();
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+  EXPECT_EQ(after.palettes, before.palettes);
+  EXPECT_EQ(after.unknownDeletes, before.unknownDeletes);
+}
+
+}  // namespace

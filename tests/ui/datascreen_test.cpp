@@ -268,4 +268,28 @@ TEST_F(ui_DataScreen, InfoAndAwardOpenTheirPagesWithTheHubAsCaller) {
   }
 }
 
+TEST_F(ui_DataScreen, PagesLeaveNoPictureBehindWithTheCacheOrWithoutIt) {
+  FreeImageCache();
+  const platform::GdiCounts before = platform::GdiObjectCounts();
+  {
+    CDataHubPage cached;
+    EXPECT_TRUE(cached.GetWidget(0)->aFrames[0].bShared);
+  }
+  ReleaseHubArt();
+  ReleaseLayoutArt();
+  // After the cache was freed the layout art stays unpreloaded: each page owns its own copies.
+  LayoutPreloadPending = false;
+  {
+    RecordingScreen owning;
+    EXPECT_FALSE(owning.GetWidget(0)->aFrames[0].bShared);
+    EXPECT_NE(owning.GetWidget(0)->aFrames[0].hBitmap, nullptr);
+    EXPECT_EQ(ImageCacheCount(), 0);
+  }
+  FreeImageCache();
+  const platform::GdiCounts after = platform::GdiObjectCounts();
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+  EXPECT_EQ(after.palettes, before.palettes);
+  EXPECT_EQ(after.unknownDeletes, before.unknownDeletes);
+}
+
 }  // namespace

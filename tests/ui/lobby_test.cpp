@@ -299,4 +299,23 @@ TEST_F(ui_Lounge, TheArenaDoorOpensWithItsSounds) {
   EXPECT_EQ(sound.played, (std::vector<int>{296, 297}));
 }
 
+TEST_F(ui_Lounge, BothPagesLeaveNoPictureBehindAndDeleteNoneTwice) {
+  for (const char* name : {"Dadoor", "Pldoor", "Opdoor", "ltlite", "rtlite"})
+    for (int i = 1; i <= 5; ++i) pictures.Add(name + std::to_string(i));
+  pictures.AddAll({"Lobby", "Plsign"});
+  FreeImageCache();
+  const platform::GdiCounts before = platform::GdiObjectCounts();
+  { CLobbyPage lobby; }
+  {
+    CLoungePage lounge;
+    lounge.OnControl(kNotifyAnimEnd, CLoungePage::kSign);
+    lounge.OnControl(kNotifyRelease, 2);  // the menu art is rebuilt
+    lounge.OnControl(kNotifyRelease, 6);
+  }
+  const platform::GdiCounts after = platform::GdiObjectCounts();
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+  EXPECT_EQ(after.palettes, before.palettes);
+  EXPECT_EQ(after.unknownDeletes, before.unknownDeletes);
+}
+
 }  // namespace
