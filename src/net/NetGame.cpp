@@ -14,3 +14,6 @@ void EndNetworkGame() {
   delete pDirectPlay;
   pDirectPlay = nullptr;
 }
+
+// The wait dialog comes with the network sessions; until then no game has players to wait for.
+int RunPeriodWait() { return 1; }

@@ -5,3 +5,5 @@
 void CheckGodsInventory();
 // Clears the network-game flags and destroys the network object.
 void EndNetworkGame();
+// The wait for the other players between two periods: 1 when the game goes on, 0 when it cannot.
+int RunPeriodWait();

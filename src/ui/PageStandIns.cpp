@@ -15,12 +15,6 @@ CFrontEndPage* MakeInfoBookPage() { return nullptr; }
 CFrontEndPage* MakeArmoryPage() { return nullptr; }
 CFrontEndPage* MakeSaveLoadPage() { return nullptr; }
 
-CFrontEndPage* MakeOptionsPage() { return nullptr; }
-CFrontEndPage* MakeKeyOperationsPage() { return nullptr; }
-
-CFrontEndPage* MakeDromeExteriorPage() { return nullptr; }
-CFrontEndPage* MakeJumbotronPage() { return nullptr; }
-
 CFrontEndPage* MakeEscapeMenuPage() { return nullptr; }
 CFrontEndPage* MakePausePage() { return nullptr; }
 CFrontEndPage* MakeMatchEscapePage() { return nullptr; }
