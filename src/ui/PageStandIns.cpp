@@ -7,8 +7,6 @@ CFrontEndPage* MakeLoungePage() { return nullptr; }
 CFrontEndPage* MakeTeamViewerPage() { return nullptr; }
 CFrontEndPage* MakeMatchSetupPage() { return nullptr; }
 
-CFrontEndPage* MakeDataHubPage() { return nullptr; }
-
 CFrontEndPage* MakeTeamInfoPage() { return nullptr; }
 CFrontEndPage* MakeInfoBookPage() { return nullptr; }
 
