@@ -48,6 +48,7 @@ class PageRigTest : public ::testing::Test {
     GameApp.Start(window, nullptr, [] { ++exits; });
     GameApp.DataRoot = (folder.Root().string() + "/").c_str();
     GameApp.PicturesFolder = folder.At("pics").c_str();
+    std::filesystem::create_directories(folder.At("pics"));
     // Three teams; the second has no exterior of its own.
     folder.Write("teams.cat", "T0.HTM\nT1.HTM\nT2.HTM\n");
     folder.Write("T0.HTM", "DefineTeam name = Zero tslogo = logo0 dromext = ext0\n");
