@@ -5,9 +5,3 @@ CFrontEndPage* MakeTeamViewerPage() { return nullptr; }
 CFrontEndPage* MakeMatchSetupPage() { return nullptr; }
 
 CFrontEndPage* MakeSaveLoadPage() { return nullptr; }
-
-CFrontEndPage* MakeOptionsPage() { return nullptr; }
-CFrontEndPage* MakeKeyOperationsPage() { return nullptr; }
-
-CFrontEndPage* MakeDromeExteriorPage() { return nullptr; }
-CFrontEndPage* MakeJumbotronPage() { return nullptr; }
