@@ -4,11 +4,6 @@
 CFrontEndPage* MakeLobbyPage() { return nullptr; }
 CFrontEndPage* MakeLoungePage() { return nullptr; }
 
-CFrontEndPage* MakeDataHubPage() { return nullptr; }
-
-CFrontEndPage* MakeTeamInfoPage() { return nullptr; }
-CFrontEndPage* MakeInfoBookPage() { return nullptr; }
-
 CFrontEndPage* MakeArmoryPage() { return nullptr; }
 
 CFrontEndPage* MakeOptionsPage() { return nullptr; }
