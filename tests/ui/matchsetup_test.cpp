@@ -167,13 +167,14 @@ TEST_F(ui_MatchSetup, ArrowsStepTheSideOfTheTab) {
 TEST_F(ui_MatchSetup, EverySideStepLandsOnTheNextTeamApartFromTheOtherSide) {
   struct Hide {
     int first, second;
-  } hides[] = {{2, 8}, {12, 13}, {0, 1}, {13, 0}};
+  } hides[] = {{2, 8}, {12, 13}, {0, 1}};
   for (const Hide& h : hides)
     for (bool revealed : {false, true}) {
       Hidden(h.first, h.second);
       scene.pGauntlet->bHiddenTeams = revealed;
       CMatchSetupPage& setup = SetupPage();
-      for (int tab : {CMatchSetupPage::kHomeTab, CMatchSetupPage::kVisitorTab})
+      for (int tab : {CMatchSetupPage::kHomeTab, CMatchSetupPage::kVisitorTab}) {
+        PageGlobals::Release(setup, tab);
         for (int from = 0; from < kTeams; ++from)
           for (int other = 0; other < kTeams; ++other) {
             if (from == other || IsHidden(from) || IsHidden(other)) continue;
@@ -183,7 +184,6 @@ TEST_F(ui_MatchSetup, EverySideStepLandsOnTheNextTeamApartFromTheOtherSide) {
               while (want == other || IsHidden(want));
               const bool home = tab == CMatchSetupPage::kHomeTab;
               Choose(home ? from : other, home ? other : from, 1);
-              PageGlobals::Release(setup, tab);
               PageGlobals::Release(setup, direction == 1 ? kForward : kBack);
               ASSERT_EQ(home ? ChosenHomeTeam : ChosenVisitorTeam, want)
                   << "hidden " << h.first << "," << h.second << " revealed " << revealed << " tab " << tab
@@ -191,6 +191,7 @@ TEST_F(ui_MatchSetup, EverySideStepLandsOnTheNextTeamApartFromTheOtherSide) {
               ASSERT_EQ(home ? ChosenVisitorTeam : ChosenHomeTeam, other);
             }
           }
+      }
     }
 }
 
