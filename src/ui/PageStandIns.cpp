@@ -1,14 +1,9 @@
 // PageStandIns.cpp: the pages not written yet make none.
 #include "ui/Pages.h"
 
-CFrontEndPage* MakeLobbyPage() { return nullptr; }
-CFrontEndPage* MakeLoungePage() { return nullptr; }
-
 CFrontEndPage* MakeTeamViewerPage() { return nullptr; }
 CFrontEndPage* MakeMatchSetupPage() { return nullptr; }
 
-
-CFrontEndPage* MakeArmoryPage() { return nullptr; }
 CFrontEndPage* MakeSaveLoadPage() { return nullptr; }
 
 CFrontEndPage* MakeOptionsPage() { return nullptr; }
