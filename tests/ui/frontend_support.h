@@ -92,9 +92,7 @@ class FrontEndTest : public ::testing::Test {
     NetworkGameOn = 0;
   }
   void TearDown() override {
-    delete CurrentPage;
-    CurrentPage = nullptr;
-    HubPageSlot = OptionsPageSlot = SaveLoadPageSlot = nullptr;
+    DropPage();
     pSoundSystem = nullptr;
     pSettings = nullptr;
     delete pSceneman;
@@ -116,6 +114,12 @@ class FrontEndTest : public ::testing::Test {
                            nullptr, nullptr);
   }
 
+  // No page, and no slot pointing at one.
+  static void DropPage() {
+    delete CurrentPage;
+    CurrentPage = nullptr;
+    HubPageSlot = OptionsPageSlot = SaveLoadPageSlot = nullptr;
+  }
   // Asks for the state and runs one pass.
   void Go(int state) {
     SetFrontEndState(state);

@@ -61,8 +61,7 @@ TEST_F(ui_FrontEnd, AChangeOfStateBlacksOutPlaysAndBuildsByTheStatesLeftAndEnter
     CSettings settings;
     settings.nInstallLevel = c.installLevel < 0 ? 0 : c.installLevel;
     pSettings = c.installLevel < 0 ? nullptr : &settings;
-    delete CurrentPage;
-    CurrentPage = nullptr;
+    DropPage();
     blackouts = 0;
     sound.calls.clear();
     LastFrontEndState = c.last;
