@@ -24,12 +24,13 @@ const char* HomeTeamLogo() {
   return team && team->szLogo[0] ? team->szLogo : nullptr;
 }
 
-}  // namespace
-
+// Enter, or a left-button release with the pointer over no widget.
 bool IsAnyKey(const CFrontEndPage& page, UINT message, int index) {
   if (message == kNotifyKeyDown && index == kIndexEnter) return true;
   return message == WM_LBUTTONUP && index == kIndexNone && !page.nPointerOverWidget;
 }
+
+}  // namespace
 
 CGauntletIntroPage::CGauntletIntroPage() { SetBackground("gintro"); }
 

@@ -4,9 +4,6 @@
 
 #include "ui/Page.h"
 
-// Enter, or a left-button release with the pointer over no widget.
-bool IsAnyKey(const CFrontEndPage& page, UINT message, int index);
-
 // State 27: on to the drome exterior.
 class CGauntletIntroPage : public CFrontEndPage {
  public:

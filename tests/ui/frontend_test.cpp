@@ -377,6 +377,25 @@ TEST_F(ui_FrontEnd, AMatchStartedFromTheHubLeavesNoSlotPointingAtTheDeletedPage)
   EXPECT_EQ(PageState(), 7);
 }
 
+TEST_F(ui_FrontEnd, AfterTheLastPeriodTheJumbotronsEnterLeadsBackToTheLobby) {
+  const CRefString savedRoot = GameApp.DataRoot;
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";  // the jumbotron's list and the team catalogue
+  pSceneman = new Sceneman;
+  pSceneman->Timing.nPeriod = 4;
+  // As the period clock ends a match.
+  GameApp.FrontEndState = 17;
+  LastFrontEndState = 15;
+  FrontEndFrame();
+  ASSERT_NE(CurrentPage, nullptr);
+  EXPECT_EQ(sound.calls.at(2), "PlaySound 14") << "the music comes back after the match";
+  CurrentPage->OnKeyDown(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(GameApp.FrontEndState, 3);
+  FrontEndFrame();
+  EXPECT_EQ(LastFrontEndState, 3);
+  EXPECT_NE(CurrentPage, nullptr);
+  GameApp.DataRoot = savedRoot;
+}
+
 TEST_F(ui_FrontEnd, StateTenIsAFatalError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(Go(10), ::testing::ExitedWithCode(1), "Invalid state detected: GameClipsViewer");
