@@ -19,6 +19,10 @@ enum class Role {
   Panel,        // a plate with its label
   Button,       // one state of a button (Art::state)
   Frame,        // one frame of an animation (Art::frame of Art::frames)
+  Reveal,       // a frame of a data page's button-group animation; without a label its grey shutter
+  Door,         // a frame of a door opening: Art::frame of Art::frames open
+  Lamp,         // a frame of a lamp lighting up
+  Sign,         // a frame of a sign lighting letter by letter
   Figure,       // a player: turntable frame, captain, portrait, substitute
   Key,          // a key cap of the key-operations page
   Logo,         // a team's select logo
@@ -116,9 +120,9 @@ class Builder {
   }
   // Animation frames stem + first..last, numbered with the given digits.
   void Frames(const std::string& stem, int first, int last, int digits, int w, int h, const std::string& label,
-              int team = -1) {
+              int team = -1, Role role = Role::Frame) {
     for (int n = first; n <= last; ++n)
-      Add({Numbered(stem, n, digits), w, h, Role::Frame, label, 0, n - first, last - first + 1, team});
+      Add({Numbered(stem, n, digits), w, h, role, label, 0, n - first, last - first + 1, team});
   }
   std::vector<Art> list;
 };
@@ -148,19 +152,19 @@ inline std::vector<Art> AllPageArt() {
   for (const char* family : {"1data", "1gray"}) {
     const bool gray = family[1] == 'g';
     for (int n = gray ? 6 : 1; n <= (gray ? 6 : 5); ++n)
-      b.Add({detail::Numbered(family, n, 1), 104, 118, Role::Frame, gray ? "" : "DATA", 0, n - 1, 6});
+      b.Add({detail::Numbered(family, n, 1), 104, 118, Role::Reveal, gray ? "" : "DATA", 0, n - 1, 6});
   }
   for (const char* family : {"2five", "2three", "2four", "2gray"}) {
     const bool gray = family[1] == 'g';
     for (int n = gray ? 6 : 1; n <= (gray ? 6 : 5); ++n)
-      b.Add({detail::Numbered(family, n, 1), 536, 52, Role::Frame, gray ? "" : "SELECT", 0, n - 1, 6});
+      b.Add({detail::Numbered(family, n, 1), 536, 52, Role::Reveal, gray ? "" : "SELECT", 0, n - 1, 6});
   }
-  for (int n = 3; n <= 6; ++n) b.Add({detail::Numbered("3gray", n, 1), 100, 58, Role::Frame, "", 0, n - 1, 6});
-  for (int n = 1; n <= 2; ++n) b.Add({detail::Numbered("3game", n, 1), 100, 58, Role::Frame, "GAME", 0, n - 1, 6});
-  for (int n = 3; n <= 6; ++n) b.Add({detail::Numbered("4gray", n, 1), 424, 36, Role::Frame, "", 0, n - 1, 6});
-  for (int n = 1; n <= 3; ++n) b.Add({detail::Numbered("4stat", n, 1), 424, 36, Role::Frame, "BROWSE", 0, n + 3, 7});
-  for (int n = 3; n <= 5; ++n) b.Add({detail::Numbered("4gamgr", n, 1), 424, 36, Role::Frame, "", 0, n - 1, 6});
-  for (int n = 1; n <= 3; ++n) b.Add({detail::Numbered("4gamcl", n, 1), 424, 36, Role::Frame, "GAME", 0, n + 3, 7});
+  for (int n = 3; n <= 6; ++n) b.Add({detail::Numbered("3gray", n, 1), 100, 58, Role::Reveal, "", 0, n - 1, 6});
+  for (int n = 1; n <= 2; ++n) b.Add({detail::Numbered("3game", n, 1), 100, 58, Role::Reveal, "GAME", 0, n + 3, 6});
+  for (int n = 3; n <= 6; ++n) b.Add({detail::Numbered("4gray", n, 1), 424, 36, Role::Reveal, "", 0, n - 1, 6});
+  for (int n = 1; n <= 3; ++n) b.Add({detail::Numbered("4stat", n, 1), 424, 36, Role::Reveal, "BROWSE", 0, n + 3, 7});
+  for (int n = 3; n <= 5; ++n) b.Add({detail::Numbered("4gamgr", n, 1), 424, 36, Role::Reveal, "", 0, n - 1, 6});
+  for (int n = 1; n <= 3; ++n) b.Add({detail::Numbered("4gamcl", n, 1), 424, 36, Role::Reveal, "GAME", 0, n + 3, 7});
   // Buttons: the left column, the tab row, the arrows, OK and Cancel.
   b.Triplet("info", 100, 29, "INFO");
   b.Triplet("award", 100, 29, "AWARDS");
@@ -183,19 +187,19 @@ inline std::vector<Art> AllPageArt() {
   b.Background("Lobby", "LOBBY",
                {{483, 209, 157, 200}, {310, 275, 48, 160}, {0, 209, 157, 200}, {254, 302, 24, 24}, {358, 302, 24, 24},
                 {251, 170, 138, 44}});
-  b.Frames("Dadoor", 1, 5, 1, 157, 200, "DATA");
-  b.Frames("Pldoor", 1, 5, 1, 48, 160, "PLAY");
-  b.Frames("Opdoor", 1, 5, 1, 157, 200, "OPTIONS");
-  b.Frames("ltlite", 1, 5, 1, 24, 24, "");
-  b.Frames("rtlite", 1, 5, 1, 24, 24, "");
+  b.Frames("Dadoor", 1, 5, 1, 157, 200, "DATA", -1, Role::Door);
+  b.Frames("Pldoor", 1, 5, 1, 48, 160, "PLAY", -1, Role::Door);
+  b.Frames("Opdoor", 1, 5, 1, 157, 200, "OPTIONS", -1, Role::Door);
+  b.Frames("ltlite", 1, 5, 1, 24, 24, "", -1, Role::Lamp);
+  b.Frames("rtlite", 1, 5, 1, 24, 24, "", -1, Role::Lamp);
   b.Picture("Plsign", 138, 44, Role::Panel, "PLAY");
   {
     std::vector<Box> areas = {{370, 214, 180, 220}, {45, 177, 48, 170}};
     for (int y : {208, 235, 262, 315}) areas.push_back({96, y, 200, 25});
     b.Background("Lounge", "LOUNGE", areas);
   }
-  b.Frames("Ardoor", 1, 4, 1, 180, 220, "ARENA");
-  b.Frames("gs", 1, 10, 2, 48, 170, "");
+  b.Frames("Ardoor", 1, 4, 1, 180, 220, "ARENA", -1, Role::Door);
+  b.Frames("gs", 1, 10, 2, 48, 170, "LOUNGE", -1, Role::Sign);
   b.Triplet("Singl", 200, 25, "SINGLE PLAYER");
   b.Triplet("Multi", 200, 25, "MULTIPLAYER");
   b.Triplet("Loadgm", 200, 25, "LOAD GAME");
@@ -225,7 +229,7 @@ inline std::vector<Art> AllPageArt() {
   b.Background("Jumbo", "JUMBOTRON",
                {{330, 160, 40, 40}, {330, 225, 40, 40}, {330, 290, 40, 40}, {130, 20, 96, 96}, {129, 244, 96, 96},
                 {225, 155, 60, 20}, {225, 385, 60, 20}, {375, 366, 120, 40}, {377, 66, 230, 150}});
-  b.Picture("Perlite", 40, 40, Role::Panel, "");
+  b.Add({"Perlite", 40, 40, Role::Lamp, "", 0, 4, 5});
   b.Triplet("jumdata", 120, 40, "DATA");
   b.Frames("jumbad", 1, 6, 2, 230, 150, "AD");
 
