@@ -195,7 +195,7 @@ void DrawMainPicture(Canvas& c, const Art& art, const TeamInk& ink) {
     c.Rect(box.x, box.y, box.w, box.h - 1, kNavy1);
     c.Outline(box.x, box.y, box.w, box.h - 1, kSteel + 8);
   }
-  c.CentredText(c.w / 2, art.areas.empty() ? c.h / 2 : 44, c.w - 40, art.label, kIceHighlight, 4, kShadow);
+  c.CentredText(c.w / 2, art.areas.empty() && art.captions.empty() ? c.h / 2 : 30, c.w - 40, art.label, kIceHighlight, 4, kShadow);
 }
 
 void DrawPanel(Canvas& c, const Art& art, const TeamInk& ink) {
@@ -286,16 +286,22 @@ void DrawFrame(Canvas& c, const Art& art, const TeamInk& ink) {
 void DrawReveal(Canvas& c, const Art& art) {
   c.Rect(0, 0, c.w, c.h, kNavy0);
   c.Outline(0, 0, c.w, c.h, kShadow);
-  if (art.label.empty()) {  // the slats of the shutter lit from the top, one more each frame
+  if (art.state == 1) {  // the slats of the shutter lit from the top, one more each frame
     c.Rect(1, 1, c.w - 2, c.h - 2, kSteel + 4);
     int slat = 0;
     for (int y = 3; y < c.h - 2; y += 6, ++slat) c.Rect(3, y, c.w - 6, 2, slat <= art.frame ? kSteel + 10 : kSteel + 7);
     return;
   }
-  c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 9, kSteel + 2);
+  c.Rect(1, 1, c.w - 2, c.h - 2, kSteel + 3);
+  c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 9, kSteel + 1);
+  for (const pageart::Box& cell : art.areas) {
+    c.Rect(cell.x, cell.y, cell.w, cell.h, kNavy1);
+    c.Bevel(cell.x, cell.y, cell.w, cell.h, kShadow, kSteel + 8);
+  }
+  // A strip of lights along the bottom edge, filling from the left frame by frame.
   const int n = std::max(art.frames, 1), cell = (c.w - 8) / n;
-  for (int i = 0; i < n; ++i) c.Rect(4 + i * cell, c.h - 8, cell - 2, 4, i <= art.frame ? kNeon + 12 : kSteel + 3);
-  c.CentredText(c.w / 2, (c.h - 8) / 2, c.w - 8, art.label, kIceGlow, 3, kShadow);
+  for (int i = 0; i < n; ++i) c.Rect(4 + i * cell, c.h - 3, cell - 2, 2, i <= art.frame ? kNeon + 12 : kSteel + 5);
+  c.CentredText(c.w / 2, (c.h - 3) / 2, c.w / 3, art.label, kIceGlow, 2, kShadow);
 }
 
 // A door in its frame, opened by frame / (frames - 1): the leaf slides aside over a lit doorway.
@@ -387,6 +393,10 @@ Canvas Draw(const Art& art, const Matcher& colours) {
     case Role::Key: DrawKey(c, art); break;
     case Role::Logo: DrawLogo(c, art, ink); break;
     case Role::Bar: DrawBar(c, art); break;
+  }
+  for (const pageart::Caption& caption : art.captions) {
+    c.Text(caption.x + 1, caption.y + 1, caption.text, kShadow, 2);
+    c.Text(caption.x, caption.y, caption.text, kIceGlow, 2);
   }
   // The kiosk's three pictures differ by colour as their names say.
   if (art.name == "kiosblu") c.Outline(3, 3, c.w - 6, c.h - 6, kHudBlue);

@@ -138,7 +138,8 @@ TEST_F(ui_PageArt, StatesAndFramesLookDifferent) {
   };
   for (const auto& [what, names] : groups)
     for (std::size_t a = 0; a < names.size(); ++a)
-      for (std::size_t b = a + 1; b < names.size(); ++b) EXPECT_NE(pixels(names[a]), pixels(names[b])) << what;
+      for (std::size_t b = a + 1; b < names.size(); ++b)
+        EXPECT_TRUE(pixels(names[a]) != pixels(names[b])) << what << ": " << names[a] << " and " << names[b] << " alike";
 }
 
 TEST_F(ui_PageArt, ThePagesTeamTableNamesPicturesThatAreThere) {
