@@ -198,6 +198,24 @@ void DrawMainPicture(Canvas& c, const Art& art, const TeamInk& ink) {
   c.CentredText(c.w / 2, art.areas.empty() && art.captions.empty() ? c.h / 2 : 30, c.w - 40, art.label, kIceHighlight, 4, kShadow);
 }
 
+// The rink from above: stands, boards in the team's colours, the ice with its lines and two goals.
+void DrawArena(Canvas& c, const Art& art, const TeamInk& ink) {
+  c.Gradient(0, 0, c.w, c.h, kSteel, 1, 4);
+  const double cx = c.w / 2.0, cy = c.h / 2.0 + 10, rx = c.w * 0.42, ry = c.h * 0.36;
+  c.Oval(cx, cy, rx + 14, ry + 14, ink.dark);
+  c.Oval(cx, cy, rx + 5, ry + 5, ink.main);
+  c.Oval(cx, cy, rx, ry, kSteel + 14);
+  c.Rect(static_cast<int>(cx) - 1, static_cast<int>(cy - ry), 3, static_cast<int>(2 * ry), kRed);
+  for (int side : {-1, 1}) {
+    c.Rect(static_cast<int>(cx + side * rx * 0.45), static_cast<int>(cy - ry * 0.9), 2, static_cast<int>(1.8 * ry), kHudBlue);
+    c.Rect(static_cast<int>(cx + side * rx * 0.85) - 5, static_cast<int>(cy) - 14, 10, 28, ink.stripe);
+  }
+  c.Oval(cx, cy, 30, 30, kHudBlue);
+  c.Oval(cx, cy, 27, 27, kSteel + 14);
+  c.Outline(0, 0, c.w, c.h, kShadow);
+  c.CentredText(c.w / 2, 20, c.w - 40, art.label, kIceHighlight, 3, kShadow);
+}
+
 void DrawPanel(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Rect(0, 0, c.w, c.h, art.team >= 0 ? ink.dark : kNavy1);
   const int stripe = art.team >= 0 ? std::max(c.w / 12, 3) : 0;
@@ -393,6 +411,7 @@ Canvas Draw(const Art& art, const Matcher& colours) {
     case Role::Key: DrawKey(c, art); break;
     case Role::Logo: DrawLogo(c, art, ink); break;
     case Role::Bar: DrawBar(c, art); break;
+    case Role::Arena: DrawArena(c, art, ink); break;
   }
   for (const pageart::Caption& caption : art.captions) {
     c.Text(caption.x + 1, caption.y + 1, caption.text, kShadow, 2);

@@ -27,6 +27,7 @@ enum class Role {
   Key,          // a key cap of the key-operations page
   Logo,         // a team's select logo
   Bar,          // a volume bar: Art::frame segments lit of Art::frames
+  Arena,        // an arena seen from above: the rink in the home team's colours
 };
 
 struct Box {
@@ -97,6 +98,14 @@ inline constexpr KeyCap kNamedKeys[] = {
 };
 
 namespace detail {
+
+// The title of a side's home arena, as the arena pictures show it.
+inline std::string ArenaTitle(std::size_t team) {
+  std::string title = teamtable::kArenas[static_cast<std::size_t>(teamtable::kTeams[team].arena)].title;
+  for (char& c : title)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return title + " DROME";
+}
 
 inline std::string Numbered(const std::string& stem, int n, int digits) {
   char text[16];
@@ -335,7 +344,7 @@ inline std::vector<Art> AllPageArt() {
   // ---- Finale, end and gauntlet intro ----
   b.Background("gintro", "THE GAUNTLET", noAreas);
   b.Background("finext", "CHAMPIONS", {{45, 79, 96, 96}, {300, 0, 320, 320}});
-  b.Frames("finan", 1, 60, 2, 320, 320, "");
+  b.Frames("finan", 1, 60, 2, 320, 320, "CHAMPIONS");
   b.Background("endtrain", "TRAINEE LADDER WON", noAreas);
   b.Background("endpro", "PRO LADDER WON", noAreas);
   b.Background("endstar", "STAR LADDER WON", noAreas);
@@ -355,7 +364,7 @@ inline std::vector<Art> AllPageArt() {
     for (const char* captain : names.captains) b.Picture(captain, 190, 240, Role::Figure, detail::Upper(captain), team);
     b.Picture("Tstx" + code, 200, 270, Role::Panel, upper + " FACTS", team);
     b.Picture(code + "play", 52, 52, Role::Logo, upper, team);
-    b.Picture(names.arenaPicture, 640, 353, Role::MainPicture, upper + " ARENA", team);
+    b.Picture(names.arenaPicture, 640, 353, Role::Arena, detail::ArenaTitle(t), team);
   }
 
   // ---- Team info and information book ----
@@ -372,7 +381,7 @@ inline std::vector<Art> AllPageArt() {
     b.Picture(code + "sub2", 180, 240, Role::Figure, upper + " SUB 2", team);
     for (const char* portrait : names.portraits)
       b.Picture(portrait, 640, 353, Role::Figure, detail::Upper(portrait), team);
-    b.Picture(names.arenaLarge, 640, 353, Role::MainPicture, upper + " ARENA", team);
+    b.Picture(names.arenaLarge, 640, 353, Role::Arena, detail::ArenaTitle(t), team);
     b.Picture("crgb" + code, 330, 30, Role::Panel, upper + " STATISTICS", team);
     b.Picture("crga" + code, 300, 36, Role::Logo, upper, team);
     // The ladder: the side's header and its two looks as an opponent. The third team's middle
