@@ -23,6 +23,7 @@ class CKeyboardController : public CModel {
  public:
   static constexpr int kMaxKeys = 16;
   static constexpr int kObjectId = 86;
+  static constexpr int kSpeedBurstSlot = 4;
 
   explicit CKeyboardController(int id = kObjectId, CObjectDef* def = nullptr) : CModel(id, def) {}
   // The global keyboard controller never outlives its model.
