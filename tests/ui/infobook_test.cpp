@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ArmoryPage.h"
 #include "ui/infopage_support.h"
 
 namespace {
@@ -23,8 +24,8 @@ class ui_InfoBookTest : public InfoPageTest {
     InfoPageTest::SetUp();
     TournamentMode = 1;
     ChosenHomeTeam = 4;
-    scene_->nHomeIndex = 4;
-    for (int n = 0; n < CGauntlet::kOpponents; ++n) scene_->pGauntlet->aanLadder[4][n] = kRow[n];
+    scene->nHomeIndex = 4;
+    for (int n = 0; n < CGauntlet::kOpponents; ++n) scene->pGauntlet->aanLadder[4][n] = kRow[n];
     GameApp.FrontEndState = 9;
   }
   CInfoBookPage* page() const { return static_cast<CInfoBookPage*>(page_.get()); }
@@ -33,7 +34,7 @@ class ui_InfoBookTest : public InfoPageTest {
 TEST_F(ui_InfoBookTest, TreeShowsBeatenAndComingOpponentsAndLeavesTheLadderAsItWas) {
   for (int progress : {0, 3, 12, 15}) {
     SCOPED_TRACE(progress);
-    scene_->pGauntlet->SetProgress(progress);
+    scene->pGauntlet->SetProgress(progress);
     ChosenVisitorTeam = -5;
     Open<CInfoBookPage>();
     Release(CInfoBookPage::kTabTree);
@@ -45,7 +46,7 @@ TEST_F(ui_InfoBookTest, TreeShowsBeatenAndComingOpponentsAndLeavesTheLadderAsItW
       EXPECT_TRUE(Shown(82 + i)) << i;
       EXPECT_EQ(Picture(82 + i), i < progress ? kBeaten[kRow[i]] : kToMeet[kRow[i]]) << i;
     }
-    EXPECT_EQ(scene_->pGauntlet->GetProgress(), progress);
+    EXPECT_EQ(scene->pGauntlet->GetProgress(), progress);
     EXPECT_EQ(ChosenVisitorTeam, kRow[progress]);
   }
 }
@@ -86,7 +87,7 @@ TEST_F(ui_InfoBookTest, TreeTabDisablesTheArrowsAndKeepsTheBracketFromThePanel) 
 
 TEST_F(ui_InfoBookTest, FromTheJumbotronItOpensOnTheTreeAndDoneGoesToTheExterior) {
   LastFrontEndState = 17;
-  scene_->pGauntlet->SetProgress(3);
+  scene->pGauntlet->SetProgress(3);
   Open<CInfoBookPage>(17);
   EXPECT_EQ(page()->nCurrentTab, CInfoBookPage::kTabTree);
   EXPECT_TRUE(Widget(CInfoBookPage::kTabTree)->IsSelected());
@@ -112,6 +113,13 @@ TEST_F(ui_InfoBookTest, AwardKeepsTheWayToTheExteriorForTheArmory) {
   Release(5);
   EXPECT_EQ(GameApp.FrontEndState, 11);
   EXPECT_EQ(ReturnToExterior, 1);
+
+  // The armory's done then goes on to the exterior, and the way is used up.
+  LastFrontEndState = 9;
+  Open<CArmoryPage>(9);
+  Release(7);
+  EXPECT_EQ(GameApp.FrontEndState, 16);
+  EXPECT_EQ(ReturnToExterior, 0);
 }
 
 TEST_F(ui_InfoBookTest, FromTheHubItStartsEmptyAndDoneReturnsThere) {
@@ -125,6 +133,34 @@ TEST_F(ui_InfoBookTest, FromTheHubItStartsEmptyAndDoneReturnsThere) {
   Release(7);
   EXPECT_EQ(GameApp.FrontEndState, 7);
   EXPECT_EQ(ReturnToExterior, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ui_InfoBookTest, BothPagesLeaveNoPictureBehindAndDeleteNoneTwice) {
+  for (bool book : {false, true}) {
+    SCOPED_TRACE(book ? "information book" : "team info");
+    FreeImageCache();
+    const platform::GdiCounts before = platform::GdiObjectCounts();
+    if (book)
+      Open<CInfoBookPage>();
+    else
+      Open<CTeamInfoPage>();
+    for (int tab = 8; tab <= (book ? 12 : 11); ++tab) {
+      Release(tab);
+      for (int step = 0; step < 3; ++step) Release(17);
+      Release(16);
+    }
+    Release(8);
+    page_.reset();
+    FreeImageCache();
+    const platform::GdiCounts after = platform::GdiObjectCounts();
+    EXPECT_EQ(after.bitmaps, before.bitmaps);
+    EXPECT_EQ(after.palettes, before.palettes);
+    EXPECT_EQ(after.unknownDeletes, before.unknownDeletes);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// infopage_support.h: the team info and information book pages over a scene manager of fourteen
-// catalogue teams (two of them hidden) with a ladder, and a pictures folder in which every picture
-// those pages name exists, each one pixel high and as wide as its place in the name list, so that a
-// widget's frame tells which picture it shows.
+// infopage_support.h: the team info and information book pages on the hub's fixture, over a scene
+// manager of fourteen catalogue teams (two of them hidden) with a ladder, with every picture those
+// pages name in the pictures folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "assetlib/assetlib.h"
 #include "core/GameApp.h"
-#include "core/temp_folder.h"
-#include "platform/platform.h"
-#include "platform/test_window.h"
 #include "ui/DataScreen.h"
+#include "ui/hub_fixture.h"
 #include "ui/FrontEnd.h"
 #include "ui/InfoBookPage.h"
 #include "ui/TeamInfoPage.h"
@@ -67,78 +63,42 @@ inline const std::vector<std::string>& PictureNames() {
   return names;
 }
 
-// The pictures folder, written once for the test program.
-inline const TempFolder& Pictures() {
-  static const TempFolder* folder = [] {
-    auto* made = new TempFolder;
-    const auto& names = PictureNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const auto width = static_cast<std::int32_t>(i + 1);
-      assetlib::Dib dib = assetlib::MakeDib8(width, 1, {{10, 20, 30}}, assetlib::Bytes(width, 0));
-      assetlib::Bytes bytes = assetlib::BmpFile(dib, assetlib::BmpForm::File);
-      made->Write(names[i] + ".bmp", std::string(bytes.begin(), bytes.end()));
-    }
-    return made;
-  }();
-  return *folder;
-}
-
-// The picture of the widget's frame: "" for none, "?" for one that is not of the list.
-inline std::string FrameName(const CWidget* widget, int frame = 0) {
+// The picture of the widget's frame: "" for none, "(unknown)" for one that is not of the list.
+inline std::string FrameName(const hubtest::PictureFolder& pictures, const CWidget* widget, int frame = 0) {
   if (!widget || frame < 0 || frame >= widget->GetFrameCount()) return "";
-  HBITMAP bitmap = widget->aFrames[frame].hBitmap;
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return "";
-  const auto& names = PictureNames();
-  return info.bmWidth >= 1 && static_cast<std::size_t>(info.bmWidth) <= names.size() ? names[info.bmWidth - 1] : "?";
+  return hubtest::FrameName(pictures, *widget, frame, PictureNames());
 }
 
-class InfoPageTest : public ::testing::Test {
+class InfoPageTest : public hubtest::PageTest {
  protected:
   void SetUp() override {
-    saved_.window = GameApp.hMainWnd;
-    saved_.pictures = GameApp.PicturesFolder;
-    saved_.root = GameApp.DataRoot;
-    saved_.scene = pSceneman;
-    saved_.state = GameApp.FrontEndState;
+    PageTest::SetUp();
     saved_.last = LastFrontEndState;
-    saved_.tournament = TournamentMode;
     saved_.home = ChosenHomeTeam;
     saved_.visitor = ChosenVisitorTeam;
     saved_.exterior = ReturnToExterior;
-    platform::ClearMessageBoxes();
-    window_ = testwin::Make();
-    GameApp.hMainWnd = window_;
-    GameApp.PicturesFolder = Pictures().Root().string().c_str();
-    GameApp.DataRoot = "";  // the scene manager reads no catalogue or ladder: the test makes them
-    scene_ = std::make_unique<Sceneman>();
-    pSceneman = scene_.get();
-    for (int i = 0; i < kTeams; ++i) scene_->pTeamCatalog->apTeams.push_back(std::make_unique<CTeam>());
-    scene_->pGauntlet = std::make_unique<CGauntlet>(kHidden1, kHidden2, kTeams);
-    scene_->pHomeTeam = std::make_unique<CTeam>();
-    scene_->pAwayTeam = std::make_unique<CTeam>();
-    scene_->nHomeIndex = 3;
-    scene_->nAwayIndex = 10;
+    AddDataScreenArt();
+    for (const char* button : {"stats", "tree"}) pictures.AddButton(button);
+    pictures.AddAll({"2four3", "2four4", "2four5", "2four1", "2four2"});
+    for (const std::string& name : PictureNames()) pictures.Add(name);
+    for (int i = 0; i < kTeams; ++i) scene->pTeamCatalog->apTeams.push_back(std::make_unique<CTeam>());
+    scene->pGauntlet = std::make_unique<CGauntlet>(kHidden1, kHidden2, kTeams);
+    scene->pHomeTeam = std::make_unique<CTeam>();
+    scene->pAwayTeam = std::make_unique<CTeam>();
+    scene->nHomeIndex = 3;
+    scene->nAwayIndex = 10;
     ChosenHomeTeam = 3;
-    TournamentMode = 0;
     ReturnToExterior = 0;
     LastFrontEndState = 7;
     GameApp.FrontEndState = 8;
   }
   void TearDown() override {
     page_.reset();
-    pSceneman = saved_.scene;
-    scene_.reset();
-    if (window_) DestroyWindow(window_);
-    GameApp.hMainWnd = saved_.window;
-    GameApp.PicturesFolder = saved_.pictures;
-    GameApp.DataRoot = saved_.root;
-    GameApp.FrontEndState = saved_.state;
     LastFrontEndState = saved_.last;
-    TournamentMode = saved_.tournament;
     ChosenHomeTeam = saved_.home;
     ChosenVisitorTeam = saved_.visitor;
     ReturnToExterior = saved_.exterior;
+    PageTest::TearDown();
   }
 
   template <class Page>
@@ -153,20 +113,15 @@ class InfoPageTest : public ::testing::Test {
   void Release(int index) { page_->OnControl(kNotifyRelease, index); }
   CWidget* Widget(int index) const { return page_->GetWidget(index); }
   bool Shown(int index) const { return Widget(index) && !Widget(index)->IsDisabled(); }
-  std::string Picture(int index, int frame = 0) const { return FrameName(Widget(index), frame); }
-  CPlayerStats& HomeStats(int player) { return scene_->pHomeTeam->aStats[player]; }
-  CPlayerStats& AwayStats(int player) { return scene_->pAwayTeam->aStats[player]; }
+  std::string Picture(int index, int frame = 0) const { return FrameName(pictures, Widget(index), frame); }
+  CPlayerStats& HomeStats(int player) { return scene->pHomeTeam->aStats[player]; }
+  CPlayerStats& AwayStats(int player) { return scene->pAwayTeam->aStats[player]; }
 
-  std::unique_ptr<Sceneman> scene_;
   std::unique_ptr<CFrontEndPage> page_;
-  HWND window_ = nullptr;
 
  private:
   struct {
-    HWND window;
-    CRefString pictures, root;
-    Sceneman* scene;
-    std::int32_t state, last, tournament, home, visitor, exterior;
+    std::int32_t last, home, visitor, exterior;
   } saved_{};
 };
 

@@ -152,7 +152,7 @@ TEST_F(ui_TeamInfoTest, RosterStepsPassOverHiddenSidesBothWays) {
   EXPECT_EQ(Picture(22), "pchoumg");
 
   // Revealed, the hidden sides are shown like the others.
-  scene_->pGauntlet->SetHiddenTeams(1);
+  scene->pGauntlet->SetHiddenTeams(1);
   Release(17);
   EXPECT_EQ(page()->nRosterPosition, 8);
   EXPECT_EQ(Picture(26), "Jamplcd");
