@@ -22,6 +22,7 @@ class SetupPagesTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    globals.Open();
     Catalogue(kTeams);
     Hidden(2, 8);
     CallerPageState = 4;

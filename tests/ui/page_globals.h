@@ -14,14 +14,18 @@
 
 class PageGlobals {
  public:
-  PageGlobals() {
+  PageGlobals() = default;
+  // The main window and the pictures folder, once the fixture's own set-up has set up the application.
+  void Open() {
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, "PageTestWindow", &wc)) {
       wc.lpfnWndProc = DefWindowProcA;
       wc.lpszClassName = "PageTestWindow";
       RegisterClassA(&wc);
     }
-    hwnd = CreateWindowExA(0, "PageTestWindow", "pages", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd)
+      hwnd = CreateWindowExA(0, "PageTestWindow", "pages", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                             nullptr);
     GameApp.hMainWnd = hwnd;
     GameApp.PicturesFolder.Format("%s/assets8", ZENTRIK_DATA_DIR);
   }
