@@ -14,3 +14,6 @@ void EndNetworkGame() {
   delete pDirectPlay;
   pDirectPlay = nullptr;
 }
+
+// There are no network sessions to set up yet: the player always comes back without a game.
+int RunNetworkSetup() { return 0; }

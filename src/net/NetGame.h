@@ -5,3 +5,5 @@
 void CheckGodsInventory();
 // Clears the network-game flags and destroys the network object.
 void EndNetworkGame();
+// The network set-up's dialogs: 1 when a game was begun, 0 when the player gave up.
+int RunNetworkSetup();

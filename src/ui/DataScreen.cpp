@@ -180,8 +180,7 @@ CDataHubPage::CDataHubPage() {
     if (CWidget* widget = GetWidget(i)) widget->SetDisabled(1);
   SetButtonFrames(4, "info");
   SetButtonFrames(5, "award");
-  bSaveLoadShown = OffersSaveLoad();
-  if (bSaveLoadShown) {
+  if (OffersSaveLoad()) {
     SetButtonFrames(6, "savlod");
     SetButtonFrames(7, "done");
   } else {
@@ -208,7 +207,7 @@ void CDataHubPage::OnButton(int index) {
       break;
     case 6:
       ReleaseHubArt();
-      SetFrontEndState(bSaveLoadShown ? 13 : nReturnState);
+      SetFrontEndState(OffersSaveLoad() ? 13 : nReturnState);
       break;
     case 7:
       ReleaseHubArt();

@@ -42,6 +42,4 @@ class CDataHubPage : public CDataScreenPage {
  protected:
   // The save/load button shows: in a tournament, before the first match or coming from the drome exterior.
   static bool OffersSaveLoad();
-  // Decided when the page is built: button 6 acts as what it shows, however the page was reached since.
-  bool bSaveLoadShown = false;
 };

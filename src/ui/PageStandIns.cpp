@@ -1,11 +1,6 @@
 // PageStandIns.cpp: the pages not written yet make none.
 #include "ui/Pages.h"
 
-CFrontEndPage* MakeLobbyPage() { return nullptr; }
-CFrontEndPage* MakeLoungePage() { return nullptr; }
-
-CFrontEndPage* MakeArmoryPage() { return nullptr; }
-
 CFrontEndPage* MakeOptionsPage() { return nullptr; }
 CFrontEndPage* MakeKeyOperationsPage() { return nullptr; }
 
