@@ -7,6 +7,7 @@
 #include "core/GameApp.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "ui/DataScreen.h"
 #include "ui/FrontEnd.h"
 #include "ui/Page.h"
 #include "world/Gauntlet.h"
@@ -28,8 +29,14 @@ class PageGlobals {
                              nullptr);
     GameApp.hMainWnd = hwnd;
     GameApp.PicturesFolder.Format("%s/assets8", ZENTRIK_DATA_DIR);
+    // The layout's art comes from this test's pictures folder.
+    FreeImageCache();
+    LayoutPreloadPending = true;
   }
   ~PageGlobals() {
+    CurrentPage = nullptr;
+    FreeImageCache();
+    LayoutPreloadPending = HubPreloadPending = true;
     GameApp.hMainWnd = window_;
     GameApp.PicturesFolder = pictures_;
     GameApp.FrontEndState = state_;
