@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/MatchSetupPage.h"
 #include "ui/TeamArt.h"
 #include "ui/TeamViewerPage.h"
+#include "ui/hub_fixture.h"
 #include "ui/page_globals.h"
 #include "world/Gauntlet.h"
 #include "world/Team.h"
@@ -22,6 +24,14 @@ class SetupPagesTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    globals.Open();
+    // Small pictures of their own sizes: a frame's size tells which picture it shows.
+    GameApp.PicturesFolder = pictures.Path().c_str();
+    pictures.AddAll({"Hviewl", "Hviewp", "playbkg", "startr1", "startr2", "startr3", "starts1", "starts2", "starts3"});
+    for (const char* button : {"Homtem", "Arena", "Vistem", "Okay", "Cancl", "Stleft", "Strite"})
+      pictures.AddButton(button);
+    for (int team = 0; team < kTeamArtCount; ++team)
+      for (const std::string& name : TeamPictures(team)) pictures.Add(name);
     Catalogue(kTeams);
     Hidden(2, 8);
     CallerPageState = 4;
@@ -86,11 +96,80 @@ class SetupPagesTest : public SceneTest {
     EXPECT_FALSE(Widget(kSecondCaptainButton).IsSelected());
   }
 
+  // Every picture of a team: the ten turntable pictures, slate, captains, text, corner and arena.
+  static std::vector<std::string> TeamPictures(int team) {
+    std::vector<std::string> names;
+    char name[16];
+    for (int n = 0; n < 10; ++n)
+      if (TurntablePictureName(static_cast<std::uint32_t>(team), n, name, sizeof name)) names.push_back(name);
+    const TeamArt& art = TeamArtCodes[team];
+    for (const char* other : {art.pszSlate, art.apszCaptains[0], art.apszCaptains[1], art.pszText, art.pszCorner,
+                              art.pszArena})
+      names.push_back(other);
+    return names;
+  }
+  std::string Shows(int index, int frame = 0) const {
+    std::vector<std::string> candidates;
+    for (int team = 0; team < kTeamArtCount; ++team)
+      for (const std::string& name : TeamPictures(team)) candidates.push_back(name);
+    for (const char* name : {"playbkg", "startr1", "startr2", "startr3", "starts1", "starts2", "starts3"})
+      candidates.push_back(name);
+    return hubtest::FrameName(pictures, Widget(index), frame, candidates);
+  }
+  // The side's pictures in the team panel, with the captain chosen (0 or 1).
+  void ExpectPanelOf(int team, int captain) const {
+    SCOPED_TRACE(team);
+    const TeamArt& art = TeamArtCodes[team];
+    char name[16];
+    for (int frame = 0; frame < kTurntableFrames; ++frame) {
+      ASSERT_TRUE(TurntablePictureName(static_cast<std::uint32_t>(team), frame / 2, name, sizeof name));
+      EXPECT_EQ(Shows(kTurntableWidget, frame), name) << frame;
+    }
+    EXPECT_EQ(Shows(kSlateWidget), art.pszSlate);
+    EXPECT_EQ(Shows(kCaptainWidget), art.apszCaptains[captain]);
+    EXPECT_EQ(Shows(kTextWidget), art.pszText);
+    EXPECT_EQ(Shows(kCornerWidget), art.pszCorner);
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_EQ(Shows(kFirstCaptainButton, frame), "startr" + std::to_string(frame + 1));
+      EXPECT_EQ(Shows(kSecondCaptainButton, frame), "starts" + std::to_string(frame + 1));
+    }
+    EXPECT_EQ(Shows(CDataScreenPage::kMainPicture), "playbkg");
+  }
+
   PageGlobals globals;
+  hubtest::PictureFolder pictures;
   std::unique_ptr<CFrontEndPage> page;
 };
 
 using ui_MatchSetup = SetupPagesTest;
+
+TEST_F(ui_MatchSetup, TheTeamPanelShowsTheSideOfTheTab) {
+  Choose(5, 10, 1);
+  CMatchSetupPage& setup = SetupPage();
+  EXPECT_EQ(Widget(kTurntableWidget).nX, 206);
+  EXPECT_EQ(Widget(kTurntableWidget).nWidth, pictures.Size("Chipl01").cx);
+  EXPECT_EQ(Widget(kTurntableWidget).nHeight, pictures.Size("Chipl01").cy);
+  EXPECT_EQ(Widget(kSecondCaptainButton).nX, 107);
+  EXPECT_EQ(Widget(kSecondCaptainButton).nWidth, pictures.Size("startr1").cx);
+  EXPECT_EQ(Widget(kSecondCaptainButton).nHeight, pictures.Size("startr1").cy);
+  ExpectPanelOf(5, 0);
+  PageGlobals::Release(setup, kSecondCaptainButton);
+  EXPECT_EQ(Shows(kCaptainWidget), "los_cs");
+  PageGlobals::Release(setup, kFirstCaptainButton);
+  EXPECT_EQ(Shows(kCaptainWidget), "los_am");
+
+  PageGlobals::Release(setup, CMatchSetupPage::kVisitorTab);
+  ExpectPanelOf(10, 0);
+  PageGlobals::Release(setup, kSecondCaptainButton);
+  EXPECT_EQ(Shows(kCaptainWidget), "sea_tk");
+  PageGlobals::Release(setup, kForward);
+  ExpectPanelOf(11, 0);
+
+  PageGlobals::Release(setup, CMatchSetupPage::kArenaTab);
+  EXPECT_EQ(Shows(CDataScreenPage::kMainPicture), "DrmpHou");
+  PageGlobals::Release(setup, kBack);
+  EXPECT_EQ(Shows(CDataScreenPage::kMainPicture), "Drmpchi");
+}
 
 TEST_F(ui_MatchSetup, ConstructionPassesTheHiddenChoicesForwardOnly) {
   struct Case {
@@ -322,6 +401,9 @@ TEST_F(ui_TeamViewer, ArrowsWrapAndPassTheHiddenTeams) {
     PageGlobals::Release(viewer, c.button);
     EXPECT_EQ(ChosenHomeTeam, c.want);
     ExpectPanelShown();
+    ExpectPanelOf(c.want, 0);
+    PageGlobals::Release(viewer, kSecondCaptainButton);
+    EXPECT_EQ(Shows(kCaptainWidget), TeamArtCodes[c.want].apszCaptains[1]);
   }
 }
 

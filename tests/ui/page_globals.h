@@ -7,6 +7,7 @@
 #include "core/GameApp.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "ui/DataScreen.h"
 #include "ui/FrontEnd.h"
 #include "ui/Page.h"
 #include "world/Gauntlet.h"
@@ -14,18 +15,28 @@
 
 class PageGlobals {
  public:
-  PageGlobals() {
+  PageGlobals() = default;
+  // The main window and the pictures folder, once the fixture's own set-up has set up the application.
+  void Open() {
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, "PageTestWindow", &wc)) {
       wc.lpfnWndProc = DefWindowProcA;
       wc.lpszClassName = "PageTestWindow";
       RegisterClassA(&wc);
     }
-    hwnd = CreateWindowExA(0, "PageTestWindow", "pages", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd)
+      hwnd = CreateWindowExA(0, "PageTestWindow", "pages", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                             nullptr);
     GameApp.hMainWnd = hwnd;
     GameApp.PicturesFolder.Format("%s/assets8", ZENTRIK_DATA_DIR);
+    // The layout's art comes from this test's pictures folder.
+    FreeImageCache();
+    LayoutPreloadPending = true;
   }
   ~PageGlobals() {
+    CurrentPage = nullptr;
+    FreeImageCache();
+    LayoutPreloadPending = HubPreloadPending = true;
     GameApp.hMainWnd = window_;
     GameApp.PicturesFolder = pictures_;
     GameApp.FrontEndState = state_;

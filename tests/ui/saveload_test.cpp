@@ -30,6 +30,7 @@ class SaveLoadTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    globals.Open();
     folder.Write("gauntlet.cfg", "Hawks 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n");
     scene.pGauntlet = std::make_unique<CGauntlet>(8, 2, 16);
     ASSERT_TRUE(scene.pGauntlet->Read("gauntlet.cfg")) << LastBox();
@@ -188,6 +189,10 @@ TEST_F(ui_SaveLoad, NothingIsLoadedOrSavedWithoutASlotOrOutsideATournament) {
 // Saving and loading the shipped teams' gauntlet game.
 class ui_SaveLoadGame : public LoadedTest {
  protected:
+  void SetUp() override {
+    LoadedTest::SetUp();
+    globals.Open();
+  }
   void TearDown() override {
     page.reset();
     LoadedTest::TearDown();
