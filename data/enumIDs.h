@@ -164,7 +164,7 @@ enum MessageKinds {
   id_MSG_Kind127,  // 127
   id_MSG_Kind128,  // 128
   id_MSG_Kind129,  // 129
-  id_MSG_Kind130,  // 130
+  id_MSG_NextBehavior,  // 130: a plan's own timer: on to its next behaviour
   id_MSG_Kind131,  // 131
   id_MSG_Kind132,  // 132
   id_MSG_Kind133,  // 133

@@ -1,7 +1,7 @@
 // match_view.h: a match of a data folder loaded as the game loads it and shown through its main camera
-// into an 8-bit frame buffer: the match picture of the scene tool and the camera benchmark. Until the
-// camera behaviours give the cameras their processes, CameraWatching puts a tracking process and the
-// view process on the main camera's agenda, as a camera behaviour would.
+// into an 8-bit frame buffer: the match picture of the scene tool and the camera benchmark.
+// CameraWatching takes the main camera off its plan and puts one tracking process of the kind asked
+// for and the view process on its agenda, so a picture shows one way of following throughout.
 #pragma once
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ArenaRefPoints.h"
 #include "app/Setup.h"
 #include "core/GameApp.h"
 #include "graphics/Display.h"
@@ -33,6 +34,17 @@
 // toward the Rok, or CTrackTraj sliding beside the arena while it watches the Rok.
 enum class CameraWatching { Track, Watch, Trajectory };
 
+// The model's plan stops moving it: its processes leave the agenda and its message interactors go, so
+// no timer of the plan switches its behaviour again. A tool or a test then moves it as it likes.
+inline void TakeOffPlan(CModel* model) {
+  for (CProcess* p = model->GetAgenda(); p;) {
+    CProcess* next = p->pNext;
+    p->Leave();
+    p = next;
+  }
+  model->ClearInteractors();
+}
+
 // The main camera tracks the controlled dromer with the tracking process of the kind asked for and
 // draws the match each frame through its view process. False without a main camera or the models.
 inline bool WatchWithMainCamera(Sceneman& scene, CameraWatching kind) {
@@ -40,6 +52,12 @@ inline bool WatchWithMainCamera(Sceneman& scene, CameraWatching kind) {
   CModel* dromer = scene.GetModel(scene.nControlledId);
   CModel* rok = scene.GetModel(6);
   if (!camera || !dromer) return false;
+  TakeOffPlan(camera);
+  // Its plan's start left it facing along its free-flight axis: it starts out looking at the dromer.
+  if (CSurfaceMotion* m = camera->GetMotion()) {
+    Vec3 at = dromer->GetMotion()->vPosition - m->vPosition;
+    if (Vec3Normalize(at)) m->vFacing = at;
+  }
   camera->SetModelToTrack(dromer);
   camera->SetWatchedModel(kind == CameraWatching::Track ? nullptr : rok);
   const std::int16_t type = kind == CameraWatching::Track   ? CTrack::kType
@@ -170,6 +188,7 @@ class MatchView {
     animations_ = std::make_unique<UseAnimLibrary>();  // as set-up makes it, before the match
     scene_ = std::make_unique<Sceneman>();  // once the folders are set: it reads the team catalogue
     pSceneman = scene_.get();
+    InitArenaRefPoints();  // before the plans that name the points are compiled
     if (!scene_->LoadGameConfig("game.cfg")) return Fail(error, "the match configuration did not load");
     scene_->StartMatch();
     if (scene_->GetRunState() != 1) return Fail(error, "the match did not start");

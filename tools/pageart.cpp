@@ -195,17 +195,36 @@ void DrawMainPicture(Canvas& c, const Art& art, const TeamInk& ink) {
     c.Rect(box.x, box.y, box.w, box.h - 1, kNavy1);
     c.Outline(box.x, box.y, box.w, box.h - 1, kSteel + 8);
   }
-  c.CentredText(c.w / 2, art.areas.empty() ? c.h / 2 : 44, c.w - 40, art.label, kIceHighlight, 4, kShadow);
+  c.CentredText(c.w / 2, art.areas.empty() && art.captions.empty() ? c.h / 2 : 30, c.w - 40, art.label, kIceHighlight, 4, kShadow);
+}
+
+// The rink from above: stands, boards in the team's colours, the ice with its lines and two goals.
+void DrawArena(Canvas& c, const Art& art, const TeamInk& ink) {
+  c.Gradient(0, 0, c.w, c.h, kSteel, 1, 4);
+  const double cx = c.w / 2.0, cy = c.h / 2.0 + 10, rx = c.w * 0.42, ry = c.h * 0.36;
+  c.Oval(cx, cy, rx + 14, ry + 14, ink.dark);
+  c.Oval(cx, cy, rx + 5, ry + 5, ink.main);
+  c.Oval(cx, cy, rx, ry, kSteel + 14);
+  c.Rect(static_cast<int>(cx) - 1, static_cast<int>(cy - ry), 3, static_cast<int>(2 * ry), kRed);
+  for (int side : {-1, 1}) {
+    c.Rect(static_cast<int>(cx + side * rx * 0.45), static_cast<int>(cy - ry * 0.9), 2, static_cast<int>(1.8 * ry), kHudBlue);
+    c.Rect(static_cast<int>(cx + side * rx * 0.85) - 5, static_cast<int>(cy) - 14, 10, 28, ink.stripe);
+  }
+  c.Oval(cx, cy, 30, 30, kHudBlue);
+  c.Oval(cx, cy, 27, 27, kSteel + 14);
+  c.Outline(0, 0, c.w, c.h, kShadow);
+  c.CentredText(c.w / 2, 20, c.w - 40, art.label, kIceHighlight, 3, kShadow);
 }
 
 void DrawPanel(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Rect(0, 0, c.w, c.h, art.team >= 0 ? ink.dark : kNavy1);
-  if (art.team >= 0) c.Rect(2, 2, std::max(c.w / 12, 3), c.h - 4, ink.main);
+  const int stripe = art.team >= 0 ? std::max(c.w / 12, 3) : 0;
+  if (art.team >= 0) c.Rect(2, 2, stripe, c.h - 4, ink.main);
   c.Outline(0, 0, c.w, c.h, kShadow);
   c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 11, kSteel + 3);
   const int maxScale = std::max(1, std::min(4, (c.h - 6) / 8));
-  c.CentredText(c.w / 2, c.h <= 60 ? c.h / 2 : 24, c.w - 8, art.label, art.team >= 0 ? ink.light : kIceGlow, maxScale,
-                kShadow);
+  c.CentredText((c.w + stripe + 2) / 2, c.h <= 60 ? c.h / 2 : 24, c.w - stripe - 10, art.label,
+                art.team >= 0 ? ink.light : kIceGlow, maxScale, kShadow);
   if (c.h > 60)  // tall panels: lines of "text" under the title
     for (int y = 44; y + 6 < c.h - 8; y += 14) c.Rect(10, y, c.w - 20 - ((y * 7) % 40), 3, kSteel + 7);
 }
@@ -270,22 +289,7 @@ void DrawFrame(Canvas& c, const Art& art, const TeamInk& ink) {
   }
   c.Rect(0, 0, c.w, c.h, kNavy0);
   c.Outline(0, 0, c.w, c.h, kShadow);
-  if (art.label.empty()) {  // a group's grey frame: a shutter closing
-    c.Rect(1, 1, c.w - 2, c.h - 2, kSteel + 4);
-    for (int y = 3; y < c.h - 2; y += 6) c.Rect(3, y, c.w - 6, 2, kSteel + 7);
-    return;
-  }
   c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 9, kSteel + 2);
-  const bool wide = c.w > 2 * c.h;
-  if (wide || c.w < 60) {  // a strip: lights filling from the left, one more each frame
-    const int n = std::max(art.frames, 1);
-    const int cell = (c.w - 8) / n;
-    for (int i = 0; i < n; ++i) c.Rect(4 + i * cell, c.h - 8, cell - 2, 4, i <= art.frame ? kNeon + 12 : kSteel + 3);
-    c.CentredText(c.w / 2, (c.h - 8) / 2, c.w - 8, art.label, kIceGlow, 3, kShadow);
-    if (c.w < 60)  // a tall sign or a lamp: a band of light rising
-      c.Rect(3, c.h - 3 - (c.h - 6) * (art.frame + 1) / n, c.w - 6, 3, kYellow);
-    return;
-  }
   // A disc going round the centre once per cycle, the label above, the frame number below.
   const double r = std::min(c.w, c.h) * 0.3, a = 2 * kPi * t;
   c.Oval(c.w / 2.0, c.h / 2.0, r, r, kNavy2);
@@ -293,6 +297,72 @@ void DrawFrame(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Disc(c.w / 2.0, c.h / 2.0, std::max(r * 0.15, 2.0), kNeon + 12);
   c.CentredText(c.w / 2, 14, c.w - 8, art.label, kIceGlow, 2, kShadow);
   c.CentredText(c.w / 2, c.h - 14, c.w - 8, std::to_string(art.frame + 1), kSteel + 12, 2);
+}
+
+// A button group's panel: a strip of lights that fills from the left frame by frame under the label;
+// the grey frames are a closed shutter.
+void DrawReveal(Canvas& c, const Art& art) {
+  c.Rect(0, 0, c.w, c.h, kNavy0);
+  c.Outline(0, 0, c.w, c.h, kShadow);
+  if (art.state == 1) {  // the slats of the shutter lit from the top, one more each frame
+    c.Rect(1, 1, c.w - 2, c.h - 2, kSteel + 4);
+    int slat = 0;
+    for (int y = 3; y < c.h - 2; y += 6, ++slat) c.Rect(3, y, c.w - 6, 2, slat <= art.frame ? kSteel + 10 : kSteel + 7);
+    return;
+  }
+  c.Rect(1, 1, c.w - 2, c.h - 2, kSteel + 3);
+  c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 9, kSteel + 1);
+  for (const pageart::Box& cell : art.areas) {
+    c.Rect(cell.x, cell.y, cell.w, cell.h, kNavy1);
+    c.Bevel(cell.x, cell.y, cell.w, cell.h, kShadow, kSteel + 8);
+  }
+  // A strip of lights along the bottom edge, filling from the left frame by frame.
+  const int n = std::max(art.frames, 1), cell = (c.w - 8) / n;
+  for (int i = 0; i < n; ++i) c.Rect(4 + i * cell, c.h - 3, cell - 2, 2, i <= art.frame ? kNeon + 12 : kSteel + 5);
+  c.CentredText(c.w / 2, (c.h - 3) / 2, c.w / 3, art.label, kIceGlow, 2, kShadow);
+}
+
+// A door in its frame, opened by frame / (frames - 1): the leaf slides aside over a lit doorway.
+void DrawDoor(Canvas& c, const Art& art) {
+  c.Rect(0, 0, c.w, c.h, kSteel + 2);
+  c.Bevel(0, 0, c.w, c.h, kSteel + 10, kShadow, 2);
+  const int ix = 4, iy = 4, iw = c.w - 8, ih = c.h - 4;
+  c.Gradient(ix, iy, iw, ih, 96, 15, 6);  // the warm light beyond
+  const double open = art.frames > 1 ? static_cast<double>(art.frame) / (art.frames - 1) : 0.0;
+  const int leaf = static_cast<int>(std::lround(iw * (1.0 - 0.85 * open)));
+  c.Rect(ix, iy, leaf, ih, kSteel + 7);
+  c.Bevel(ix, iy, leaf, ih, kSteel + 12, kSteel + 3);
+  if (leaf > 12) c.Rect(ix + leaf - 8, iy + ih / 2 - 6, 3, 12, kSteel + 14);  // the handle
+  // The sign over the door.
+  c.Rect(2, 2, c.w - 4, std::min(16, c.h / 6), kNavy1);
+  c.CentredText(c.w / 2, 2 + std::min(16, c.h / 6) / 2, c.w - 6, art.label, open > 0.0 ? kYellow : kIceGlow, 2);
+}
+
+// A round lamp, brighter each frame.
+void DrawLamp(Canvas& c, const Art& art) {
+  c.Rect(0, 0, c.w, c.h, kShadow);
+  const double level = art.frames > 1 ? static_cast<double>(art.frame) / (art.frames - 1) : 1.0;
+  const double r = std::min(c.w, c.h) / 2.0 - 1;
+  c.Disc(c.w / 2.0, c.h / 2.0, r, kSteel + 3);
+  c.Disc(c.w / 2.0, c.h / 2.0, r - 2, 112 + 4 + static_cast<int>(std::lround(11 * level)));
+  c.Disc(c.w / 2.0 - r / 3, c.h / 2.0 - r / 3, std::max(r / 4, 1.0), level > 0.5 ? kYellow : 112 + 8);
+}
+
+// A tall sign whose letters light one after another, all of them by the last frame.
+void DrawSign(Canvas& c, const Art& art) {
+  c.Rect(0, 0, c.w, c.h, kNavy0);
+  c.Bevel(0, 0, c.w, c.h, kSteel + 10, kShadow, 2);
+  const int letters = static_cast<int>(art.label.size());
+  const int lit = (art.frame + 1) * letters / std::max(art.frames, 1);
+  const int scale = std::max(1, std::min((c.w - 8) / 5, (c.h - 8) / std::max(letters * 8, 1)));
+  const int step = (c.h - 8) / std::max(letters, 1);
+  // The light rising along both edges.
+  const int rise = (c.h - 8) * (art.frame + 1) / std::max(art.frames, 1);
+  c.Rect(2, c.h - 4 - rise, 2, rise, kYellow);
+  c.Rect(c.w - 4, c.h - 4 - rise, 2, rise, kYellow);
+  for (int i = 0; i < letters; ++i)
+    c.Text(c.w / 2 - 5 * scale / 2, 4 + i * step + (step - 7 * scale) / 2, std::string(1, art.label[static_cast<std::size_t>(i)]),
+           i < lit ? kYellow : kSteel + 4, scale);
 }
 
 void DrawKey(Canvas& c, const Art& art) {
@@ -309,7 +379,7 @@ void DrawLogo(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Oval(cx, cy, std::max(c.w / 2.0 - 2, r), r, ink.stripe);
   c.Oval(cx, cy, std::max(c.w / 2.0 - 2, r) - std::max(2.0, r * 0.12), r * 0.88, ink.main);
   c.Outline(0, 0, c.w, c.h, kShadow);
-  c.CentredText(c.w / 2, c.h / 2, c.w - 8, art.label, ink.light, std::max(1, c.h / 24), kShadow);
+  c.CentredText(c.w / 2, c.h / 2, c.w - 8 - c.w / 8, art.label, ink.light, std::max(1, (c.h - 8) / 8), kShadow);
 }
 
 void DrawBar(Canvas& c, const Art& art) {
@@ -333,10 +403,19 @@ Canvas Draw(const Art& art, const Matcher& colours) {
     case Role::Panel: DrawPanel(c, art, ink); break;
     case Role::Button: DrawButton(c, art); break;
     case Role::Frame: DrawFrame(c, art, ink); break;
+    case Role::Reveal: DrawReveal(c, art); break;
+    case Role::Door: DrawDoor(c, art); break;
+    case Role::Lamp: DrawLamp(c, art); break;
+    case Role::Sign: DrawSign(c, art); break;
     case Role::Figure: DrawFigure(c, art, ink); break;
     case Role::Key: DrawKey(c, art); break;
     case Role::Logo: DrawLogo(c, art, ink); break;
     case Role::Bar: DrawBar(c, art); break;
+    case Role::Arena: DrawArena(c, art, ink); break;
+  }
+  for (const pageart::Caption& caption : art.captions) {
+    c.Text(caption.x + 1, caption.y + 1, caption.text, kShadow, 2);
+    c.Text(caption.x, caption.y, caption.text, kIceGlow, 2);
   }
   // The kiosk's three pictures differ by colour as their names say.
   if (art.name == "kiosblu") c.Outline(3, 3, c.w - 6, c.h - 6, kHudBlue);

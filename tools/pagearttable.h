@@ -19,14 +19,25 @@ enum class Role {
   Panel,        // a plate with its label
   Button,       // one state of a button (Art::state)
   Frame,        // one frame of an animation (Art::frame of Art::frames)
+  Reveal,       // a frame of a data page's button-group animation; Art::state 1: its grey shutter
+  Door,         // a frame of a door opening: Art::frame of Art::frames open
+  Lamp,         // a frame of a lamp lighting up
+  Sign,         // a frame of a sign lighting letter by letter
   Figure,       // a player: turntable frame, captain, portrait, substitute
   Key,          // a key cap of the key-operations page
   Logo,         // a team's select logo
   Bar,          // a volume bar: Art::frame segments lit of Art::frames
+  Arena,        // an arena seen from above: the rink in the home team's colours
 };
 
 struct Box {
   int x, y, w, h;
+};
+
+// A line of text drawn on a picture at x, y (its top left).
+struct Caption {
+  int x, y;
+  std::string text;
 };
 
 struct Art {
@@ -38,6 +49,7 @@ struct Art {
   int frame = 0, frames = 1;   // animation frames; bars: lit segments and their number
   int team = -1;               // catalogue index whose colours it wears, -1 none
   std::vector<Box> areas = {};  // backgrounds: where the widgets sit
+  std::vector<Caption> captions = {};
 };
 
 // The data pages' per-team codes by catalogue index; indexes 14 and up have no pictures.
@@ -87,6 +99,14 @@ inline constexpr KeyCap kNamedKeys[] = {
 
 namespace detail {
 
+// The title of a side's home arena, as the arena pictures show it.
+inline std::string ArenaTitle(std::size_t team) {
+  std::string title = teamtable::kArenas[static_cast<std::size_t>(teamtable::kTeams[team].arena)].title;
+  for (char& c : title)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return title + " DROME";
+}
+
 inline std::string Numbered(const std::string& stem, int n, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*d", digits, n);
@@ -102,6 +122,8 @@ inline std::string Upper(std::string text) {
 class Builder {
  public:
   void Add(Art art) { list.push_back(std::move(art)); }
+  // Lines of text on the picture added last.
+  void Captions(std::vector<Caption> captions) { list.back().captions = std::move(captions); }
   void Picture(const std::string& name, int w, int h, Role role, const std::string& label, int team = -1) {
     Add({name, w, h, role, label, 0, 0, 1, team});
   }
@@ -116,9 +138,9 @@ class Builder {
   }
   // Animation frames stem + first..last, numbered with the given digits.
   void Frames(const std::string& stem, int first, int last, int digits, int w, int h, const std::string& label,
-              int team = -1) {
+              int team = -1, Role role = Role::Frame) {
     for (int n = first; n <= last; ++n)
-      Add({Numbered(stem, n, digits), w, h, Role::Frame, label, 0, n - first, last - first + 1, team});
+      Add({Numbered(stem, n, digits), w, h, role, label, 0, n - first, last - first + 1, team});
   }
   std::vector<Art> list;
 };
@@ -144,23 +166,34 @@ inline std::vector<Art> AllPageArt() {
   // ---- The data-screen layout ----
   b.Background("Hviewl", "DATA SCREEN", detail::DataScreenAreas());
   b.Background("Hviewp", "TEAM SELECT", detail::DataScreenAreas());
-  // The four groups' reveal animations, numbered as the pages name their frames.
-  for (const char* family : {"1data", "1gray"}) {
-    const bool gray = family[1] == 'g';
-    for (int n = gray ? 6 : 1; n <= (gray ? 6 : 5); ++n)
-      b.Add({detail::Numbered(family, n, 1), 104, 118, Role::Frame, gray ? "" : "DATA", 0, n - 1, 6});
+  // The four groups' reveal animations, numbered as the pages name their frames: the panels under the
+  // buttons, with a recess where each button sits; the grey frames (state 1) are a closing shutter.
+  {
+    std::vector<Box> column, row, pair, browse;
+    for (int i = 0; i < 4; ++i) column.push_back({2, 29 * i, 100, 29});
+    for (int i = 0; i < 6; ++i) row.push_back({10 + 83 * i, 0, 80, 49});
+    pair = {{0, 0, 100, 29}, {0, 29, 100, 29}};
+    browse = {{112, 2, 27, 31}, {289, 2, 27, 31}};
+    struct Group {
+      const char* family;
+      int first, last, width, height;
+      const char* label;
+      int shutter;
+      const std::vector<Box>* cells;
+      int step;  // added to the number for the lights lit
+    } const groups[] = {
+        {"1data", 1, 5, 104, 118, "", 0, &column, -1},   {"1gray", 6, 6, 104, 118, "", 1, &column, -1},
+        {"2five", 1, 5, 536, 52, "", 0, &row, -1},       {"2three", 1, 5, 536, 52, "", 0, &row, -1},
+        {"2four", 1, 5, 536, 52, "", 0, &row, -1},       {"2gray", 6, 6, 536, 52, "", 1, &row, -1},
+        {"3gray", 3, 6, 100, 58, "", 1, &pair, -1},      {"3game", 1, 2, 100, 58, "GAME", 0, &pair, 3},
+        {"4gray", 3, 6, 424, 36, "", 1, &browse, -1},    {"4stat", 1, 3, 424, 36, "BROWSE", 0, &browse, 3},
+        {"4gamgr", 3, 5, 424, 36, "", 1, &browse, -1},   {"4gamcl", 1, 3, 424, 36, "GAME", 0, &browse, 3},
+    };
+    for (const Group& g : groups)
+      for (int n = g.first; n <= g.last; ++n)
+        b.Add({detail::Numbered(g.family, n, 1), g.width, g.height, Role::Reveal, g.label, g.shutter, n + g.step, 7, -1,
+               *g.cells});
   }
-  for (const char* family : {"2five", "2three", "2four", "2gray"}) {
-    const bool gray = family[1] == 'g';
-    for (int n = gray ? 6 : 1; n <= (gray ? 6 : 5); ++n)
-      b.Add({detail::Numbered(family, n, 1), 536, 52, Role::Frame, gray ? "" : "SELECT", 0, n - 1, 6});
-  }
-  for (int n = 3; n <= 6; ++n) b.Add({detail::Numbered("3gray", n, 1), 100, 58, Role::Frame, "", 0, n - 1, 6});
-  for (int n = 1; n <= 2; ++n) b.Add({detail::Numbered("3game", n, 1), 100, 58, Role::Frame, "GAME", 0, n - 1, 6});
-  for (int n = 3; n <= 6; ++n) b.Add({detail::Numbered("4gray", n, 1), 424, 36, Role::Frame, "", 0, n - 1, 6});
-  for (int n = 1; n <= 3; ++n) b.Add({detail::Numbered("4stat", n, 1), 424, 36, Role::Frame, "BROWSE", 0, n + 3, 7});
-  for (int n = 3; n <= 5; ++n) b.Add({detail::Numbered("4gamgr", n, 1), 424, 36, Role::Frame, "", 0, n - 1, 6});
-  for (int n = 1; n <= 3; ++n) b.Add({detail::Numbered("4gamcl", n, 1), 424, 36, Role::Frame, "GAME", 0, n + 3, 7});
   // Buttons: the left column, the tab row, the arrows, OK and Cancel.
   b.Triplet("info", 100, 29, "INFO");
   b.Triplet("award", 100, 29, "AWARDS");
@@ -171,11 +204,11 @@ inline std::vector<Art> AllPageArt() {
   b.Triplet("roster", 80, 49, "ROSTER");
   b.Triplet("stats", 80, 49, "STATS");
   b.Triplet("Arena", 80, 49, "ARENA");
-  b.Triplet("gamob1", 80, 49, "OBJECTS");
-  b.Triplet("gamob2", 80, 49, "OBJECTS");
+  b.Triplet("gamob1", 80, 49, "ITEMS");
+  b.Triplet("gamob2", 80, 49, "ITEMS");
   b.Triplet("tree", 80, 49, "LADDER");
   b.Triplet("Homtem", 80, 49, "HOME");
-  b.Triplet("Vistem", 80, 49, "VISITOR");
+  b.Triplet("Vistem", 80, 49, "AWAY");
   b.Triplet("Stleft", 27, 31, "<");
   b.Triplet("Strite", 27, 31, ">");
 
@@ -183,19 +216,19 @@ inline std::vector<Art> AllPageArt() {
   b.Background("Lobby", "LOBBY",
                {{483, 209, 157, 200}, {310, 275, 48, 160}, {0, 209, 157, 200}, {254, 302, 24, 24}, {358, 302, 24, 24},
                 {251, 170, 138, 44}});
-  b.Frames("Dadoor", 1, 5, 1, 157, 200, "DATA");
-  b.Frames("Pldoor", 1, 5, 1, 48, 160, "PLAY");
-  b.Frames("Opdoor", 1, 5, 1, 157, 200, "OPTIONS");
-  b.Frames("ltlite", 1, 5, 1, 24, 24, "");
-  b.Frames("rtlite", 1, 5, 1, 24, 24, "");
+  b.Frames("Dadoor", 1, 5, 1, 157, 200, "DATA", -1, Role::Door);
+  b.Frames("Pldoor", 1, 5, 1, 48, 160, "PLAY", -1, Role::Door);
+  b.Frames("Opdoor", 1, 5, 1, 157, 200, "OPTIONS", -1, Role::Door);
+  b.Frames("ltlite", 1, 5, 1, 24, 24, "", -1, Role::Lamp);
+  b.Frames("rtlite", 1, 5, 1, 24, 24, "", -1, Role::Lamp);
   b.Picture("Plsign", 138, 44, Role::Panel, "PLAY");
   {
     std::vector<Box> areas = {{370, 214, 180, 220}, {45, 177, 48, 170}};
     for (int y : {208, 235, 262, 315}) areas.push_back({96, y, 200, 25});
     b.Background("Lounge", "LOUNGE", areas);
   }
-  b.Frames("Ardoor", 1, 4, 1, 180, 220, "ARENA");
-  b.Frames("gs", 1, 10, 2, 48, 170, "");
+  b.Frames("Ardoor", 1, 4, 1, 180, 220, "ARENA", -1, Role::Door);
+  b.Frames("gs", 1, 10, 2, 48, 170, "LOUNGE", -1, Role::Sign);
   b.Triplet("Singl", 200, 25, "SINGLE PLAYER");
   b.Triplet("Multi", 200, 25, "MULTIPLAYER");
   b.Triplet("Loadgm", 200, 25, "LOAD GAME");
@@ -225,25 +258,36 @@ inline std::vector<Art> AllPageArt() {
   b.Background("Jumbo", "JUMBOTRON",
                {{330, 160, 40, 40}, {330, 225, 40, 40}, {330, 290, 40, 40}, {130, 20, 96, 96}, {129, 244, 96, 96},
                 {225, 155, 60, 20}, {225, 385, 60, 20}, {375, 366, 120, 40}, {377, 66, 230, 150}});
-  b.Picture("Perlite", 40, 40, Role::Panel, "");
+  b.Captions({{30, 60, "HOME"}, {30, 284, "AWAY"}, {316, 140, "PERIODS"}});
+  b.Add({"Perlite", 40, 40, Role::Lamp, "", 0, 4, 5});
   b.Triplet("jumdata", 120, 40, "DATA");
-  b.Frames("jumbad", 1, 6, 2, 230, 150, "AD");
+  {
+    const char* slogans[] = {"GLACIER FIZZ", "ROK SOLID SKATES", "EMBER GRILL", "VERDANT BANK", "DUSK AIRWAYS",
+                             "BASALT STEEL"};
+    for (int n = 1; n <= 6; ++n) b.Picture(detail::Numbered("jumbad", n, 2), 230, 150, Role::Logo, slogans[n - 1], n - 1);
+  }
 
   // ---- Options and key operations ----
   b.Picture("Optbkgd", 640, 353, Role::MainPicture, "OPTIONS");
+  {
+    std::vector<Caption> rows;
+    const char* names[] = {"ATTACK MODE", "TEAMMATE MODE", "PERIOD LENGTH", "MUSIC", "EFFECTS", "BRUTALITY", "DIFFICULTY"};
+    for (int r = 0; r < 7; ++r) rows.push_back({120, 124 + 32 * r + 6, names[r]});
+    b.Captions(rows);
+  }
   b.Triplet("cuskey", 200, 28, "CUSTOM KEYS");
   b.Triplet("opjoy", 200, 28, "JOYSTICK");
   // The arrows number their states 1 normal, 3 highlighted, 2 selected.
   b.Triplet("oparlt", 20, 26, "<", {"1", "3", "2"});
   b.Triplet("oparrt", 20, 26, ">", {"1", "3", "2"});
-  b.Picture("attack1", 188, 26, Role::Panel, "ATTACK: AUTO");
-  b.Picture("attack2", 188, 26, Role::Panel, "ATTACK: MANUAL");
-  b.Picture("teamb1", 188, 26, Role::Panel, "TEAMMATES: AUTO");
-  b.Picture("teamb2", 188, 26, Role::Panel, "TEAMMATES: MANUAL");
-  for (int m : {3, 5, 7}) b.Picture("perleng" + std::to_string(m), 188, 26, Role::Panel, "PERIOD: " + std::to_string(m) + " MIN");
+  b.Picture("attack1", 188, 26, Role::Panel, "OFF");
+  b.Picture("attack2", 188, 26, Role::Panel, "ON");
+  b.Picture("teamb1", 188, 26, Role::Panel, "OFF");
+  b.Picture("teamb2", 188, 26, Role::Panel, "ON");
+  for (int m : {3, 5, 7}) b.Picture("perleng" + std::to_string(m), 188, 26, Role::Panel, std::to_string(m) + " MINUTES");
   for (int n = 0; n <= 8; ++n) b.Add({"opbar" + std::to_string(n), 188, 26, Role::Bar, "", 0, n == 0 ? 0 : n - 1, 7});
-  b.Picture("brutal1", 188, 26, Role::Panel, "BRUTALITY: OFF");
-  b.Picture("brutal2", 188, 26, Role::Panel, "BRUTALITY: ON");
+  b.Picture("brutal1", 188, 26, Role::Panel, "OFF");
+  b.Picture("brutal2", 188, 26, Role::Panel, "ON");
   b.Picture("diffic1", 188, 26, Role::Panel, "TRAINEE");
   b.Picture("diffic2", 188, 26, Role::Panel, "PRO");
   b.Picture("diffic3", 188, 26, Role::Panel, "STAR");
@@ -300,7 +344,7 @@ inline std::vector<Art> AllPageArt() {
   // ---- Finale, end and gauntlet intro ----
   b.Background("gintro", "THE GAUNTLET", noAreas);
   b.Background("finext", "CHAMPIONS", {{45, 79, 96, 96}, {300, 0, 320, 320}});
-  b.Frames("finan", 1, 60, 2, 320, 320, "");
+  b.Frames("finan", 1, 60, 2, 320, 320, "CHAMPIONS");
   b.Background("endtrain", "TRAINEE LADDER WON", noAreas);
   b.Background("endpro", "PRO LADDER WON", noAreas);
   b.Background("endstar", "STAR LADDER WON", noAreas);
@@ -308,8 +352,8 @@ inline std::vector<Art> AllPageArt() {
 
   // ---- Match set-up and team viewer: the team panel ----
   b.Picture("playbkg", 640, 353, Role::MainPicture, "PLAYERS");
-  b.Triplet("startr", 96, 30, "CAPTAIN 1", {"1", "2", "3"});
-  b.Triplet("starts", 96, 30, "CAPTAIN 2", {"1", "2", "3"});
+  b.Triplet("startr", 96, 30, "CAPT 1", {"1", "2", "3"});
+  b.Triplet("starts", 96, 30, "CAPT 2", {"1", "2", "3"});
   for (std::size_t t = 0; t < kTeamNames.size(); ++t) {
     const TeamNames& names = kTeamNames[t];
     const int team = static_cast<int>(t);
@@ -320,7 +364,7 @@ inline std::vector<Art> AllPageArt() {
     for (const char* captain : names.captains) b.Picture(captain, 190, 240, Role::Figure, detail::Upper(captain), team);
     b.Picture("Tstx" + code, 200, 270, Role::Panel, upper + " FACTS", team);
     b.Picture(code + "play", 52, 52, Role::Logo, upper, team);
-    b.Picture(names.arenaPicture, 640, 353, Role::MainPicture, upper + " ARENA", team);
+    b.Picture(names.arenaPicture, 640, 353, Role::Arena, detail::ArenaTitle(t), team);
   }
 
   // ---- Team info and information book ----
@@ -337,7 +381,7 @@ inline std::vector<Art> AllPageArt() {
     b.Picture(code + "sub2", 180, 240, Role::Figure, upper + " SUB 2", team);
     for (const char* portrait : names.portraits)
       b.Picture(portrait, 640, 353, Role::Figure, detail::Upper(portrait), team);
-    b.Picture(names.arenaLarge, 640, 353, Role::MainPicture, upper + " ARENA", team);
+    b.Picture(names.arenaLarge, 640, 353, Role::Arena, detail::ArenaTitle(t), team);
     b.Picture("crgb" + code, 330, 30, Role::Panel, upper + " STATISTICS", team);
     b.Picture("crga" + code, 300, 36, Role::Logo, upper, team);
     // The ladder: the side's header and its two looks as an opponent. The third team's middle

@@ -70,6 +70,7 @@ void Behavior::SetupKind(const BehaviorKindRow& row, CModel* owner, const Instru
       pOwner = owner;
       pMotion = owner ? owner->GetMotion() : nullptr;
       InitChildren();
+      OnChildrenReady();
       Behavior::Setup(owner, declaration);
       break;
     case BehaviorKindRow::kDeclarationFirst:
@@ -77,6 +78,7 @@ void Behavior::SetupKind(const BehaviorKindRow& row, CModel* owner, const Instru
       Behavior::Setup(owner, declaration);
       takeChildren();
       InitChildren();
+      OnChildrenReady();
       break;
     case BehaviorKindRow::kNoChildren:
       Behavior::Setup(owner, declaration);
@@ -104,6 +106,12 @@ void Behavior::ResetKindMotion(const BehaviorKindRow& row) {
         }
       break;
   }
+}
+
+CProcess* Behavior::FindChild(std::int16_t type) const {
+  for (int i = 0; i < kMaxChildren && apChildren[i]; ++i)
+    if (apChildren[i]->nType == type) return apChildren[i];
+  return nullptr;
 }
 
 int Behavior::GetChildCount() const {
@@ -224,12 +232,15 @@ void Behavior::RegisterMessageInteractors(MsgInteractor* list) {
       pOwner->AddInteractor(it);
 }
 
-void Behavior::Start() {
+void Behavior::Start() { StartWith(false); }
+
+void Behavior::StartWith(bool requirePartA) {
   if (!pOwner) return;
   pOwner->PostMessage3(static_cast<int>(kMessageBehaviorStarted), 0, pOwner->GetID());
   nRearmCountdown = nRearmReload;
   if (nAnimation >= 0) pOwner->AnimSet(nAnimation, fPlayValue, nPlayMode);
-  if (nPartB != kNoPartMessage) pOwner->AnimSetTrigger(nPart, nPartA, nPartB, nPartC);
+  if (nPartB != kNoPartMessage && !(requirePartA && nPartA == kNoPartTarget))
+    pOwner->AnimSetTrigger(nPart, nPartA, nPartB, nPartC);
 }
 
 void Behavior::Tick() {

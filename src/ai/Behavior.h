@@ -19,6 +19,7 @@ struct Instruction;
 constexpr int kBehaviorKinds = 25;
 constexpr int kMaxChildren = 10;
 constexpr std::int32_t kNoPartMessage = 142;  // part value b: no part animation
+constexpr std::int32_t kNoPartTarget = 102;   // part value a of the flying kinds: no part animation
 constexpr std::uint32_t kMessageBehaviorStarted = 76;
 
 class Behavior {
@@ -57,6 +58,7 @@ class Behavior {
   bool IsFlying() const { return nKind == 3 || nKind == 12; }
   bool HasInteractors() const { return pCollChain || pMsgChain; }
   int GetChildCount() const;
+  CProcess* FindChild(std::int16_t type) const;  // the first child of the type, or null
 
   std::int16_t nKind = -1;
   std::int16_t nNumber = 0;  // its ordinal among the plan's behaviours
@@ -93,6 +95,11 @@ class Behavior {
   void SetupKind(const BehaviorKindRow& row, CModel* owner, const Instruction* declaration);
   // The row's motion operation on the owner's motion record.
   void ResetKindMotion(const BehaviorKindRow& row);
+  // Runs right after the children's Init, before a children-first kind's declaration: where a kind
+  // sets flags on its children that Init would clear.
+  virtual void OnChildrenReady() {}
+  // The base start; with requirePartA the part animation also needs part value a other than 102.
+  void StartWith(bool requirePartA);
   std::int16_t nKindRearmReload = 10;  // what Reset restores
 
  private:

@@ -19,16 +19,33 @@ class CBehaviorKind : public Behavior {
   void ResetMotion() override { ResetKindMotion(BehaviorKindTable[K]); }
 };
 
-class CGlideToObject final : public CBehaviorKind<0> {};
+// Each start aims afresh: the steering turn angle left by the last target is cleared.
+class CGlideToObject final : public CBehaviorKind<0> {
+ public:
+  void Start() override;
+};
 class CGlide final : public CBehaviorKind<1> {};
 class CRailSlide final : public CBehaviorKind<2> {};
-class CFly final : public CBehaviorKind<3> {};
-class CMonitorKeyboard final : public CBehaviorKind<4> {};
-class CUpdateAttached final : public CBehaviorKind<5> {};
+// The part animation needs a part target too (a = 102 starts none).
+class CFly final : public CBehaviorKind<3> {
+ public:
+  void Start() override { StartWith(true); }
+};
+// A local owner becomes the match's locally controlled dromer, and a held speed burst acts again.
+class CMonitorKeyboard final : public CBehaviorKind<4> {
+ public:
+  void Start() override;
+};
+// Never arms a collision interactor on the very bubble its owner hangs on.
+class CUpdateAttached final : public CBehaviorKind<5> {
+ public:
+  void ArmInteractors(std::int32_t flag) override;
+};
 class CSetInPlace final : public CBehaviorKind<6> {};
 class COpenAndClose final : public CBehaviorKind<7> {
  public:
   COpenAndClose() { nRearmReload = nKindRearmReload = 1; }
+  void Start() override { StartWith(true); }
 };
 class CTracking final : public CBehaviorKind<8> {};
 // The process that does the watching is CWatch.
@@ -52,7 +69,11 @@ class CAvoidance final : public CBehaviorKind<14> {};
 class CUpdateRelativePos final : public CBehaviorKind<15> {};
 class CSetFlatInPlace final : public CBehaviorKind<16> {};
 class CDoNothing final : public CBehaviorKind<17> {};
-class CSetMovingInPlace final : public CBehaviorKind<18> {};
+// A goalie animating on the spot keeps upright: its orientation child gets the in-place flag.
+class CSetMovingInPlace final : public CBehaviorKind<18> {
+ protected:
+  void OnChildrenReady() override;
+};
 
 // Glides toward the point at fRate of the way from the second target to the first, turning toward
 // the facing model. Parameter 0 fills the fields; its CSeekBetween child reads them every frame.
@@ -73,8 +94,19 @@ class CGlideBetweenFacing final : public CBehaviorKind<19> {
 class COffsetTracking final : public CBehaviorKind<20> {};
 class CCoachTheTeam final : public CBehaviorKind<21> {};
 class CCandyTracking final : public CBehaviorKind<22> {};
-class CGlideLCL final : public CBehaviorKind<23> {};
-class CFlyLCL final : public CBehaviorKind<24> {};
+// Its glide steps the owner itself also in a remote owner's pass.
+class CGlideLCL final : public CBehaviorKind<23> {
+ protected:
+  void OnChildrenReady() override;
+};
+// Its flight moves the owner itself also in a remote owner's pass.
+class CFlyLCL final : public CBehaviorKind<24> {
+ public:
+  void Start() override { StartWith(true); }
+
+ protected:
+  void OnChildrenReady() override;
+};
 
 // Fills BehaviorParamTable (BehaviorParams.cpp).
 void InitBehaviorParams();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ai/CameraPrimitives.h"
 #include "ai/InteractorPools.h"
 #include "ai/Plan.h"
 #include "core/BufFile.h"
@@ -41,12 +42,12 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 17
     nullptr,  // 18
     nullptr,  // 19
-    nullptr,  // 20
+    TrackObject,  // 20
     nullptr,  // 21
     nullptr,  // 22
     nullptr,  // 23
     nullptr,  // 24
-    nullptr,  // 25
+    WatchObject,  // 25
     nullptr,  // 26
     nullptr,  // 27
     nullptr,  // 28

@@ -187,6 +187,8 @@ void CLoungePage::ChangeLevel(int level) {
   }
   BuildMenuArt();
   LockMenu(1);
+  // An entry without art draws nothing: the whole page is drawn again so that no old entry stays.
+  SetFullRepaint(1);
 }
 
 void CLoungePage::OnControl(UINT message, int index) {

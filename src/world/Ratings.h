@@ -11,8 +11,13 @@ inline constexpr int id_RAT_Balance = 3;
 inline constexpr int id_RAT_Speed = 4;
 inline constexpr int id_RAT_ShotPower = 5;
 inline constexpr int id_RAT_OffensiveAbility = 8;
+inline constexpr int id_RAT_MultiPointSpread = 12;
 inline constexpr int id_RAT_RokHandling = 13;
+inline constexpr int id_RAT_ArmoryRange = 14;
 inline constexpr int id_RAT_Damage = 15;
+inline constexpr int id_RAT_SubOutDamage = 59;
+inline constexpr int id_RAT_SubInDamage = 60;
+inline constexpr int id_RAT_MinSubIn = 62;
 
 class CRatings {
  public:

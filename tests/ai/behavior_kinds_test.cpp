@@ -15,7 +15,12 @@
 #include "ai/PlanTables.h"
 #include "ai/PlanWords.h"
 #include "ai/instance_support.h"
+#include "input/KeyboardController.h"
 #include "processes/Avoid.h"
+#include "processes/Flight.h"
+#include "processes/OrientToMotion.h"
+#include "processes/SurfaceGlide.h"
+#include "world/ObjectDef.h"
 #include "processes/Steering.h"
 #include "world/AnimLibrary.h"
 #include "world/AssemblyFile.h"
@@ -166,11 +171,11 @@ const std::vector<KindCase>& Kinds() {
       {6, "SetInPlace", 10, {kAll}, K::kNone, {}},
       {7, "OpenAndClose", 2, {kAll}, K::kNone, {}},
       {8, "Tracking", 2, {20, 21, 22, 25, 34}, K::kDeclarationFirst, {19, 23}},
-      {9, "Watch", 2, {19, 20, 22, 34}, K::kDeclarationFirst, {21, 23}},
-      {10, "TrackTrajectory", 5, {19, 21, 22, 34}, K::kChildrenFirst, {20, 23}},
+      {9, "Watch", 2, {19, 20, 22, 25, 34}, K::kDeclarationFirst, {21, 23}},
+      {10, "TrackTrajectory", 5, {19, 21, 22, 25, 34}, K::kChildrenFirst, {20, 23}},
       {11, "GlideToPosition", 10, {1, 3, 6, 12, 13}, K::kChildrenFirst, {4, 5, 11, 14, 16}},
       {12, "FlyToward", 2, {0, 1, 4, 6, 10, 11, 12, 16}, K::kDeclarationFirst, {3, 14}},
-      {13, "TrackPassPrep", 5, {5, 19, 20, 21, 34}, K::kDeclarationFirst, {22, 23}},
+      {13, "TrackPassPrep", 5, {5, 19, 20, 21, 25, 34}, K::kDeclarationFirst, {22, 23}},
       {14, "Avoidance", 5, {kAll}, K::kChildrenFirst, {8}},
       {15, "UpdateRelativePos", 7, {kAll}, K::kChildrenFirst, {2}},
       {16, "SetFlatInPlace", 2, {kAll}, K::kNone, {}},
@@ -374,7 +379,7 @@ TEST_F(ai_BehaviorKinds, ATrackingSwitchTakesTheOtherTrackersMoverOffTheAgenda) 
     int mover;  // the first child of the kind switched from
     bool stays;
   } cases[] = {
-      {20, 8, 25, false}, {8, 20, 19, false}, {20, 22, 25, false}, {22, 8, 34, false}, {8, 9, 19, false}, {20, 9, 25, true},
+      {20, 8, 25, false}, {8, 20, 19, false}, {20, 22, 25, false}, {22, 8, 34, false}, {8, 9, 19, false}, {20, 9, 25, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -725,4 +730,184 @@ TEST_F(ai_BehaviorKinds, SingleFieldParameters) {
   EXPECT_EQ(dromer->nFirstWord, 1);
   Apply(d, model, {10, 3});  // a model without the field: nothing
   d->Reset();
+}
+
+// The kinds' own operations.
+
+TEST_F(ai_BehaviorKinds, EveryCameraSwitchLeavesOneMoverAndTheNewView) {
+  const int cameraKinds[] = {8, 20, 9, 10, 13, 22};
+  const int moverTypes[] = {19, 20, 21, 22, 25, 34};
+  AnimModel* camera = NewModel(9);
+  for (int from : cameraKinds)
+    for (int to : cameraKinds) {
+      SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+      Behavior* before = Make(from, camera);
+      before->Activate();
+      Behavior* after = Make(to, camera);
+      after->Activate();
+      std::vector<const CProcess*> movers, views;
+      for (const CProcess* p = camera->GetAgenda(); p; p = p->pNext) {
+        if (p->nType == 23) views.push_back(p);
+        if (std::find(std::begin(moverTypes), std::end(moverTypes), p->nType) != std::end(moverTypes))
+          movers.push_back(p);
+      }
+      EXPECT_EQ(movers, (std::vector<const CProcess*>{after->apChildren[0]}));
+      EXPECT_EQ(views, (std::vector<const CProcess*>{after->apChildren[1]}));
+      after->Reset();
+      before->Reset();
+      camera->SetAgenda(nullptr);
+    }
+}
+
+TEST_F(ai_BehaviorKinds, StartsGateThePartAnimationAndClearTheSteeringAngle) {
+  AnimModel* model = NewModel(30);
+  struct Case {
+    int kind;
+    std::int32_t a;
+    bool part;      // the part animation starts
+    bool aimClear;  // the steering angle is cleared
+  } cases[] = {
+      {1, 102, true, false},  {1, 7, true, false},   {3, 102, false, false}, {3, 7, true, false},
+      {24, 102, false, false}, {24, 7, true, false}, {7, 102, false, false}, {7, 7, true, false},
+      {0, 102, true, true},   {11, 7, true, false},  {17, 102, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " a " + std::to_string(c.a));
+    Behavior* b = Make(c.kind, model);
+    b->nPart = 2, b->nPartA = c.a, b->nPartB = 40, b->nPartC = 1;
+    model->triggers.clear();
+    model->GetMotion()->fAzimuth = 0.5f;
+    b->Start();
+    const std::vector<TriggerCall> started = {{2, c.a, 40, 1}};
+    EXPECT_EQ(model->triggers, c.part ? started : std::vector<TriggerCall>{});
+    EXPECT_EQ(model->GetMotion()->fAzimuth, c.aimClear ? 0.0f : 0.5f);
+    b->nPartB = kNoPartMessage;  // no part animation set: none starts, whatever a says
+    model->triggers.clear();
+    b->Start();
+    EXPECT_TRUE(model->triggers.empty());
+    b->Reset();
+  }
+}
+
+TEST_F(ai_BehaviorKinds, KindsFlagTheirChildrenAfterInitAndTheFlagsLeaveWithTheChild) {
+  Replace<CSurfaceGlide>(CSurfaceGlide::kType);
+  Replace<CProjectAndBounce>(CProjectAndBounce::kType);
+  Replace<COrientToMotion>(COrientToMotion::kType);
+  struct Case {
+    int kind, owner;
+    int local11, local13, inPlace16;  // -1: no such child
+  } cases[] = {
+      {23, 30, 1, -1, 0}, {1, 30, 0, -1, 0},   {24, 30, -1, 1, -1}, {3, 30, -1, 0, -1},
+      {18, 4, -1, -1, 1}, {18, 5, -1, -1, 1},  {18, 0, -1, -1, 0},  {18, 30, -1, -1, 0},
+      {0, 4, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " owned by " + std::to_string(c.owner));
+    AnimModel* model = NewModel(c.owner);
+    Behavior* b = Make(c.kind, model);
+    auto* glide = dynamic_cast<CSurfaceGlide*>(b->FindChild(CSurfaceGlide::kType));
+    auto* flight = dynamic_cast<CProjectAndBounce*>(b->FindChild(CProjectAndBounce::kType));
+    auto* orient = dynamic_cast<COrientToMotion*>(b->FindChild(COrientToMotion::kType));
+    EXPECT_EQ(glide ? glide->nLocal : -1, c.local11);
+    EXPECT_EQ(flight ? flight->nLocal : -1, c.local13);
+    EXPECT_EQ(orient ? orient->bInPlace : -1, c.inPlace16);
+    b->Reset();  // the children go back to their pools without the flags
+    if (glide) {
+      EXPECT_EQ(glide->nLocal, 0);
+    }
+    if (flight) {
+      EXPECT_EQ(flight->nLocal, 0);
+    }
+    if (orient) {
+      EXPECT_EQ(orient->bInPlace, 0);
+    }
+    Drop(model);
+  }
+}
+
+TEST_F(ai_BehaviorKinds, MonitorKeyboardHandsOnlyALocalOwnerTheLocalPlayersControl) {
+  for (int mode : {CModel::kLocal, CModel::kInitial, CModel::kRemote}) {
+    SCOPED_TRACE(mode);
+    AnimModel* other = NewModel(1);
+    AnimModel* owner = NewModel(2, mode);
+    scene.nControlledId = 1;
+    scene.apHumanDromers[0] = scene.apHumanDromers[1] = other;
+    scene.bSteeringAnother = 1;
+    Behavior* b = Make(4, owner);
+    b->Start();  // no keyboard object in this scene: nothing to replay, nothing breaks
+    const bool local = mode == CModel::kLocal;
+    EXPECT_EQ(scene.nControlledId, local ? 2 : 1);
+    EXPECT_EQ(scene.apHumanDromers[0], local ? owner : other);
+    EXPECT_EQ(scene.apHumanDromers[1], local ? owner : other);
+    EXPECT_EQ(scene.bSteeringAnother, local ? 0 : 1);
+    b->Reset();
+    scene.apHumanDromers[0] = scene.apHumanDromers[1] = nullptr;
+    Drop(owner);
+    Drop(other);
+  }
+}
+
+TEST_F(ai_BehaviorKinds, MonitorKeyboardReplaysAHeldSpeedBurstOnly) {
+  auto* keyboard = new CKeyboardController();
+  scene.RegisterModel(CKeyboardController::kObjectId, keyboard);
+  keyboard->nKeyCount = 6;
+  for (int slot = 0; slot < 6; ++slot) keyboard->anKeyCodes[slot] = 'A' + slot;
+  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), -1) << "a key that is up";
+  EXPECT_EQ(keyboard->RepeatKey(6), -1) << "a slot past the bound ones";
+  keyboard->OnKeyDown('A' + CKeyboardController::kSpeedBurstSlot);
+  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), 0) << "held: pressed anew";
+
+  AnimModel* owner = NewModel(2);
+  Behavior* b = Make(4, owner);
+  b->Start();
+  EXPECT_EQ(scene.nControlledId, 2);
+  EXPECT_EQ(keyboard->nHeldKeys, 1u << CKeyboardController::kSpeedBurstSlot) << "the held key stays down";
+  b->Reset();
+  scene.apHumanDromers[0] = scene.apHumanDromers[1] = nullptr;
+}
+
+TEST_F(ai_BehaviorKinds, UpdateAttachedNeverArmsTheInteractorOnTheBubbleItHangsOn) {
+  AnimModel* model = NewModel(6);
+  Behavior* b = Make(5, model);
+  // Three collision interactors watching bubbles 12, 40 and 12 (the last disabled), one message one;
+  // the test's own, taken off the behaviour before it goes back to its pool.
+  std::vector<std::unique_ptr<CollInteractor>> watching;
+  auto watch = [&](std::int16_t bubble, std::int32_t armed) {
+    watching.push_back(std::make_unique<CollInteractor>());
+    CollInteractor* it = watching.back().get();
+    it->pOwner = model;
+    it->nOwnSlot = bubble;
+    it->nArmed = armed;
+    it->pNext = b->pCollChain;
+    b->pCollChain = it;
+    return it;
+  };
+  CollInteractor* disabled = watch(12, Interactor::kDisabled);
+  CollInteractor* other = watch(40, Interactor::kWaiting);
+  CollInteractor* own = watch(12, Interactor::kWaiting);
+  MsgInteractor message;
+  message.nArmed = Interactor::kWaiting;
+  b->pMsgChain = &message;
+  ASSERT_EQ(own->GetColObjA(), 12);
+
+  CAttachRecord hold;
+  hold.nColObjIndex = 12;
+  model->GetMotion()->pAttach = &hold;
+  b->ArmInteractors(Interactor::kArmed);
+  EXPECT_EQ(own->nArmed, Interactor::kWaiting);
+  EXPECT_EQ(other->nArmed, Interactor::kArmed);
+  EXPECT_EQ(message.nArmed, Interactor::kArmed);
+  EXPECT_EQ(disabled->nArmed, Interactor::kDisabled);
+
+  model->GetMotion()->pAttach = nullptr;  // let go: the next arming arms both
+  b->ArmInteractors(Interactor::kArmed);
+  EXPECT_EQ(own->nArmed, Interactor::kArmed);
+  EXPECT_EQ(other->nArmed, Interactor::kArmed);
+  EXPECT_EQ(disabled->nArmed, Interactor::kDisabled);
+  b->ArmInteractors(Interactor::kWaiting);
+  EXPECT_EQ(own->nArmed, Interactor::kWaiting);
+  EXPECT_EQ(disabled->nArmed, Interactor::kDisabled);
+  b->pCollChain = nullptr;
+  b->pMsgChain = nullptr;
+  b->Reset();
 }

@@ -1,7 +1,12 @@
 // The shipped match with its plans: every model of the match's active list runs a plan (every object of
-// the data set names one), and the plans tick every frame without a message.
+// the data set names one), the plans switch their behaviours on their own timers until each of the 25
+// kinds has been current, each with its children on its owner's agenda, and the coach calls the
+// attacking goalies back to goal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 #include "ai/Behavior.h"
@@ -10,8 +15,20 @@
 #include "world/Model.h"
 #include "world/Sceneman.h"
 
-TEST(ai_PlanMatch, EveryActiveModelRunsAPlanAndTicksEachFrameWithoutAMessage) {
-  MatchFixture match;
+namespace {
+
+bool OnAgenda(const CModel& model, const CProcess* process) {
+  for (const CProcess* p = model.GetAgenda(); p; p = p->pNext)
+    if (p == process) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren) {
+  MatchFixture::Options options;
+  options.watch.reset();  // the main camera follows its own plan
+  MatchFixture match(options);
   ASSERT_TRUE(match.Load()) << match.Boxes();
   std::string running;
   int withPlans = 0;
@@ -23,7 +40,6 @@ TEST(ai_PlanMatch, EveryActiveModelRunsAPlanAndTicksEachFrameWithoutAMessage) {
     const CPlanInstance* plan = model->GetCurrentPlan();
     ASSERT_NE(plan, nullptr) << id;
     ASSERT_NE(plan->pCurrentBehavior, nullptr) << id;
-    EXPECT_EQ(plan->nRearmCountdown, CPlanInstance::kRearmFrames) << id;
     running += std::to_string(id) + ":" + plan->pName + " ";
   }
   // Six dromers, the Rok, the referee and eight body parts; the field dromers by their start plans.
@@ -33,14 +49,44 @@ TEST(ai_PlanMatch, EveryActiveModelRunsAPlanAndTicksEachFrameWithoutAMessage) {
   EXPECT_EQ(match.Model(2)->GetCurrentPlan()->pName, std::string("Defender"));
   EXPECT_EQ(match.Model(4)->GetCurrentPlan()->pName, std::string("Goalie"));
 
-  constexpr int kFrames = 200;
-  match.Run(kFrames);
-  for (int i = 0; i < match.scene.nActive; ++i) {
-    const CModel* model = match.scene.apActive[i];
-    const int id = model->GetID();
-    // Nothing fired: the countdown went down once a frame from its start.
-    EXPECT_EQ(model->GetCurrentPlan()->nRearmCountdown, static_cast<std::int16_t>(CPlanInstance::kRearmFrames - kFrames))
-        << id;
+  std::set<int> kinds;
+  std::map<int, std::string> missingChildren;  // kind: the first owner found without them
+  // Per goalie: frames of each stay in "Attack" that ended.
+  std::map<int, std::vector<int>> attacks;
+  std::map<int, int> inAttack = {{4, -1}, {5, -1}};
+  constexpr int kFrames = 18 * 40;  // forty seconds of play
+  for (int frame = 0; frame < kFrames; ++frame) {
+    match.Run(1);
+    for (int i = 0; i < match.scene.nActive; ++i) {
+      const CModel* model = match.scene.apActive[i];
+      const CPlanInstance* plan = model->GetCurrentPlan();
+      const Behavior* b = plan ? plan->pCurrentBehavior : nullptr;
+      if (!b) continue;
+      kinds.insert(b->nKind);
+      for (int c = 0; c < b->GetChildCount(); ++c)
+        if (!OnAgenda(*model, b->apChildren[c]) && !missingChildren.count(b->nKind))
+          missingChildren[b->nKind] = std::to_string(model->GetID()) + " " + b->pName;
+    }
+    for (auto& [goalie, since] : inAttack) {
+      const Behavior* b = match.Model(goalie)->GetCurrentPlan()->pCurrentBehavior;
+      const bool attacking = b && b->pName == std::string("Attack");
+      if (attacking && since < 0) since = frame;
+      if (!attacking && since >= 0) {
+        attacks[goalie].push_back(frame - since);
+        since = -1;
+      }
+    }
+  }
+  std::string unseen;
+  for (int k = 0; k < kBehaviorKinds; ++k)
+    if (!kinds.count(k)) unseen += std::to_string(k) + " ";
+  EXPECT_EQ(unseen, "") << "kinds never current";
+  for (const auto& [kind, owner] : missingChildren) ADD_FAILURE() << "kind " << kind << " on " << owner;
+  // An attack's own time out is four seconds (72 frames); the coach's call back ends it long before.
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    ASSERT_FALSE(attacks[goalie].empty());
+    EXPECT_LT(*std::min_element(attacks[goalie].begin(), attacks[goalie].end()), 18);
   }
   EXPECT_EQ(match.Boxes(), "");
 }

@@ -427,6 +427,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     SCOPED_TRACE(id);
     CModel* dromer = match.Model(id);
     ASSERT_NE(dromer, nullptr);
+    TakeOffPlan(dromer);  // only the glide below moves it
     CSurfaceMotion& m = *dromer->GetMotion();
     m.InitOnSurfaceB();
     start[id] = m.vPosition;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/ArenaRefPoints.h"
 #include "app/Setup.h"
 #include "core/GameApp.h"
 #include "graphics/Display.h"
@@ -86,6 +87,7 @@ class MatchFixture {
   // Until the camera behaviours exist, the main camera tracks the controlled dromer and views the
   // match through the processes a camera behaviour would give it.
   bool Load() {
+    InitArenaRefPoints();  // as the game's set-up does before the plans are compiled
     if (!scene.LoadGameConfig(options_.config)) return false;
     scene.StartMatch();
     if (scene.GetRunState() != 1) return false;

@@ -178,8 +178,11 @@ TEST_F(ui_Lounge, ALevelChangeLocksTheMenuAndRunsTheSignTowardTheNewLevel) {
   EXPECT_EQ(entry(2), "Singl");
   EXPECT_EQ(entry(6), "tolobb");
 
+  page.SetFullRepaint(0);
   page.OnControl(kNotifyRelease, 2);  // single player
   EXPECT_EQ(LoungeMenuLevel, 1);
+  // Level 1's empty third entry draws nothing: the page is drawn whole, so "Loadgm" does not stay.
+  EXPECT_EQ(page.nFullRepaint, 1);
   EXPECT_EQ(Disabled(page), kMenu);
   EXPECT_EQ(page.GetWidget(1)->nCurrentFrame, 0);
   EXPECT_EQ(page.GetWidget(1)->nSelectedFrame, 11);

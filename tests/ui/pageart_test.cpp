@@ -125,8 +125,8 @@ TEST_F(ui_PageArt, StatesAndFramesLookDifferent) {
     const pageart::Art& art = table[i];
     if (art.role == pageart::Role::Button && i + 2 < table.size() && art.state == 0 && table[i + 1].state == 1)
       groups["button " + art.name] = {art.name, table[i + 1].name, table[i + 2].name};
-    if (art.role == pageart::Role::Frame && art.frames > 1 && i > 0 && table[i - 1].role == pageart::Role::Frame &&
-        table[i - 1].frame + 1 == art.frame && table[i - 1].frames == art.frames && !art.label.empty())
+    if (art.frames > 1 && art.role != pageart::Role::Bar && i > 0 && table[i - 1].role == art.role &&
+        table[i - 1].frame + 1 == art.frame && table[i - 1].frames == art.frames)
       groups["frames " + art.name] = {table[i - 1].name, art.name};
   }
   EXPECT_GT(groups.size(), 500u);
@@ -138,7 +138,8 @@ TEST_F(ui_PageArt, StatesAndFramesLookDifferent) {
   };
   for (const auto& [what, names] : groups)
     for (std::size_t a = 0; a < names.size(); ++a)
-      for (std::size_t b = a + 1; b < names.size(); ++b) EXPECT_NE(pixels(names[a]), pixels(names[b])) << what;
+      for (std::size_t b = a + 1; b < names.size(); ++b)
+        EXPECT_TRUE(pixels(names[a]) != pixels(names[b])) << what << ": " << names[a] << " and " << names[b] << " alike";
 }
 
 TEST_F(ui_PageArt, ThePagesTeamTableNamesPicturesThatAreThere) {
