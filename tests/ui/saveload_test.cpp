@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "core/temp_folder.h"
+#include "ui/EscapePages.h"
 #include "ui/SaveLoadPage.h"
+#include "ui/frontend_support.h"
 #include "ui/page_globals.h"
 #include "world/Gauntlet.h"
 #include "world/SaveGame.h"
@@ -264,6 +267,52 @@ TEST_F(ui_SaveLoadGame, AFailedLoadLeavesTheTournamentModeAsItWas) {
     PageGlobals::Release(saveLoad, SlotButton(7));  // no file
     PageGlobals::Release(saveLoad, CSaveLoadPage::kLoadButton);
     EXPECT_EQ(TournamentMode, mode);
+  }
+}
+
+// The page as the front end makes it, left for the pause page and made again by its Return.
+class ui_SaveLoadJourney : public fetest::FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    savedRoot_ = GameApp.DataRoot;
+    GameApp.DataRoot = (folder.Root().string() + "/").c_str();  // the slots' files
+  }
+  void TearDown() override {
+    GameApp.DataRoot = savedRoot_;
+    FrontEndTest::TearDown();
+  }
+  static bool SaveShown() {
+    const CWidget* save = CurrentPage ? CurrentPage->GetWidget(CSaveLoadPage::kSaveButton) : nullptr;
+    return save && !save->IsDisabled();
+  }
+
+  TempFolder folder;
+
+ private:
+  CRefString savedRoot_;
+};
+
+TEST_F(ui_SaveLoadJourney, ThePageOfTheLoungeStaysWithoutItsSaveButtonAfterThePause) {
+  for (int from : {4, 7}) {
+    SCOPED_TRACE(from);
+    fetest::standInStates = {from};
+    Go(from);
+    Go(13);
+    ASSERT_NE(dynamic_cast<CSaveLoadPage*>(CurrentPage), nullptr);
+    EXPECT_EQ(CurrentPage->GetReturnState(), from);
+    EXPECT_EQ(SaveShown(), from != 4);
+    CurrentPage->OnKeyDown(WM_KEYDOWN, VK_ESCAPE, 0);
+    FrontEndFrame();
+    ASSERT_NE(dynamic_cast<CPausePage*>(CurrentPage), nullptr);
+    CurrentPage->SetAllHighlighted(0);
+    CurrentPage->FocusNext();  // Return
+    ASSERT_TRUE(CurrentPage->GetWidget(0)->IsHighlighted());
+    CurrentPage->OnKeyDown(WM_KEYDOWN, VK_RETURN, 0);
+    FrontEndFrame();
+    ASSERT_NE(dynamic_cast<CSaveLoadPage*>(CurrentPage), nullptr);
+    EXPECT_EQ(CurrentPage->GetReturnState(), from);
+    EXPECT_EQ(SaveShown(), from != 4);
   }
 }
 
