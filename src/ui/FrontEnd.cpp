@@ -18,7 +18,6 @@ CFrontEndPage* CurrentPage = nullptr;
 std::int32_t HubReturnState = 0, OptionsReturnState = 0, SaveLoadReturnState = 0;
 std::int32_t EscMenuReturnState = 3, PauseReturnState = 3, MatchEscapeReturnState = 3, LastEscReturnState = 3;
 std::int32_t CallerPageState = 3;
-std::int32_t TournamentMode = 0;
 std::int32_t ChosenGameType = 0;
 std::int32_t LoungeMenuLevel = 0;
 std::int32_t SavedSystemUIMode = 0;

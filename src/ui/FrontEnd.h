@@ -6,6 +6,7 @@
 #include "core/GameApp.h"  // the state word (GameApp.FrontEndState), kFrontEndInMatch and LastFrontEndState
 #include "platform/win32.h"
 #include "ui/Page.h"
+#include "world/Sceneman.h"  // GauntletFlag
 
 // The per-pass step outside a match: acts on a changed state, else lets the page animate. Always 1.
 int FrontEndFrame();
@@ -23,7 +24,8 @@ void HandleFrontEndEscape();
 extern std::int32_t HubReturnState, OptionsReturnState, SaveLoadReturnState;
 extern std::int32_t EscMenuReturnState, PauseReturnState, MatchEscapeReturnState, LastEscReturnState;
 extern std::int32_t CallerPageState;
-extern std::int32_t TournamentMode;
+// 1 while a tournament (gauntlet) is played: the front end's name of the world's gauntlet flag.
+inline std::int32_t& TournamentMode = GauntletFlag;
 extern std::int32_t ChosenGameType;  // 0 none, 4 exhibition, 5 tournament
 extern std::int32_t LoungeMenuLevel;
 // ChosenHomeTeam, ChosenVisitorTeam and ChosenArena are the gauntlet's (world/Gauntlet.h).
