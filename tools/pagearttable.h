@@ -264,7 +264,9 @@ inline std::vector<Art> AllPageArt() {
   {
     const char* slogans[] = {"GLACIER FIZZ", "ROK SOLID SKATES", "EMBER GRILL", "VERDANT BANK", "DUSK AIRWAYS",
                              "BASALT STEEL"};
-    for (int n = 1; n <= 6; ++n) b.Picture(detail::Numbered("jumbad", n, 2), 230, 150, Role::Logo, slogans[n - 1], n - 1);
+    const int colours[] = {1, 4, 5, 9, 10, 13};  // teams whose colours the six wear, all different
+    for (int n = 1; n <= 6; ++n)
+      b.Picture(detail::Numbered("jumbad", n, 2), 230, 150, Role::Logo, slogans[n - 1], colours[n - 1]);
   }
 
   // ---- Options and key operations ----
