@@ -87,8 +87,10 @@ TEST_F(ui_InfoBookTest, TreeTabDisablesTheArrowsAndKeepsTheBracketFromThePanel) 
 
 TEST_F(ui_InfoBookTest, FromTheJumbotronItOpensOnTheTreeAndDoneGoesToTheExterior) {
   LastFrontEndState = 17;
+  scene->Timing.nPeriod = 1;  // the jumbotron starts the period count again as it leaves
   scene->pGauntlet->SetProgress(3);
   Open<CInfoBookPage>(17);
+  EXPECT_TRUE(Shown(7));  // done, beside save/load
   EXPECT_EQ(page()->nCurrentTab, CInfoBookPage::kTabTree);
   EXPECT_TRUE(Widget(CInfoBookPage::kTabTree)->IsSelected());
   EXPECT_EQ(ReturnToExterior, 1);
