@@ -145,6 +145,32 @@ TeamInk InkOf(const Art& art, const Matcher& colours) {
           pale ? kShadow : kIceHighlight};
 }
 
+void DrawDoor(Canvas& c, const Art& art);
+void DrawLamp(Canvas& c, const Art& art);
+void DrawSign(Canvas& c, const Art& art);
+
+// A widget's resting look drawn into the background at its place.
+void DrawResting(Canvas& c, const pageart::Box& box) {
+  const Role role = box.look == pageart::Look::ClosedDoor ? Role::Door : box.look == pageart::Look::LampOff ? Role::Lamp : Role::Sign;
+  const Art resting{"", box.w, box.h, role, box.label, 0, 0, role == Role::Sign ? 0 : 5};
+  Canvas part(box.w, box.h, kNavy0);
+  if (role == Role::Door) DrawDoor(part, resting);
+  if (role == Role::Lamp) DrawLamp(part, resting);
+  if (role == Role::Sign) {
+    part.Rect(0, 0, box.w, box.h, kNavy0);
+    part.Bevel(0, 0, box.w, box.h, kSteel + 8, kShadow, 2);
+    if (box.w > box.h) {
+      part.CentredText(box.w / 2, box.h / 2, box.w - 8, box.label, kSteel + 5, 4);
+    } else {
+      Art unlit = resting;
+      unlit.frames = 1 << 20;  // no letter lit yet
+      DrawSign(part, unlit);
+    }
+  }
+  for (int y = 0; y < box.h; ++y)
+    for (int x = 0; x < box.w; ++x) c.Set(box.x + x, box.y + y, part.px[static_cast<std::size_t>(y) * box.w + x]);
+}
+
 void DrawBackground(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Gradient(0, 0, c.w, c.h, kSteel, 0, 3);
   // A floor band and a horizon in the team's colour or steel.
@@ -160,6 +186,10 @@ void DrawBackground(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Outline(0, 0, c.w, c.h, kShadow);
   c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 8, kSteel + 1, 2);
   for (const pageart::Box& box : art.areas) {
+    if (box.look != pageart::Look::Frame) {
+      DrawResting(c, box);
+      continue;
+    }
     c.Rect(box.x, box.y, box.w, box.h, kNavy0);
     c.Dashed(box.x, box.y, box.w, box.h, kNeon + 9);
   }
