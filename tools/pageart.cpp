@@ -133,12 +133,42 @@ class Matcher {
 
 struct TeamInk {
   int dark, main, light, stripe;
+  int text;  // readable on the main colour
 };
 
 TeamInk InkOf(const Art& art, const Matcher& colours) {
-  if (art.team < 0 || art.team >= static_cast<int>(teamtable::kTeams.size())) return {kNavy1, kSteel + 6, kSteel + 12, kIceGlow};
+  if (art.team < 0 || art.team >= static_cast<int>(teamtable::kTeams.size()))
+    return {kNavy1, kSteel + 6, kSteel + 12, kIceGlow, kIceHighlight};
   const teamtable::Team& t = teamtable::kTeams[static_cast<std::size_t>(art.team)];
-  return {colours.Nearest(t.main, 0.35), colours.Nearest(t.main), colours.Nearest(t.light), colours.Nearest(t.stripe)};
+  const bool pale = t.main.red * 3 + t.main.green * 6 + t.main.blue > 1400;
+  return {colours.Nearest(t.main, 0.35), colours.Nearest(t.main), colours.Nearest(t.light), colours.Nearest(t.stripe),
+          pale ? kShadow : kIceHighlight};
+}
+
+void DrawDoor(Canvas& c, const Art& art);
+void DrawLamp(Canvas& c, const Art& art);
+void DrawSign(Canvas& c, const Art& art);
+
+// A widget's resting look drawn into the background at its place.
+void DrawResting(Canvas& c, const pageart::Box& box) {
+  const Role role = box.look == pageart::Look::ClosedDoor ? Role::Door : box.look == pageart::Look::LampOff ? Role::Lamp : Role::Sign;
+  const Art resting{"", box.w, box.h, role, box.label, 0, 0, role == Role::Sign ? 0 : 5};
+  Canvas part(box.w, box.h, kNavy0);
+  if (role == Role::Door) DrawDoor(part, resting);
+  if (role == Role::Lamp) DrawLamp(part, resting);
+  if (role == Role::Sign) {
+    part.Rect(0, 0, box.w, box.h, kNavy0);
+    part.Bevel(0, 0, box.w, box.h, kSteel + 8, kShadow, 2);
+    if (box.w > box.h) {
+      part.CentredText(box.w / 2, box.h / 2, box.w - 8, box.label, kSteel + 5, 4);
+    } else {
+      Art unlit = resting;
+      unlit.frames = 1 << 20;  // no letter lit yet
+      DrawSign(part, unlit);
+    }
+  }
+  for (int y = 0; y < box.h; ++y)
+    for (int x = 0; x < box.w; ++x) c.Set(box.x + x, box.y + y, part.px[static_cast<std::size_t>(y) * box.w + x]);
 }
 
 void DrawBackground(Canvas& c, const Art& art, const TeamInk& ink) {
@@ -156,6 +186,10 @@ void DrawBackground(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Outline(0, 0, c.w, c.h, kShadow);
   c.Bevel(1, 1, c.w - 2, c.h - 2, kSteel + 8, kSteel + 1, 2);
   for (const pageart::Box& box : art.areas) {
+    if (box.look != pageart::Look::Frame) {
+      DrawResting(c, box);
+      continue;
+    }
     c.Rect(box.x, box.y, box.w, box.h, kNavy0);
     c.Dashed(box.x, box.y, box.w, box.h, kNeon + 9);
   }
@@ -319,7 +353,7 @@ void DrawReveal(Canvas& c, const Art& art) {
   // A strip of lights along the bottom edge, filling from the left frame by frame.
   const int n = std::max(art.frames, 1), cell = (c.w - 8) / n;
   for (int i = 0; i < n; ++i) c.Rect(4 + i * cell, c.h - 3, cell - 2, 2, i <= art.frame ? kNeon + 12 : kSteel + 5);
-  c.CentredText(c.w / 2, (c.h - 3) / 2, c.w / 3, art.label, kIceGlow, 2, kShadow);
+  c.CentredText(c.w / 2, (c.h - 3) / 2, c.w > 300 ? c.w / 3 : c.w - 8, art.label, kIceGlow, 2, kShadow);
 }
 
 // A door in its frame, opened by frame / (frames - 1): the leaf slides aside over a lit doorway.
@@ -379,7 +413,8 @@ void DrawLogo(Canvas& c, const Art& art, const TeamInk& ink) {
   c.Oval(cx, cy, std::max(c.w / 2.0 - 2, r), r, ink.stripe);
   c.Oval(cx, cy, std::max(c.w / 2.0 - 2, r) - std::max(2.0, r * 0.12), r * 0.88, ink.main);
   c.Outline(0, 0, c.w, c.h, kShadow);
-  c.CentredText(c.w / 2, c.h / 2, c.w - 8 - c.w / 8, art.label, ink.light, std::max(1, (c.h - 8) / 8), kShadow);
+  c.CentredText(c.w / 2, c.h / 2, c.w - 8 - c.w / 8, art.label, ink.text, std::max(1, (c.h - 8) / 8),
+                ink.text == kShadow ? ink.light : kShadow);
 }
 
 void DrawBar(Canvas& c, const Art& art) {

@@ -30,8 +30,14 @@ enum class Role {
   Arena,        // an arena seen from above: the rink in the home team's colours
 };
 
+// What a background shows in a widget's place: a frame, or the widget's own resting look where the
+// widget's first frame is the background under it.
+enum class Look { Frame, ClosedDoor, LampOff, SignOff };
+
 struct Box {
   int x, y, w, h;
+  Look look = Look::Frame;
+  const char* label = "";
 };
 
 // A line of text drawn on a picture at x, y (its top left).
@@ -214,8 +220,12 @@ inline std::vector<Art> AllPageArt() {
 
   // ---- Lobby and Lounge ----
   b.Background("Lobby", "LOBBY",
-               {{483, 209, 157, 200}, {310, 275, 48, 160}, {0, 209, 157, 200}, {254, 302, 24, 24}, {358, 302, 24, 24},
-                {251, 170, 138, 44}});
+               {{483, 209, 157, 200, Look::ClosedDoor, "DATA"},
+                {310, 275, 48, 160, Look::ClosedDoor, "PLAY"},
+                {0, 209, 157, 200, Look::ClosedDoor, "OPTIONS"},
+                {254, 302, 24, 24, Look::LampOff},
+                {358, 302, 24, 24, Look::LampOff},
+                {251, 170, 138, 44, Look::SignOff, "PLAY"}});
   b.Frames("Dadoor", 1, 5, 1, 157, 200, "DATA", -1, Role::Door);
   b.Frames("Pldoor", 1, 5, 1, 48, 160, "PLAY", -1, Role::Door);
   b.Frames("Opdoor", 1, 5, 1, 157, 200, "OPTIONS", -1, Role::Door);
@@ -223,7 +233,7 @@ inline std::vector<Art> AllPageArt() {
   b.Frames("rtlite", 1, 5, 1, 24, 24, "", -1, Role::Lamp);
   b.Picture("Plsign", 138, 44, Role::Panel, "PLAY");
   {
-    std::vector<Box> areas = {{370, 214, 180, 220}, {45, 177, 48, 170}};
+    std::vector<Box> areas = {{370, 214, 180, 220, Look::ClosedDoor, "ARENA"}, {45, 177, 48, 170, Look::SignOff, "LOUNGE"}};
     for (int y : {208, 235, 262, 315}) areas.push_back({96, y, 200, 25});
     b.Background("Lounge", "LOUNGE", areas);
   }
@@ -256,7 +266,8 @@ inline std::vector<Art> AllPageArt() {
   b.Picture("matchFN", 160, 50, Role::Panel, "FINAL");
   b.Picture("matchSP", 160, 50, Role::Panel, "SPECIAL");
   b.Background("Jumbo", "JUMBOTRON",
-               {{330, 160, 40, 40}, {330, 225, 40, 40}, {330, 290, 40, 40}, {130, 20, 96, 96}, {129, 244, 96, 96},
+               {{330, 160, 40, 40, Look::LampOff}, {330, 225, 40, 40, Look::LampOff}, {330, 290, 40, 40, Look::LampOff},
+                {130, 20, 96, 96}, {129, 244, 96, 96},
                 {225, 155, 60, 20}, {225, 385, 60, 20}, {375, 366, 120, 40}, {377, 66, 230, 150}});
   b.Captions({{30, 60, "HOME"}, {30, 284, "AWAY"}, {316, 140, "PERIODS"}});
   b.Add({"Perlite", 40, 40, Role::Lamp, "", 0, 4, 5});
@@ -264,7 +275,9 @@ inline std::vector<Art> AllPageArt() {
   {
     const char* slogans[] = {"GLACIER FIZZ", "ROK SOLID SKATES", "EMBER GRILL", "VERDANT BANK", "DUSK AIRWAYS",
                              "BASALT STEEL"};
-    for (int n = 1; n <= 6; ++n) b.Picture(detail::Numbered("jumbad", n, 2), 230, 150, Role::Logo, slogans[n - 1], n - 1);
+    const int colours[] = {1, 4, 5, 9, 10, 13};  // teams whose colours the six wear, all different
+    for (int n = 1; n <= 6; ++n)
+      b.Picture(detail::Numbered("jumbad", n, 2), 230, 150, Role::Logo, slogans[n - 1], colours[n - 1]);
   }
 
   // ---- Options and key operations ----
