@@ -318,3 +318,93 @@ TEST_F(BrokenDataTest, DamagedButReadableFilesStillPlay) {
     EXPECT_EQ(err, "");
   }
 }
+
+// Journeys through the front end of a copy with three-second periods, driven by keys alone.
+class JourneyTest : public BrokenDataTest {
+ protected:
+  // A key pressed at a frame and held for some frames.
+  struct Press {
+    int frame;
+    const char* key;
+    int held = 1;
+  };
+  // Tabs to the n-th focus stop, then Enter; the next press comes `after` frames later.
+  static int TabsThenEnter(std::vector<Press>& keys, int frame, int tabs) {
+    for (int i = 0; i < tabs; ++i) keys.push_back({frame + 3 * i, "VK_TAB"});
+    keys.push_back({frame + 3 * tabs, "VK_RETURN"});
+    return frame + 3 * tabs;
+  }
+  int Play(const fs::path& root, const std::vector<Press>& keys, int frames) {
+    std::ofstream script(dir / "input.txt");
+    for (const Press& p : keys)
+      script << p.frame << " key-down " << p.key << "\n" << p.frame + p.held << " key-up " << p.key << "\n";
+    script.close();
+    expectedLines = {"Quit: "};
+    return RunProgram((root / "zentrik").string(), "ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=" +
+                                                      std::to_string(frames) + " ZENTRIK_INPUT=" +
+                                                      (dir / "input.txt").string());
+  }
+  fs::path InstallShortPeriods() {
+    fs::path root = Install();
+    std::ofstream(root / "Data" / "fenwy.ini") << "[Options]\nPeriodLength=5000\n";
+    for (int slot = 0; slot < 10; ++slot) fs::remove(root / "Data" / ("SAVE0" + std::to_string(slot) + ".BIN"));
+    return root;
+  }
+};
+
+TEST_F(JourneyTest, AnExhibitionPlaysItsThreePeriodsAndTheLobbysQuitEndsWithStatusZero) {
+  fs::path root = InstallShortPeriods();
+  std::vector<Press> keys = {{20, "VK_RETURN"}};  // the Lobby's lit player door: the Lounge
+  TabsThenEnter(keys, 50, 2);                     // the single-player menu
+  TabsThenEnter(keys, 90, 2);                     // exhibition: the match set-up
+  TabsThenEnter(keys, 130, 4);                    // its OK: the Lounge
+  TabsThenEnter(keys, 180, 1);                    // the arena door: the drome exterior
+  keys.push_back({210, "VK_RETURN"});             // any key: the match
+  // Each period: three seconds to the face-off call, five of play, ten (thirty after the last) of
+  // pause, then the jumbotron, whose Enter starts the next period and after the last the Lobby.
+  for (int frame : {580, 960, 1720}) keys.push_back({frame, "VK_RETURN"});
+  keys.push_back({1770, "VK_ESCAPE"});  // the pause page
+  TabsThenEnter(keys, 1800, 2);         // its Quit: the quit box, answered Yes
+  // The quit can come only from the Lobby's pause page: a match still running would take the keys.
+  EXPECT_EQ(Play(root, keys, 2400), 0) << err;
+}
+
+TEST_F(JourneyTest, AGauntletSavedFromTheEscapeMenuLoadsFromTheLounge) {
+  fs::path root = InstallShortPeriods();
+  std::vector<Press> keys = {{20, "VK_RETURN"}};
+  TabsThenEnter(keys, 50, 2);                    // single player
+  TabsThenEnter(keys, 90, 3);                    // tournament: the team viewer
+  int f = TabsThenEnter(keys, 130, 4);           // its right arrow: the next side
+  keys.push_back({f + 10, "VK_SHIFT", 14});      // held over the three back-tabs
+  TabsThenEnter(keys, f + 14, 3);                // back to OK: the Lounge
+  TabsThenEnter(keys, 220, 1);                   // the arena door: the gauntlet intro
+  keys.push_back({260, "VK_RETURN"});            // its any key: the drome exterior
+  keys.push_back({290, "VK_ESCAPE"});            // in a gauntlet: the escape menu
+  TabsThenEnter(keys, 320, 1);                   // save: the save/load page
+  f = TabsThenEnter(keys, 360, 3);               // slot 1
+  f = TabsThenEnter(keys, f + 10, 10);           // save
+  f = TabsThenEnter(keys, f + 10, 2);            // OK: the escape menu
+  TabsThenEnter(keys, f + 30, 5);                // its Quit
+  ASSERT_EQ(Play(root, keys, 700), 0) << err;
+  // The first match of the ladder of the side after the first one shown (Larkmoor, catalogue 5).
+  const std::string saved = ReadText(root / "Data" / "SAVE00.BIN");
+  ASSERT_EQ(saved.size(), 1724u);
+  EXPECT_EQ(saved.substr(0, 4), "QVX1");
+  const std::string caption = saved.substr(4, saved.find('\0', 4) - 4);
+  EXPECT_EQ(caption.rfind("Match 1 ", 0), 0u) << caption;
+  EXPECT_NE(caption.find(" VS. "), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("Larkmoor"), std::string::npos) << caption;
+
+  // Loaded from the Lounge, the game is a gauntlet again: Esc on the drome exterior opens the escape
+  // menu, whose fifth stop is Quit (outside a gauntlet it is the match escape page of four).
+  keys = {{20, "VK_RETURN"}};
+  TabsThenEnter(keys, 50, 4);          // the Lounge's load entry: the save/load page
+  f = TabsThenEnter(keys, 80, 3);      // slot 1
+  f = TabsThenEnter(keys, f + 10, 10); // load
+  f = TabsThenEnter(keys, f + 10, 1);  // OK: the Lounge
+  f = TabsThenEnter(keys, f + 40, 1);  // the arena door: the intro of a ladder at its first step
+  keys.push_back({f + 40, "VK_RETURN"});  // the drome exterior
+  keys.push_back({f + 70, "VK_ESCAPE"});
+  TabsThenEnter(keys, f + 100, 5);
+  EXPECT_EQ(Play(root, keys, f + 200), 0) << err;
+}
