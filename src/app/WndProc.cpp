@@ -23,7 +23,6 @@
 
 using namespace resources;
 
-HPALETTE hPicturePalette = nullptr;
 int bHelpOpen = 0;
 
 namespace {

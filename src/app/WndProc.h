@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "platform/win32.h"
+#include "ui/Page.h"  // hPicturePalette
 #include "platform/windlg.h"
 
-extern HPALETTE hPicturePalette;  // the palette of the picture GDI shows now (splash, page), or none
 extern int bHelpOpen;             // the help file was opened: close it with the window
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -11,9 +11,9 @@
 #include "sound/SoundSystem.h"
 #include "ui/FrontEnd.h"
 
-namespace {
+HPALETTE hPicturePalette = nullptr;
 
-HPALETTE LastPagePalette = nullptr;
+namespace {
 
 char* CopyText(const char* text) {
   if (!text) return nullptr;
@@ -38,7 +38,7 @@ CFrontEndPage::~CFrontEndPage() {
   for (std::size_t i = 0; i < aRetired.size(); ++i) {
     HGDIOBJ object = aRetired[i];
     if (!object || std::find(aRetired.begin(), aRetired.begin() + i, object) != aRetired.begin() + i) continue;
-    if (object == LastPagePalette) LastPagePalette = nullptr;
+    if (object == hPicturePalette) hPicturePalette = nullptr;
     DeleteObject(object);
   }
 }
@@ -347,14 +347,12 @@ void DrawPageText(HDC dc, COLORREF colour, int x, int y, const char* text, int l
 }
 
 HPALETTE SelectPagePalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
-  LastPagePalette = palette;
+  hPicturePalette = palette;
   return SelectPalette(dc, palette, forceBackground);
 }
 
-HPALETTE GetLastPagePalette() { return LastPagePalette; }
-
 void RequeryPalette() {
-  LastPagePalette = nullptr;
+  hPicturePalette = nullptr;
   if (GameApp.hMainWnd) SendMessageA(GameApp.hMainWnd, WM_QUERYNEWPALETTE, 0, 0);
 }
 

@@ -91,7 +91,10 @@ HBITMAP LoadPageBitmapWithPalette(const char* name, HPALETTE* palette);
 void BlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, HPALETTE palette, int srcX, int srcY);
 void DrawPageText(HDC dc, COLORREF colour, int x, int y, const char* text, int length);
 HPALETTE SelectPagePalette(HDC dc, HPALETTE palette, BOOL forceBackground);
-HPALETTE GetLastPagePalette();  // the palette SelectPagePalette last selected, or null
+// The palette of the picture GDI shows now (a splash picture, a page's background), or none: what the
+// window procedure realises when the window gains the palette. SelectPagePalette records it.
+extern HPALETTE hPicturePalette;
+inline HPALETTE GetLastPagePalette() { return hPicturePalette; }
 void RequeryPalette();
 void InvalidateMainWindow();
 int AskYesNo(const char* text, const char* caption);  // IDYES or IDNO
