@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WndProc.h"
 #include "input/JoystickManager.h"
 #include "platform/test_window.h"
 
@@ -206,39 +207,35 @@ TEST_F(platform_Joystick, SyntheticKeystrokesComeThroughTheQueueAsTyped) {
   }
 }
 
-TEST_F(platform_Joystick, ScriptedStickEventsReachTheJoystickManagerThroughTheWindow) {
-  // The window hands the messages on as the game's window procedure does.
-  struct Seen {
-    UINT msg;
-    WPARAM buttons;
-    int x, y;
-  };
-  std::vector<Seen> seen;
+TEST_F(platform_Joystick, ScriptedStickEventsReachTheJoystickManagerThroughTheGamesWindowProcedure) {
+  // Outside a match the manager types the front end's keys: button 2 down and up is Enter.
   HWND hwnd = StartGame(4, "2 joy-down 0 2\n2 joy-move 0 0 32767\n3 joy-up 0 2\n");
   CJoystickManager manager(hwnd, 1);
   ASSERT_EQ(manager.nJoystickCount, 1) << "the script's one stick";
   EXPECT_EQ(manager.pRecords[0].nId, 0);
   CJoystickManager* saved = pJoystickManager;
   pJoystickManager = &manager;
-  ChooseJoystickPlayers(1);
-  pJoystickManager = saved;
-  testwin::hook = [&](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-    if (IsJoystickMessage(msg))
-      seen.push_back(Seen{msg, wParam, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))});
+  ChooseJoystickPlayers(0);
+  testwin::hook = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+    if (IsJoystickMessage(msg)) return MainWndProc(hwnd, msg, wParam, lParam);
     if (msg == WM_ACTIVATEAPP) game.active = wParam != 0;
     if (msg == WM_DESTROY) PostQuitMessage(0);
     if (msg == WM_PAINT) ValidateRgn(hwnd, nullptr);
     return std::nullopt;
   };
-  ASSERT_TRUE(game.Run());
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].msg, MM_JOY1BUTTONDOWN);
-  EXPECT_EQ(seen[0].buttons, 0x202u);
-  EXPECT_EQ(seen[1].msg, MM_JOY1MOVE);
-  EXPECT_EQ(seen[1].x, 0);
-  EXPECT_EQ(seen[2].msg, MM_JOY1BUTTONUP);
-  EXPECT_EQ(seen[2].buttons, 0x200u);
+  bool ended = game.Run();
+  pJoystickManager = saved;
   manager.Release();
+  ASSERT_TRUE(ended);
+
+  std::vector<std::pair<UINT, WPARAM>> seen;
+  for (const testwin::Logged& l : testwin::log)
+    if (IsJoystickMessage(l.msg) || l.msg == WM_KEYDOWN || l.msg == WM_KEYUP) seen.emplace_back(l.msg, l.wParam);
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {MM_JOY1BUTTONDOWN, 0x202}, {MM_JOY1MOVE, 0x2},        {WM_KEYDOWN, VK_RETURN},
+      {MM_JOY1BUTTONUP, 0x200},   {WM_KEYUP, VK_RETURN},
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 // The sdl backend with SDL's own virtual stick, plugged in before the main window is made.
