@@ -375,8 +375,8 @@ void OnFatalExit() {
     DWORD code = GetLastError();
     std::exit(code ? static_cast<int>(code) : 1);
   }
-  // A fatal report is a failure: the process says so in its exit status.
-  ExitProcess(1);
+  // A fatal report is a failure and the process says so in its exit status; the player's own quit is not.
+  ExitProcess(static_cast<UINT>(GameApp.nExitStatus));
 }
 
 SetupCalls GameSetupCalls() {

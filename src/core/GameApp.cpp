@@ -116,7 +116,8 @@ int CGameApp::Start(HWND window, int (*start)(), void (*exit)()) {
   return start ? start() : 0;
 }
 
-void CGameApp::Quit() {
+void CGameApp::Quit(int exitStatus) {
+  nExitStatus = exitStatus;
   if (pStopMusic) pStopMusic();
   if (pExitCallback) pExitCallback();
 }

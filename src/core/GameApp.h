@@ -65,7 +65,10 @@ class CGameApp {
   void FatalErrorBox(HWND owner, const char* text);
 
   int Start(HWND window, int (*start)(), void (*exit)());
-  void Quit();
+  // Stops the music and runs the exit callback, which ends the process with the status given: 1 (a
+  // failure) unless the player's own quit asks for 0.
+  void Quit(int exitStatus = 1);
+  int nExitStatus = 1;  // the last Quit's
 
   void ReportSystemError();  // the system's text for the last error, shown as it is
   // A picture of the pictures folder as a device-dependent bitmap for the window's device context;

@@ -2,8 +2,23 @@
 #include "input/KeyboardController.h"
 
 #include "core/GameApp.h"
+#include "core/Settings.h"
 
 CKeyboardController* ActiveKeyboardController = nullptr;
+
+std::int32_t BoundKeys[kBoundKeyCount] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'S', 'D', VK_SPACE, 'C', 'F', 'E'};
+const char* const BoundKeyNames[kBoundKeyCount] = {"Forward", "Stop",  "RotateLeft", "RotateRight", "Attack",
+                                                   "SpeedBurst", "Shoot", "Pass", "QuickShot", "Jump"};
+const int KeySlotOrder[kBoundKeyCount] = {0, 1, 2, 3, 5, 4, 6, 7, 8, 9};
+
+const std::int32_t* GetBoundKeys() { return BoundKeys; }
+
+void StoreBoundKeys(const std::int32_t* codes, int n) {
+  if (!codes) return;
+  if (n > kBoundKeyCount) n = kBoundKeyCount;
+  for (int i = 0; i < n; ++i) BoundKeys[i] = codes[i];
+  for (int i = 0; i < n; ++i) WriteSettingInt("Keys", BoundKeyNames[i], codes[i]);
+}
 
 CKeyboardController::~CKeyboardController() {
   if (ActiveKeyboardController == this) ActiveKeyboardController = nullptr;
@@ -34,6 +49,16 @@ int CKeyboardController::OnKeyUp(int key) {
 int CKeyboardController::RepeatKey(int slot) {
   if (slot < 0 || slot >= nKeyCount || slot >= kMaxKeys || !(nHeldKeys & (1u << slot))) return -1;
   return OnKeyDown(anKeyCodes[slot]);
+}
+
+void CKeyboardController::SaveKeyBindings(const std::int32_t* codes, int n) {
+  if (!codes) return;
+  if (n > kBoundKeyCount) n = kBoundKeyCount;
+  // A short list leaves the slots whose code lies beyond it as they were.
+  for (int i = 0; i < n && i < nKeyCount && i < kMaxKeys; ++i)
+    if (KeySlotOrder[i] < n) anKeyCodes[i] = codes[KeySlotOrder[i]];
+  nHeldKeys = 0;
+  StoreBoundKeys(codes, n);
 }
 
 // The hold events join here with the key event lists; until then no key has a hold pending.

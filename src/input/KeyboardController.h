@@ -9,6 +9,16 @@
 
 class CObjectDef;
 
+// The ten bound keys in the order of the options file's "Keys" section (see BoundKeyNames).
+constexpr int kBoundKeyCount = 10;
+extern std::int32_t BoundKeys[kBoundKeyCount];
+extern const char* const BoundKeyNames[kBoundKeyCount];
+// Key slot s takes BoundKeys[KeySlotOrder[s]]: slot 4 is SpeedBurst and slot 5 Attack.
+extern const int KeySlotOrder[kBoundKeyCount];
+const std::int32_t* GetBoundKeys();
+// The first n codes (at most ten, in "Keys" order) become BoundKeys and are written to the options file.
+void StoreBoundKeys(const std::int32_t* codes, int n);
+
 class CKeyboardController : public CModel {
  public:
   static constexpr int kMaxKeys = 16;
@@ -26,6 +36,8 @@ class CKeyboardController : public CModel {
   void CheckHeldKeys();
   // A held key acts again as if pressed anew: OnKeyDown's answer; -1 when the slot is not held.
   int RepeatKey(int slot);
+  // StoreBoundKeys, and the key slots take the codes through KeySlotOrder; no key stays held.
+  void SaveKeyBindings(const std::int32_t* codes, int n);
 
   int nKeyCount = 0;                 // key slots in use, filled from the controls file
   int anKeyCodes[kMaxKeys] = {};     // the virtual-key code of each slot

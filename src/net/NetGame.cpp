@@ -14,3 +14,8 @@ void EndNetworkGame() {
   delete pDirectPlay;
   pDirectPlay = nullptr;
 }
+
+// There are no network sessions to set up yet: the player always comes back without a game.
+int RunNetworkSetup() { return 0; }
+// The wait dialog comes with the network sessions; until then no game has players to wait for.
+int RunPeriodWait() { return 1; }

@@ -5,3 +5,7 @@
 void CheckGodsInventory();
 // Clears the network-game flags and destroys the network object.
 void EndNetworkGame();
+// The network set-up's dialogs: 1 when a game was begun, 0 when the player gave up.
+int RunNetworkSetup();
+// The wait for the other players between two periods: 1 when the game goes on, 0 when it cannot.
+int RunPeriodWait();

@@ -162,6 +162,7 @@ struct State {
   bool scriptKeyDown[256] = {};
   WPARAM scriptButtons = 0;
   bool keyDown[256] = {};
+  bool keyToggled[256] = {};  // flips on each fresh press
   bool capsLock = false;
   POINT cursorPos{};
   JoystickState joysticks[kJoystickCount];

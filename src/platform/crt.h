@@ -59,6 +59,12 @@ constexpr int RAND_MAX_ = 32767;
 int rand();
 void srand(unsigned seed);
 
+// Seconds since 1970. The headless backend counts them on its virtual clock from a fixed start, so
+// that runs (and what they stamp or seed with the time) repeat exactly.
+using time_t = std::int64_t;
+constexpr time_t kHeadlessEpoch = 1767225600;  // 2026-01-01 00:00:00 UTC
+time_t time(time_t* out);
+
 }  // namespace crt
 
 namespace platform {

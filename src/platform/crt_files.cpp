@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -204,6 +205,14 @@ int rand() {
 }
 
 void srand(unsigned seed) { randNext.store(seed, std::memory_order_relaxed); }
+
+time_t time(time_t* out) {
+  platform::detail::State& s = platform::detail::S();
+  time_t now = s.host->Kind() == platform::Backend::Headless ? kHeadlessEpoch + s.clock.load() / 1000
+                                                             : static_cast<time_t>(::time(nullptr));
+  if (out) *out = now;
+  return now;
+}
 
 }  // namespace crt
 

@@ -441,10 +441,11 @@ class Surface final : public RefCounted<IDirectDrawSurface> {
     return DD_OK;
   }
 
-  // Turns the chain until the buffer that was in front at creation is in front again.
+  // Turns the chain until the buffer that was in front at creation is in front again. That buffer is
+  // the one GDI draws on, and GDI here draws on the window itself: the window keeps what GDI drew.
   void ShowFirstBuffer() {
     if (front_ != this || backs_.empty() || lost_ || rotation_ == 0) return;
-    while (rotation_ != 0) Rotate();
+    while (rotation_ != 0) Rotate(false);
   }
 
   HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** out) override {
@@ -726,13 +727,13 @@ class Surface final : public RefCounted<IDirectDrawSurface> {
     }
   }
 
-  void Rotate() {
+  void Rotate(bool present = true) {
     std::vector<Surface*> chain = Chain();
     Store first = std::move(chain[0]->store_);
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->store_ = std::move(chain[i + 1]->store_);
     chain.back()->store_ = std::move(first);
     rotation_ = (rotation_ + 1) % static_cast<int>(chain.size());
-    Present();
+    if (present) Present();
   }
 
   // Pixels of the primary changed: the window shows them.

@@ -32,6 +32,7 @@ struct Gdi {
   GdiPalette* defaultPalette = nullptr;
   PALETTEENTRY system[256] = {};  // the system palette that foreground realisations fill
   HDC screen = nullptr;
+  int unknownDeletes = 0;
 };
 
 void InitSystemPalette(PALETTEENTRY* system);
@@ -411,6 +412,17 @@ bool WindowPixels(HWND hwnd, int* width, int* height, std::vector<std::uint32_t>
   return true;
 }
 
+GdiCounts GdiObjectCounts() {
+  auto lock = detail::Lock();
+  GdiCounts counts;
+  for (const auto& [handle, b] : G().bitmaps)
+    if (!b->stockOf) ++counts.bitmaps;
+  for (const auto& [handle, p] : G().palettes)
+    if (!p->stock) ++counts.palettes;
+  counts.unknownDeletes = G().unknownDeletes;
+  return counts;
+}
+
 }  // namespace platform
 
 HDC GetDC(HWND hwnd) {
@@ -483,7 +495,10 @@ BOOL DeleteObject(HGDIOBJ object) {
     return TRUE;
   }
   GdiBitmap* b = FindBitmap(object);
-  if (!b) return FALSE;
+  if (!b) {
+    if (object) ++G().unknownDeletes;
+    return FALSE;
+  }
   if (b->stockOf) return TRUE;  // a device context's default: harmless, and kept
   if (b->selectedInto) return FALSE;
   G().bitmaps.erase(b);

@@ -93,6 +93,14 @@ void ClearHelpCalls();
 // Frames counted so far (idle steps run while active) and the window pixels as 0x00RRGGBB rows.
 int FrameCount();
 bool WindowPixels(HWND hwnd, int* width, int* height, std::vector<std::uint32_t>* pixels);
+// The GDI objects alive now (stock ones left out), and how many DeleteObject calls were given a
+// handle that names nothing: leak and double-delete checks compare two readings.
+struct GdiCounts {
+  int bitmaps = 0;
+  int palettes = 0;
+  int unknownDeletes = 0;
+};
+GdiCounts GdiObjectCounts();
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
 
 // Parses one scripted-input line; false with a reason for a bad line. Used by the script reader.

@@ -27,10 +27,14 @@ void TrackKeys(const MSG& m) {
   int vk = static_cast<int>(m.wParam & 0xFF);
   bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
   if (down && vk == VK_CAPITAL && !s.keyDown[vk]) s.capsLock = !s.capsLock;
-  s.keyDown[vk] = down;
-  if (vk == VK_LSHIFT || vk == VK_RSHIFT) s.keyDown[VK_SHIFT] = down;
-  if (vk == VK_LCONTROL || vk == VK_RCONTROL) s.keyDown[VK_CONTROL] = down;
-  if (vk == VK_LMENU || vk == VK_RMENU) s.keyDown[VK_MENU] = down;
+  auto set = [&](int key) {
+    if (down && !s.keyDown[key]) s.keyToggled[key] = !s.keyToggled[key];
+    s.keyDown[key] = down;
+  };
+  set(vk);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) set(VK_SHIFT);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) set(VK_CONTROL);
+  if (vk == VK_LMENU || vk == VK_RMENU) set(VK_MENU);
 }
 
 // Host events in, and a picture changed outside a frame (another thread's drawing) out.
@@ -302,6 +306,13 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 BOOL WaitMessage() {
   Wait(nullptr, 0, 0);
   return TRUE;
+}
+
+SHORT GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  State& s = S();
+  bool toggled = vk == VK_CAPITAL ? s.capsLock : s.keyToggled[vk];
+  return static_cast<SHORT>((s.keyDown[vk] ? 0x8000 : 0) | (toggled ? 1 : 0));
 }
 
 BOOL TranslateMessage(const MSG* msg) {

@@ -91,6 +91,7 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
   std::memset(s.scriptKeyDown, 0, sizeof s.scriptKeyDown);
   s.scriptButtons = 0;
   std::memset(s.keyDown, 0, sizeof s.keyDown);
+  std::memset(s.keyToggled, 0, sizeof s.keyToggled);
   s.capsLock = false;
   s.cursorPos = POINT{0, 0};
   for (JoystickState& j : s.joysticks) j = JoystickState{};

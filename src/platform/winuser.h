@@ -236,6 +236,10 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
+// The key as the messages taken from the queue so far left it: bit 15 set while down, bit 0 the
+// toggle (Caps Lock's state; for other keys it flips on each press). Left and right Shift, Control
+// and Alt count for VK_SHIFT, VK_CONTROL and VK_MENU as well.
+SHORT GetKeyState(int vk);
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
 

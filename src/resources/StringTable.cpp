@@ -14,6 +14,7 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {32, "AA_"},
     {35, "Alert"},
+    {36, "Out of memory!"},
     {60, "\\StringFileInfo\\040904e4\\"},
     {61, "Arial"},
     {66, "id_MSG"},
@@ -26,7 +27,18 @@ constexpr StringEntry kStrings[] = {
     {159, "Leave this match?"},
     {160, "Press Enter to leave, Esc to play on."},
     {161, "VERSUS"},
+    // The quit box asks one of 162-164 at random, under the caption 165.
+    {162, "Do You Really Want to Quit?"},
+    {163, "Afraid of losing your head?"},
+    {164, "Can't hack it?"},
+    {165, "Quit"},
+    // The options page's joystick help: 166 followed directly by 169.
+    {166,
+     "To configure your joystick or gamepad, exit Zentrik and use the Joystick Control Panel to set up your input "
+     "device. If your input device allows you to assign keystrokes to gamepad buttons, close this message and press "
+     "F1. "},
     {168, "Please change your display properties settings to High Color (16 bit)."},
+    {169, "Consult the Game Pad Setup section of the Zentrik Help file for specific instructions. "},
     {170,
      "An error has occured. Zentrik cannot load a texture file.  Please make sure you have the latest drivers for "
      "your 3D video card or check the Help file for more information. Press OK to quit."},

@@ -32,3 +32,21 @@ extern std::int32_t SavedSystemUIMode;
 extern CFrontEndPage* HubPageSlot;
 extern CFrontEndPage* OptionsPageSlot;
 extern CFrontEndPage* SaveLoadPageSlot;
+
+// What the state machine calls outside itself where a test must see or answer it. They point at the
+// game's own; tests put recording fakes in.
+struct FrontEndCalls {
+  void (*BlackenWindow)(HWND hwnd);
+  int (*AskYesNo)(const char* text, const char* caption);  // IDYES or IDNO
+  void (*Quit)();                                          // ends the program
+  CFrontEndPage* (*MakePage)(int state);                   // the page of a state, or none
+};
+extern FrontEndCalls FrontEndSteps;
+FrontEndCalls GameFrontEndCalls();  // the real ones
+CFrontEndPage* MakeStatePage(int state);  // the Make function of the state's page (ui/Pages.h)
+
+// Sound numbers and the sound group of the front end.
+constexpr int kFrontEndSoundGroup = 777;
+constexpr int kFrontEndMusicSound = 14;
+constexpr int kMatchStartSound = 15;
+constexpr int kFrontEndCdTrack = 10;

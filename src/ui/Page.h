@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win32.h"
 #include "ui/DIBitmap.h"  // LoadDIBitmap and BlackenWindow
@@ -51,13 +52,18 @@ class CFrontEndPage {
   }
   int GetWidgetCount() const { return nWidgets; }
   void SetTitle(const char* text, int x, int y);  // a copy; null clears it
-  // The page's background and its palette, from the pictures folder; the old ones are deleted.
+  // The page's background and its palette, from the pictures folder. The ones replaced stay alive
+  // until the page dies, since frames may still show them; false when the picture cannot be loaded
+  // (the page then has no background).
   bool SetBackground(const char* name);
+  // Whether the bitmap is, or has been, this page's background: frames never delete those.
+  bool IsBackground(HBITMAP bitmap) const;
   int GetReturnState() const { return nReturnState; }
   void SetReturnState(int state) { nReturnState = state; }
 
   HBITMAP hBackground = nullptr;  // owned
   HPALETTE hPalette = nullptr;    // owned
+  std::vector<HGDIOBJ> aRetired;  // backgrounds and palettes replaced by SetBackground, owned
   char* pszTitle = nullptr;       // owned
   int nTitleX = 0, nTitleY = 0;
   CWidget* apWidgets[kMaxWidgets] = {};

@@ -159,6 +159,22 @@ TEST_F(ProgramTest, ScriptedFocusLossStopsFramesUntilFocusComesBack) {
   EXPECT_TRUE(fs::exists(shots / "frame-000006.png"));
 }
 
+TEST_F(ProgramTest, TheGameOpensAtTheLobbyAndItsQuitBoxEndsTheRunWithStatusZero) {
+  // Esc on the Lobby opens the pause page; its second button is Quit, whose box the headless platform
+  // answers with its default, Yes.
+  std::ofstream(dir / "input.txt") << "3 key-down VK_ESCAPE\n8 key-down VK_RIGHT\n9 key-down VK_RIGHT\n"
+                                      "12 key-down VK_RETURN\n";
+  fs::path shots = dir / "shots";
+  expectedLines = {"Quit: "};
+  EXPECT_EQ(Run("ZENTRIK_PLATFORM=headless ZENTRIK_FRAMES=200 ZENTRIK_SHOTS=" + shots.string() +
+                " ZENTRIK_INPUT=" + (dir / "input.txt").string()),
+            0)
+      << err;
+  // The Enter comes before frame 12, which never runs.
+  EXPECT_TRUE(fs::exists(shots / "frame-000011.png"));
+  EXPECT_FALSE(fs::exists(shots / "frame-000012.png")) << "the quit did not end the run";
+}
+
 }  // namespace
 
 // A copy of the program and its data in a folder of its own, so one data file can be broken per run.

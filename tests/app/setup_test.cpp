@@ -21,6 +21,7 @@
 #include "net/NetGlobals.h"
 #include "platform/platform.h"
 #include "sound/SoundSystem.h"
+#include "ui/FrontEnd.h"
 #include "ui/InfoBar.h"
 #include "world/AnimLibrary.h"
 #include "world/Sceneman.h"
@@ -598,6 +599,34 @@ TEST_F(core_SetupDeathTest, AFatalExitDeletesTheAnnouncerCopiesBelowInstallLevel
     EXPECT_EQ(folder.Exists("Sounds/SATUN2.WAV"), k.copiesKept);
     EXPECT_TRUE(folder.Exists("Sounds/other.wav"));
   }
+}
+
+TEST_F(core_SetupDeathTest, ThePlayersQuitEndsWithStatusZeroAndAFatalReportWithOne) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  HWND hwnd = TopLevelWindow("core_SetupQuit", SayDestroyedProc);
+  ASSERT_NE(hwnd, nullptr);
+  HWND savedWindow = GameApp.hMainWnd;
+  CSettings* savedSettings = pSettings;
+  pSettings = nullptr;
+  // The quit box answered Yes (the headless default) through the front end's own calls.
+  EXPECT_EXIT(
+      {
+        GameApp.Start(hwnd, nullptr, OnFatalExit);
+        FrontEndSteps = GameFrontEndCalls();
+        GameApp.FrontEndState = 22;
+        LastFrontEndState = 19;
+        FrontEndFrame();
+      },
+      ::testing::ExitedWithCode(0), "main window destroyed");
+  EXPECT_EXIT(
+      {
+        GameApp.Start(hwnd, nullptr, OnFatalExit);
+        ReportError(&GameApp, "Broken %s", "file");
+      },
+      ::testing::ExitedWithCode(1), "main window destroyed");
+  pSettings = savedSettings;
+  GameApp.hMainWnd = savedWindow;
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ class ShellTest : public ::testing::Test {
     pSceneman = nullptr;
   }
   void TearDown() override {
+    delete CurrentPage;  // the front end's step builds the page of its state
+    CurrentPage = nullptr;
     delete pSceneman;
     pSceneman = nullptr;
     pHud = nullptr;

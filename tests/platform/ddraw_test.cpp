@@ -606,6 +606,31 @@ TEST_F(platform_DirectDraw, TheMainWindowShowsTheFrontThroughThePalette) {
   EXPECT_EQ(back->SetPalette(nullptr), DD_OK);
 }
 
+// Full screen, GDI draws on the surface it was given at first; bringing that surface back to the front
+// shows what GDI drew, not what the buffer held before (the front end paints its pages that way).
+TEST_F(platform_DirectDraw, FlippingToTheGdiSurfaceShowsWhatGdiDrew) {
+  FullScreen(640, 480, 8);
+  IDirectDrawSurface* front = Primary(1);
+  DDSCAPS caps{DDSCAPS_BACKBUFFER};
+  IDirectDrawSurface* back = nullptr;
+  ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+  back->Release();
+  ASSERT_EQ(front->SetPalette(Palette(Ramp)), DD_OK);
+  FillSurface(back, 5);
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  ASSERT_EQ(WindowPixel(window, 10, 10), Rgb(Ramp(5)));
+  HDC dc = GetDC(window);
+  PatBlt(dc, 0, 0, 640, 480, WHITENESS);
+  ReleaseDC(window, dc);
+  ASSERT_EQ(WindowPixel(window, 10, 10), 0xFFFFFFu);
+  ASSERT_EQ(dd->FlipToGDISurface(), DD_OK);
+  EXPECT_EQ(WindowPixel(window, 10, 10), 0xFFFFFFu);
+  // The game's next flip shows its own frame again.
+  FillSurface(back, 6);
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(WindowPixel(window, 10, 10), Rgb(Ramp(6)));
+}
+
 TEST_F(platform_DirectDraw, SixteenBitFramesShowTheirColours) {
   FullScreen(640, 480, 16);
   IDirectDrawSurface* front = Primary(1);

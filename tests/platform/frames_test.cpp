@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/crt.h"
 #include "platform/test_window.h"
 
 namespace {
@@ -296,3 +297,62 @@ TEST_F(platform_Frames, AWaitWithMessagesPendingReturnsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// What GetKeyState tells the window procedure of Shift and Control while it handles each Tab.
+struct TabSeen {
+  bool shift;
+  bool control;
+};
+
+}  // namespace
+
+TEST_F(platform_Frames, GetKeyStateFollowsScriptedAndPostedKeys) {
+  platform::HeadlessOptions options;
+  options.framesToRun = 5;
+  options.inputScript = Script(
+      "0 key-down VK_TAB\n"
+      "1 key-down VK_SHIFT\n"
+      "1 key-down VK_TAB\n"
+      "2 key-up VK_SHIFT\n"
+      "2 key-down VK_RCONTROL\n"
+      "2 key-down VK_TAB\n"
+      "3 key-up VK_RCONTROL\n"
+      "3 key-down VK_TAB\n");
+  HWND hwnd = StartGame(options);
+  std::vector<TabSeen> seen;
+  auto inner = testwin::hook;
+  testwin::hook = [&](HWND h, UINT msg, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+    if (msg == WM_KEYDOWN && wParam == VK_TAB)
+      seen.push_back({GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0});
+    return inner(h, msg, wParam, lParam);
+  };
+  // A key the program posts itself counts as well: the left Shift holds VK_SHIFT down.
+  PostMessageA(hwnd, WM_KEYDOWN, VK_LSHIFT, 1);
+  PostMessageA(hwnd, WM_KEYDOWN, VK_TAB, 1);
+  PostMessageA(hwnd, WM_KEYUP, VK_LSHIFT, static_cast<LPARAM>(0xC0000001u));
+  ASSERT_TRUE(game.Run());
+  ASSERT_EQ(seen.size(), 5u);
+  const TabSeen expected[] = {{true, false}, {false, false}, {true, false}, {false, true}, {false, false}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].shift, expected[i].shift);
+    EXPECT_EQ(seen[i].control, expected[i].control);
+  }
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_RCONTROL) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(-1), 0);
+  EXPECT_EQ(GetKeyState(256), 0);
+}
+
+TEST_F(platform_Frames, TheHeadlessTimeFollowsTheVirtualClock) {
+  platform::SetClock(0);
+  EXPECT_EQ(crt::time(nullptr), crt::kHeadlessEpoch);
+  platform::AdvanceClock(1999);
+  crt::time_t stored = 0;
+  EXPECT_EQ(crt::time(&stored), crt::kHeadlessEpoch + 1);
+  EXPECT_EQ(stored, crt::kHeadlessEpoch + 1);
+  platform::AdvanceClock(60000);
+  EXPECT_EQ(crt::time(nullptr), crt::kHeadlessEpoch + 61);
+}

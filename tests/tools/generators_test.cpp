@@ -15,6 +15,7 @@
 #include "graphics/Palette.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "pagearttable.h"
 #include "tools/tool_support.h"
 
 namespace {
@@ -294,6 +295,22 @@ TEST_F(tools_Teamgen, LogosAreHudLogosInColoursNoFragmentRewrites) {
   }
   EXPECT_EQ(logos, 14);
   EXPECT_EQ(looks.size(), 14u) << "two teams share a logo";
+}
+
+// The front-end pictures: one file for each name of the table, and the same bytes on every run.
+TEST(tools_PageArt, TwoRunsWriteTheSameFilesOneForEachName) {
+  TempFolder first, second;
+  ASSERT_TRUE(RunTool("pageart", first.Root()));
+  ASSERT_TRUE(RunTool("pageart", second.Root()));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(first.Root())) names.insert(entry.path().filename().string());
+  std::set<std::string> expected;
+  for (const pageart::Art& art : pageart::AllPageArt()) expected.insert(art.name + ".bmp");
+  EXPECT_EQ(names, expected);
+  for (const std::string& name : names) {
+    ASSERT_TRUE(second.Exists(name)) << name;
+    EXPECT_EQ(first.Read(name), second.Read(name)) << name;
+  }
 }
 
 }  // namespace
