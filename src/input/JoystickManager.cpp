@@ -20,9 +20,6 @@ namespace {
 
 constexpr DWORD kPositionFlags = JOY_RETURNALL | JOY_RETURNCENTERED | JOY_USEDEADZONE;  // 0xCFF
 
-// The built-in codes, until the keyboard controller's own bound keys take their place.
-const std::int32_t kDefaultBoundKeys[10] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'S', 'D', VK_SPACE, 'C', 'F', 'E'};
-
 JOYINFOEX PositionQuery() {
   JOYINFOEX info{};
   info.dwSize = sizeof info;
@@ -54,8 +51,6 @@ void Axis(int value, int previous, int centre, int deadZone, int lowKey, int hig
 }
 
 }  // namespace
-
-const std::int32_t* JoystickBoundKeys() { return kDefaultBoundKeys; }
 
 int JoystickRecord::Open(UINT id) {
   Current = PositionQuery();
@@ -133,7 +128,7 @@ JoystickRecord* CJoystickManager::Sender(int player) {
 void CJoystickManager::OnMove(int player, WPARAM, int x, int y) {
   JoystickRecord* r = Sender(player);
   if (!r) return;
-  const std::int32_t* keys = JoystickBoundKeys();
+  const std::int32_t* keys = GetBoundKeys();
   int sx = (x & 0xFFFF) >> r->nThresholdShift, sy = (y & 0xFFFF) >> r->nThresholdShift;
   int previousX = static_cast<int>(r->Previous.dwXpos), previousY = static_cast<int>(r->Previous.dwYpos);
   Axis(sx, previousX, r->nXCentre, r->nDeadZone, keys[kKeyRotateLeft], keys[kKeyRotateRight], &r->nLastXKey);
@@ -147,7 +142,7 @@ void CJoystickManager::OnButtonDown(int, WPARAM buttons, int, int) {
   if (MatchRunning()) {
     if (!ActiveKeyboardController) return;
     ReadGamepadMapping();
-    const std::int32_t* keys = JoystickBoundKeys();
+    const std::int32_t* keys = GetBoundKeys();
     for (int b = 0; b < 4; ++b)
       if ((buttons & (JOY_BUTTON1CHG << b)) && GamepadMapping[b] >= 0) KeyDown(keys[GamepadMapping[b]]);
     return;
@@ -172,7 +167,7 @@ void CJoystickManager::OnButtonUp(int, WPARAM buttons, int, int) {
   if (MatchRunning()) {
     if (!ActiveKeyboardController) return;
     ReadGamepadMapping();
-    const std::int32_t* keys = JoystickBoundKeys();
+    const std::int32_t* keys = GetBoundKeys();
     for (int b = 0; b < 4; ++b)
       if ((buttons & (JOY_BUTTON1CHG << b)) && GamepadMapping[b] >= 0) KeyUp(keys[GamepadMapping[b]]);
     return;

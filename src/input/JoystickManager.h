@@ -84,6 +84,5 @@ extern int GamepadMapping[4];
 extern bool bGamepadMappingRead;
 void ReadGamepadMapping();
 
-// The bound keys in the options file's "Keys" order, as the keyboard controller uses them.
-const std::int32_t* JoystickBoundKeys();
+// Indexes into the bound keys (GetBoundKeys, the options file's "Keys" order).
 enum BoundKeyIndex { kKeyForward, kKeyStop, kKeyRotateLeft, kKeyRotateRight, kKeyAttack, kKeySpeedBurst, kKeyShoot, kKeyPass };

@@ -21,9 +21,7 @@ namespace {
 
 using V = std::vector<std::string>;
 
-// Key slots as the controller fills them from the bound keys (slot 4 SpeedBurst, 5 Attack).
-constexpr int kSlotKeys[8] = {kKeyForward, kKeyStop,        kKeyRotateLeft, kKeyRotateRight,
-                              kKeySpeedBurst, kKeyAttack, kKeyShoot,      kKeyPass};
+// The key slots' names (slot 4 SpeedBurst, 5 Attack).
 const char* const kSlotNames[8] = {"Forward", "Stop", "RotateLeft", "RotateRight", "SpeedBurst", "Attack", "Shoot", "Pass"};
 
 class input_Joystick : public ::testing::Test {
@@ -33,7 +31,7 @@ class input_Joystick : public ::testing::Test {
     GameApp.DataRoot = ZENTRIK_DATA_DIR "/";  // the scene manager reads the team catalogue
     scene = std::make_unique<Sceneman>();
     GameApp.DataRoot = CRefString((folder.Root().string() + "\\").c_str());
-    for (int s = 0; s < 8; ++s) keyboard.anKeyCodes[s] = JoystickBoundKeys()[kSlotKeys[s]];
+    for (int s = 0; s < 8; ++s) keyboard.anKeyCodes[s] = GetBoundKeys()[KeySlotOrder[s]];
     keyboard.nKeyCount = 8;
     Start(2);
   }
@@ -215,7 +213,7 @@ TEST_F(input_Joystick, WithoutAKeyboardControllerTheStickStillKeepsItsLastKey) {
   InMatch(true);
   ActiveKeyboardController = nullptr;
   Send(MM_JOY1MOVE, 0, 0, 32767);
-  EXPECT_EQ(manager->pRecords[0].nLastXKey, JoystickBoundKeys()[kKeyRotateLeft]);
+  EXPECT_EQ(manager->pRecords[0].nLastXKey, GetBoundKeys()[kKeyRotateLeft]);
   EXPECT_EQ(manager->pRecords[0].Previous.dwXpos, 0u);
   Send(MM_JOY1BUTTONDOWN, 0x101);
   EXPECT_TRUE(Typed().empty()) << "in a match a button types nothing, controller or not";

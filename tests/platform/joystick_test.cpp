@@ -205,6 +205,14 @@ TEST_F(platform_Joystick, SyntheticKeystrokesComeThroughTheQueueAsTyped) {
     EXPECT_EQ(keys[i].wParam, expected[i].wParam);
     EXPECT_EQ(keys[i].lParam, expected[i].lParam);
   }
+
+  // Taken from the queue, a synthetic press counts as the key's state.
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
 }
 
 TEST_F(platform_Joystick, ScriptedStickEventsReachTheJoystickManagerThroughTheGamesWindowProcedure) {
