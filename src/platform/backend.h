@@ -35,6 +35,28 @@ struct GdiBitmap {
 
 namespace platform::detail {
 
+// One look at a joystick: axes 0..65535, bit n of buttons for button n + 1.
+struct JoystickReading {
+  int x = 32767;
+  int y = 32767;
+  DWORD buttons = 0;
+  int buttonCount = 4;
+  std::string name;
+};
+
+// A joystick id's capture and threshold (mmsystem.h).
+struct JoystickCapture {
+  HWND hwnd = nullptr;  // none: not captured
+  bool changedOnly = true;
+  UINT period = 10;  // ms between the moves posted without a change
+  DWORD lastMoveTime = 0;
+  // What was last posted (or found at capture).
+  bool seen = false;  // last* hold what was last posted or found at capture
+  int lastX = 0;
+  int lastY = 0;
+  DWORD lastButtons = 0;
+};
+
 // The window system the platform runs on. This base is the headless one: it owns no screen and
 // every hook does nothing. The sdl backend overrides it (sdl.cpp). All calls come from the main thread
 // except Wake.
@@ -60,6 +82,9 @@ class Host {
   virtual bool MessageBox(const char* text, const char* caption, UINT type, int* answer) { return false; }
   virtual void CursorChanged() {}
   virtual void ScreenSaverChanged(bool allowed) {}
+  // The stick at a joystick id now; false when nothing is there. This base reads the input script's
+  // sticks (joystick.cpp).
+  virtual bool ReadJoystick(int id, JoystickReading* out);
 };
 std::unique_ptr<Host> MakeSdlHost(std::string* error);
 
@@ -141,6 +166,9 @@ struct State {
   bool capsLock = false;
   POINT cursorPos{};
   JoystickState joysticks[kJoystickCount];
+  bool injectedKeyDown[256] = {};  // keybd_event's own keys
+  JoystickCapture joyCaptures[kJoystickCount];
+  UINT joyThresholds[kJoystickCount] = {};
 
   DisplayMode mode = kDesktopMode;
   CursorState cursors{};
@@ -180,6 +208,8 @@ void EndFrameIfOpen();
 void SetActive(bool active);
 bool QueueEmpty();
 void PostToMain(UINT msg, WPARAM wParam, LPARAM lParam);
+// Posts what the captured joysticks did since the last look (joystick.cpp).
+void PollJoysticks();
 
 // window.cpp (callers hold the lock)
 Window* FindWindow(HWND hwnd);

@@ -41,6 +41,7 @@ void TrackKeys(const MSG& m) {
 void ServiceHost() {
   State& s = S();
   s.host->Pump();
+  if (OnMainThread()) PollJoysticks();
   if (s.pictureDirty && !s.frameOpen && OnMainThread()) {
     s.pictureDirty = false;
     s.host->Present();

@@ -139,6 +139,8 @@ bool Deliver(const ScriptEvent& e, bool force) {
     DWORD bit = DWORD{1} << (e.b - 1);
     j.buttons = k == "joy-down" ? (j.buttons | bit) : (j.buttons & ~bit);
   }
+  // A captured stick tells at once, so its messages keep their place among the other input.
+  if (k.compare(0, 4, "joy-") == 0) PollJoysticks();
   return true;
 }
 

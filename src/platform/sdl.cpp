@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/joystick_sdl.h"
 
 namespace platform::detail {
 namespace {
@@ -103,11 +104,13 @@ class SdlHost : public Host {
     wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_StopTextInput();  // characters come from TranslateMessage
     start_ = SDL_GetTicks64();
+    SdlJoysticksOpen();  // without it no stick answers, and the game runs on
     return true;
   }
 
   ~SdlHost() override {
     DialogSdlShutdown();  // before the renderer its textures belong to
+    SdlJoysticksClose();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -125,6 +128,11 @@ class SdlHost : public Host {
   void Pump() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  // An SDL stick at the id, else the input script's.
+  bool ReadJoystick(int id, JoystickReading* out) override {
+    return SdlJoystickRead(id, out) || Host::ReadJoystick(id, out);
   }
 
   void Wait(int timeoutMs) override {
@@ -339,6 +347,7 @@ class SdlHost : public Host {
   }
 
   void Handle(const SDL_Event& e) {
+    if (SdlJoysticksEvent(e)) return;  // plugged in or out, whatever has the input
     if (DialogSdlEvent(&e)) return;  // an open dialog's own input
     switch (e.type) {
       case SDL_QUIT: PostToMain(WM_CLOSE, 0, 0); break;

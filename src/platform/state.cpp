@@ -95,6 +95,9 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
   s.capsLock = false;
   s.cursorPos = POINT{0, 0};
   for (JoystickState& j : s.joysticks) j = JoystickState{};
+  std::memset(s.injectedKeyDown, 0, sizeof s.injectedKeyDown);
+  for (JoystickCapture& c : s.joyCaptures) c = JoystickCapture{};
+  for (UINT& t : s.joyThresholds) t = 0;
   s.mode = kDesktopMode;
   s.cursors = CursorState{0, false, RECT{}, true, nullptr};
   s.cursor = nullptr;

@@ -310,3 +310,10 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 // Strings.
 int LoadStringA(HINSTANCE instance, UINT id, char* buffer, int size);
 char* CharNextA(const char* p);
+
+// Synthetic keystrokes: a key-down (or with KEYEVENTF_KEYUP a key-up) of the virtual key posted to
+// the main window, as if typed; Alt (VK_MENU) comes as WM_SYSKEYDOWN/WM_SYSKEYUP. Only this program
+// sees them. Nothing happens before the main window exists.
+constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;
+constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, std::uintptr_t extraInfo);
