@@ -19,19 +19,6 @@ const ArmoryAward ArmoryAwards[kArmoryAwardCount] = {
 
 namespace {
 
-FrameSize PictureSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
-  return {static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
-}
-
-FrameSize MeasurePicture(const char* name) {
-  HBITMAP bitmap = LoadPageBitmap(name);
-  FrameSize size = PictureSize(bitmap);
-  if (bitmap) DeleteObject(bitmap);
-  return size;
-}
-
 bool AwardWon(int award) { return pSceneman && pSceneman->GetEndFlag(award) != 0; }
 
 }  // namespace
@@ -51,7 +38,7 @@ CArmoryPage::CArmoryPage() {
   for (int i = 0; i < kArmoryAwardCount; ++i) {
     const ArmoryAward& a = ArmoryAwards[i];
     HBITMAP normal = LoadPageBitmap(a.pszButton);
-    const FrameSize size = PictureSize(normal);
+    const FrameSize size = BitmapSize(normal);
     CWidget* button =
         AddWidget(new CButtonWidget(a.nButtonX, a.nButtonY, size.cx, size.cy, 0, 0, 2, 0, 1, 2, this, -1, -1, -1));
     if (!button) {

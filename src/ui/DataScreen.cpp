@@ -31,18 +31,6 @@ void PlayPageSound(int sound) {
   if (pSoundSystem) pSoundSystem->PlaySound(sound);
 }
 
-FrameSize BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
-  return {static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
-}
-
-void AddCachedFrame(CWidget* widget, const char* name) {
-  bool shared = false;
-  HBITMAP bitmap = GetCachedImage(name, &shared);
-  widget->AddFrame(bitmap, shared);
-}
-
 // A group animation: seven frames from 0 to 6, selected from the start so that it runs once. With
 // a background region first, the first name stands for frame 1.
 struct GroupAnimation {
@@ -104,7 +92,7 @@ void CDataScreenPage::BuildLayout() {
     auto* widget = new CAnimWidget(group.x, group.y, size.cx, size.cy, 0, 1, 6, 0, 6, 6, this, -1, 0);
     if (group.bBackgroundFirst) widget->AddFrameRegion(hBackground, false, size.cx, size.cy, 0, 0, group.x, group.y);
     widget->AddFrame(first, shared);
-    for (int i = 1; i < 7 && group.apszFrames[i]; ++i) AddCachedFrame(widget, group.apszFrames[i]);
+    for (int i = 1; i < 7 && group.apszFrames[i]; ++i) AddCachedPicture(widget, group.apszFrames[i]);
     AddWidget(widget);
   }
 
@@ -135,9 +123,9 @@ void CDataScreenPage::SetButtonFrames(int index, const char* name) {
   if (!widget) return;
   widget->ClearFrames();
   const std::string base = name;
-  AddCachedFrame(widget, base.c_str());
-  AddCachedFrame(widget, (base + "r").c_str());
-  AddCachedFrame(widget, (base + "d").c_str());
+  AddCachedPicture(widget, base.c_str());
+  AddCachedPicture(widget, (base + "r").c_str());
+  AddCachedPicture(widget, (base + "d").c_str());
 }
 
 void CDataScreenPage::OnControl(UINT message, int index) {

@@ -12,13 +12,6 @@ constexpr int kMenuX = 163;
 
 enum State { kLounge = 4, kOptions = 12, kSaveLoad = 13, kEscapeMenu = 18, kQuitBox = 22 };
 
-// A fresh copy of a picture unless the cache holds it.
-FrameSize AddPicture(CWidget* widget, const char* name) {
-  bool shared = false;
-  HBITMAP bitmap = GetCachedImage(name, &shared);
-  return widget->AddFrame(bitmap, shared);
-}
-
 }  // namespace
 
 CEscapePageBase::CEscapePageBase(const char* background) { SetBackground(background); }
@@ -27,9 +20,9 @@ void CEscapePageBase::AddMenuButton(const char* name, int y) {
   CWidget* button = AddWidget(new CGroupButtonWidget(0, kMenuX, y, 0, 0, 0, 0, 2, 0, 1, 2, this, -1));
   if (!button) return;
   const std::string base(name);
-  FrameSize size = AddPicture(button, name);
-  AddPicture(button, (base + "r").c_str());
-  AddPicture(button, (base + "d").c_str());
+  FrameSize size = AddCachedPicture(button, name);
+  AddCachedPicture(button, (base + "r").c_str());
+  AddCachedPicture(button, (base + "d").c_str());
   button->nWidth = size.cx;
   button->nHeight = size.cy;
 }
@@ -97,7 +90,7 @@ CMessagePage::CMessagePage() {
   if (reveal) {
     reveal->AddFrameRegion(hBackground, true, info.bmWidth, info.bmHeight, 0, 0, 540, 390);
     reveal->AddFrame(first, shared);
-    for (const char* name : {"3gray4", "3gray5", "3gray6", "3game1", "3game2"}) AddPicture(reveal, name);
+    for (const char* name : {"3gray4", "3gray5", "3gray6", "3game1", "3game2"}) AddCachedPicture(reveal, name);
   } else if (first && !shared) {
     DeleteObject(first);
   }
@@ -105,9 +98,9 @@ CMessagePage::CMessagePage() {
     CWidget* button = AddWidget(new CButtonWidget(540, y, 100, 29, 0, 0, 2, 0, 1, 2, this, -1, -1, -1));
     if (!button) continue;
     const std::string base(name);
-    AddPicture(button, name);
-    AddPicture(button, (base + "r").c_str());
-    AddPicture(button, (base + "d").c_str());
+    AddCachedPicture(button, name);
+    AddCachedPicture(button, (base + "r").c_str());
+    AddCachedPicture(button, (base + "d").c_str());
   }
   HBITMAP bar = LoadPageBitmap("opbar0");
   BITMAP barInfo{};

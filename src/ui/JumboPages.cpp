@@ -38,16 +38,9 @@ const CTeam* SceneTeam(bool home) {
 
 const char* LogoOf(const CTeam* team) { return team ? team->szSelectLogo : nullptr; }
 
-// A whole-bitmap frame of the named picture; an empty frame for no name or a missing picture.
-FrameSize AddPicture(CWidget* widget, const char* name) {
-  bool shared = false;
-  HBITMAP bitmap = name && *name ? GetCachedImage(name, &shared) : nullptr;
-  return widget->AddFrame(bitmap, shared);
-}
-
 CWidget* AddPictureWidget(CFrontEndPage* page, int x, int y, const char* name) {
   CWidget* widget = page->AddWidget(new CPictureWidget(x, y, 0, 0, page, -1));
-  if (widget && name) AddPicture(widget, name);
+  if (widget && name) AddCachedPicture(widget, name);
   return widget;
 }
 
@@ -56,9 +49,9 @@ CWidget* AddButton(CFrontEndPage* page, int x, int y, const char* normal, const 
                    const char* selected) {
   CWidget* button = page->AddWidget(new CButtonWidget(x, y, 0, 0, 0, 0, 2, 0, 1, 2, page, -1, -1, -1));
   if (!button) return nullptr;
-  FrameSize size = AddPicture(button, normal);
-  AddPicture(button, highlighted);
-  AddPicture(button, selected);
+  FrameSize size = AddCachedPicture(button, normal);
+  AddCachedPicture(button, highlighted);
+  AddCachedPicture(button, selected);
   button->nWidth = size.cx;
   button->nHeight = size.cy;
   return button;

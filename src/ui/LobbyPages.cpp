@@ -12,20 +12,6 @@
 
 namespace {
 
-FrameSize PictureSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
-  return {static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
-}
-
-// The size of a picture that is not kept.
-FrameSize MeasurePicture(const char* name) {
-  HBITMAP bitmap = LoadPageBitmap(name);
-  FrameSize size = PictureSize(bitmap);
-  if (bitmap) DeleteObject(bitmap);
-  return size;
-}
-
 // The page background under the widget, shifted by (dx, dy) inside it.
 void AddBackgroundFrame(CFrontEndPage* page, CWidget* widget, int width, int height, int dx = 0, int dy = 0) {
   widget->AddFrameRegion(page->hBackground, false, width, height, dx, dy, widget->nX + dx, widget->nY + dy);
@@ -35,7 +21,7 @@ void AddBackgroundFrame(CFrontEndPage* page, CWidget* widget, int width, int hei
 void AddNumberedFrames(CWidget* widget, const char* stem, int first, int last, int dx = 0, int dy = 0) {
   for (int i = first; i <= last; ++i) {
     HBITMAP bitmap = LoadPageBitmap((std::string(stem) + std::to_string(i)).c_str());
-    FrameSize size = PictureSize(bitmap);
+    FrameSize size = BitmapSize(bitmap);
     widget->AddFrameRegion(bitmap, false, size.cx, size.cy, dx, dy, 0, 0);
   }
 }
@@ -43,7 +29,7 @@ void AddNumberedFrames(CWidget* widget, const char* stem, int first, int last, i
 // A door: the background, then five (or four) pictures opening it.
 CWidget* MakeDoor(CFrontEndPage* page, int x, int y, const char* stem, int pictures, int openSound, int closeSound) {
   HBITMAP first = LoadPageBitmap((std::string(stem) + "1").c_str());
-  FrameSize size = PictureSize(first);
+  FrameSize size = BitmapSize(first);
   auto* door = new CButtonWidget(x, y, size.cx, size.cy, 0, 0, pictures, 0, pictures, pictures, page, openSound,
                                  closeSound, -1);
   AddBackgroundFrame(page, door, size.cx, size.cy);
@@ -80,7 +66,7 @@ CLobbyPage::CLobbyPage() {
 
   // The player door is drawn 20 pixels inside a widget 40 pixels larger, so that it is hit around it.
   HBITMAP first = LoadPageBitmap("Pldoor1");
-  const FrameSize size = PictureSize(first);
+  const FrameSize size = BitmapSize(first);
   auto* door = new CButtonWidget(290, 255, size.cx + 40, size.cy + 40, 1, 0, 5, 0, 5, 5, this, 296, 297, -1);
   AddBackgroundFrame(this, door, size.cx, size.cy, 20, 20);
   door->AddFrameRegion(first, false, size.cx, size.cy, 20, 20, 0, 0);
@@ -92,7 +78,7 @@ CLobbyPage::CLobbyPage() {
   MakeLight(this, 358, 302, "rtlite");
 
   HBITMAP signArt = LoadPageBitmap("Plsign");
-  const FrameSize signSize = PictureSize(signArt);
+  const FrameSize signSize = BitmapSize(signArt);
   auto* sign = new CMouseButtonWidget(251, 170, signSize.cx, signSize.cy + 80, 1, 0, 1, 0, 1, 1, this, -1);
   AddBackgroundFrame(this, sign, sign->nWidth, sign->nHeight);
   sign->AddFrame(signArt, false);
@@ -129,7 +115,7 @@ CLoungePage::CLoungePage() {
   MakeDoor(this, 370, 214, "Ardoor", 4, 296, 297);
 
   HBITMAP first = LoadPageBitmap("gs01");
-  const FrameSize size = PictureSize(first);
+  const FrameSize size = BitmapSize(first);
   auto* sign = new CAnimWidget(45, 177, size.cx, size.cy, 0, 1, 11, 0, 11, 11, this, -1, 0);
   AddBackgroundFrame(this, sign, size.cx, size.cy);
   sign->AddFrame(first, false);

@@ -38,17 +38,11 @@ int Wrap(int value, int direction, int last) {
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-FrameSize AddPicture(CWidget* widget, const char* name) {
-  bool shared = false;
-  HBITMAP bitmap = name && *name ? GetCachedImage(name, &shared) : nullptr;
-  return widget->AddFrame(bitmap, shared);
-}
-
 // Frames normal, highlighted, selected; the widget takes the size of the first.
 void AddThreeFrames(CWidget* widget, const char* normal, const char* highlighted, const char* selected) {
-  FrameSize size = AddPicture(widget, normal);
-  AddPicture(widget, highlighted);
-  AddPicture(widget, selected);
+  FrameSize size = AddCachedPicture(widget, normal);
+  AddCachedPicture(widget, highlighted);
+  AddCachedPicture(widget, selected);
   widget->nWidth = size.cx;
   widget->nHeight = size.cy;
 }
@@ -126,7 +120,7 @@ COptionsPage::COptionsPage(int returnState) {
   SetButtonFrames(kCancel, "Cancl");
 
   if (CWidget* panel = AddWidget(new CAnimWidget(0, 0, 0, 0, 0, 1, 0, 0, 0, 0, this, -1, 0)))
-    AddPicture(panel, "Optbkgd");
+    AddCachedPicture(panel, "Optbkgd");
   AddButton(this, 44, 55, "cuskey", -1);
   AddButton(this, 44, 87, "opjoy", -1);
   for (int row = 0; row < kOptionRows; ++row) {
@@ -157,7 +151,7 @@ void COptionsPage::ShowValue(int row) {
   char name[16];
   ValuePictureName(row, name, sizeof name);
   picture->ClearFrames();
-  AddPicture(picture, name);
+  AddCachedPicture(picture, name);
   picture->SetDirty();
 }
 
@@ -304,7 +298,7 @@ CKeyOperationsPage::CKeyOperationsPage() {
   }
   for (int row = 0; row < kRows; ++row)
     if (CWidget* picture = AddWidget(new CPictureWidget(kKeyPictureX[row], kKeyPictureY[row], 0, 0, this, -1)))
-      AddPicture(picture, ShownKeyName(KeyEditCodes[row]));
+      AddCachedPicture(picture, ShownKeyName(KeyEditCodes[row]));
   nLastWidget = nWidgets - 1;
 }
 
@@ -312,7 +306,7 @@ void CKeyOperationsPage::ShowKey(int row, const char* name) {
   CWidget* picture = GetWidget(kFirstKeyPicture + row);
   if (!picture) return;
   picture->ClearFrames();
-  AddPicture(picture, name);
+  AddCachedPicture(picture, name);
   picture->SetDirty();
 }
 

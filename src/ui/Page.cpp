@@ -320,6 +320,19 @@ int PaintScreen() {
 
 HBITMAP LoadPageBitmap(const char* name) { return LoadDIBitmap(name, nullptr); }
 
+FrameSize MeasurePicture(const char* name) {
+  HBITMAP bitmap = LoadPageBitmap(name);
+  const FrameSize size = BitmapSize(bitmap);
+  if (bitmap) DeleteObject(bitmap);
+  return size;
+}
+
+FrameSize AddCachedPicture(CWidget* widget, const char* name) {
+  bool shared = false;
+  HBITMAP bitmap = name && *name ? GetCachedImage(name, &shared) : nullptr;
+  return widget->AddFrame(bitmap, shared);
+}
+
 HBITMAP LoadPageBitmapWithPalette(const char* name, HPALETTE* palette) { return LoadDIBitmap(name, palette); }
 
 void BlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, HPALETTE palette, int srcX, int srcY) {

@@ -100,6 +100,12 @@ void InvalidateMainWindow();
 int AskYesNo(const char* text, const char* caption);  // IDYES or IDNO
 void CenterWindowOnParent(HWND window, HWND parent);
 
+// The size of a picture of the pictures folder loaded only to be measured (0 x 0 when it is missing).
+FrameSize MeasurePicture(const char* name);
+// A whole-picture frame of the named picture, the cache's when it holds it, else a fresh copy the widget
+// owns; an empty frame for no name or a missing picture.
+FrameSize AddCachedPicture(CWidget* widget, const char* name);
+
 // The named-bitmap cache: at most 127 pictures that several pages share.
 constexpr int kImageCacheSize = 127;
 void ResetImageCache();

@@ -23,12 +23,6 @@ constexpr std::size_t kDescriptionText = 256;
 // pause page the one it had before.
 int OpenedFrom() { return LastFrontEndState == kPauseState ? SaveLoadReturnState : LastFrontEndState; }
 
-FrameSize SizeOf(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
-  return {info.bmWidth, info.bmHeight};
-}
-
 int Progress() {
   return pSceneman && pSceneman->pGauntlet ? pSceneman->pGauntlet->GetProgress() : 0;
 }
@@ -54,7 +48,7 @@ CSaveLoadPage::CSaveLoadPage() {
   SetButtonFrames(17, "Strite");
 
   HBITMAP picture = LoadPageBitmap("savload");
-  const FrameSize pictureSize = SizeOf(picture);
+  const FrameSize pictureSize = BitmapSize(picture);
   if (CWidget* widget = AddWidget(new CPictureWidget(0, 0, 0, 0, this, -1))) {
     widget->AddFrame(picture, false);
   } else if (picture) {
@@ -70,7 +64,7 @@ CSaveLoadPage::CSaveLoadPage() {
     HBITMAP normal = LoadPageBitmap(white);
     HBITMAP chosen = LoadPageBitmap(green);
     CWidget* button = AddWidget(
-        new CGroupButtonWidget(0, 105, 88 + kRowStep * slot, 427, SizeOf(normal).cy, 0, 0, 2, 0, 1, 2, this, -1));
+        new CGroupButtonWidget(0, 105, 88 + kRowStep * slot, 427, BitmapSize(normal).cy, 0, 0, 2, 0, 1, 2, this, -1));
     if (!button) {
       if (normal) DeleteObject(normal);
       if (chosen) DeleteObject(chosen);
@@ -89,7 +83,7 @@ CSaveLoadPage::CSaveLoadPage() {
     if (save) save->SetDisabled(1);
   } else {
     HBITMAP frames[] = {LoadPageBitmap("save"), LoadPageBitmap("saver"), LoadPageBitmap("saved")};
-    const FrameSize size = SizeOf(frames[0]);
+    const FrameSize size = BitmapSize(frames[0]);
     save = AddWidget(new CButtonWidget(50, 400, size.cx, size.cy, 0, 0, 2, 0, 1, 2, this, -1, -1, -1));
     for (HBITMAP frame : frames)
       if (save) save->AddFrame(frame, false);
@@ -102,7 +96,7 @@ CSaveLoadPage::CSaveLoadPage() {
   }
 
   HBITMAP frames[] = {LoadPageBitmap("load"), LoadPageBitmap("loadr"), LoadPageBitmap("loadd")};
-  const FrameSize loadSize = SizeOf(frames[0]);
+  const FrameSize loadSize = BitmapSize(frames[0]);
   CWidget* load = AddWidget(new CButtonWidget(320, 400, loadSize.cx, loadSize.cy, 0, 0, 2, 0, 1, 2, this, -1, -1, -1));
   for (HBITMAP frame : frames)
     if (load) load->AddFrame(frame, false);

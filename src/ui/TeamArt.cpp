@@ -9,17 +9,6 @@ namespace {
 
 static_assert(CaptainPictures.size() == kTeamArtCount);
 
-// The width and height of a picture loaded only to be measured (0 x 0 when it is missing).
-FrameSize MeasurePicture(const char* name) {
-  FrameSize size;
-  HBITMAP bitmap = LoadPageBitmap(name);
-  if (!bitmap) return size;
-  BITMAP info{};
-  if (GetObjectA(bitmap, sizeof info, &info)) size = {info.bmWidth, info.bmHeight};
-  DeleteObject(bitmap);
-  return size;
-}
-
 void AddPicture(CWidget* widget, const char* name) {
   if (widget) widget->AddFrame(LoadPageBitmap(name), false);
 }

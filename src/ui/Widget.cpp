@@ -145,6 +145,12 @@ void CWidget::ClearFrames() {
   nCurrentFrame = 0;
 }
 
+FrameSize BitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
+  return {static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
+}
+
 FrameSize CWidget::AddFrame(HBITMAP bitmap, bool shared) {
   BITMAP info{};
   if (bitmap && !GetObjectA(bitmap, sizeof info, &info)) info = BITMAP{};

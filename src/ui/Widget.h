@@ -21,6 +21,8 @@ struct WidgetFrame {
 struct FrameSize {
   int cx = 0, cy = 0;
 };
+// A bitmap's width and height; 0 x 0 for none.
+FrameSize BitmapSize(HBITMAP bitmap);
 
 class CWidget {
  public:
