@@ -24,18 +24,12 @@ const char* HomeTeamLogo() {
   return team && team->szLogo[0] ? team->szLogo : nullptr;
 }
 
-// Enter, or a left-button release with the pointer over no widget.
-bool IsAnyKey(const CFrontEndPage& page, UINT message, int index) {
-  if (message == kNotifyKeyDown && index == kIndexEnter) return true;
-  return message == WM_LBUTTONUP && index == kIndexNone && !page.nPointerOverWidget;
-}
-
 }  // namespace
 
 CGauntletIntroPage::CGauntletIntroPage() { SetBackground("gintro"); }
 
 void CGauntletIntroPage::OnControl(UINT message, int index) {
-  if (IsAnyKey(*this, message, index)) SetFrontEndState(kDromeExterior);
+  if (IsAnyKey(message, index)) SetFrontEndState(kDromeExterior);
 }
 
 CFinalePage::CFinalePage() {
@@ -61,7 +55,7 @@ CFinalePage::CFinalePage() {
 }
 
 void CFinalePage::OnControl(UINT message, int index) {
-  if (IsAnyKey(*this, message, index)) RunGameEndSteps(kEndPage);
+  if (IsAnyKey(message, index)) RunGameEndSteps(kEndPage);
 }
 
 CEndPage::CEndPage() {
@@ -72,7 +66,7 @@ CEndPage::CEndPage() {
 }
 
 void CEndPage::OnControl(UINT message, int index) {
-  if (!IsAnyKey(*this, message, index)) return;
+  if (!IsAnyKey(message, index)) return;
   if (nPicture >= kCredits) {
     RunGameEndSteps(kLobby);
     return;

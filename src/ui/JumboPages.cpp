@@ -58,9 +58,21 @@ CWidget* AddButton(CFrontEndPage* page, int x, int y, const char* normal, const 
 }
 
 // Enter counts as the page's any key only when it acted on no widget; a release counts when it hit none.
-bool IsAnyKey(UINT message, int index, const CFrontEndPage& page, bool actedOnWidget) {
-  if (message == kNotifyKeyDown && index == kIndexEnter) return !actedOnWidget;
-  return message == kNotifyRelease && index == kIndexNone && !page.nPointerOverWidget;
+// The data button (kiosk) opens the hub. Otherwise true for the page's any key: Enter counts only when
+// it acted on no widget, so a highlighted button reached by the keys can be pressed with it.
+bool DataButtonOrAnyKey(CFrontEndPage& page, UINT message, int index, int dataButton, bool& actedOnWidget) {
+  if (message == kNotifyRelease && index == dataButton) {
+    actedOnWidget = true;
+    SetFrontEndState(7);
+    return false;
+  }
+  if (index != kIndexNone && index != kIndexEnter) {
+    if (message == kNotifyRelease) actedOnWidget = true;
+    return false;
+  }
+  const bool acted = actedOnWidget;
+  actedOnWidget = false;
+  return page.IsAnyKey(message, index) && !(message == kNotifyKeyDown && acted);
 }
 
 }  // namespace
@@ -128,18 +140,7 @@ CDromeExteriorPage::CDromeExteriorPage() {
 }
 
 void CDromeExteriorPage::OnControl(UINT message, int index) {
-  if (message == kNotifyRelease && index == kKiosk) {
-    bActedOnWidget = true;
-    SetFrontEndState(7);
-    return;
-  }
-  if (index != kIndexNone && index != kIndexEnter) {
-    if (message == kNotifyRelease) bActedOnWidget = true;
-    return;
-  }
-  const bool anyKey = IsAnyKey(message, index, *this, bActedOnWidget);
-  bActedOnWidget = false;
-  if (!anyKey) return;
+  if (!DataButtonOrAnyKey(*this, message, index, kKiosk, bActedOnWidget)) return;
   SetFrontEndState(14);
   Invalidate();
 }
@@ -199,18 +200,7 @@ CJumbotronPage::CJumbotronPage() {
 }
 
 void CJumbotronPage::OnControl(UINT message, int index) {
-  if (message == kNotifyRelease && index == kData) {
-    bActedOnWidget = true;
-    SetFrontEndState(7);
-    return;
-  }
-  if (index != kIndexNone && index != kIndexEnter) {
-    if (message == kNotifyRelease) bActedOnWidget = true;
-    return;
-  }
-  const bool anyKey = IsAnyKey(message, index, *this, bActedOnWidget);
-  bActedOnWidget = false;
-  if (!anyKey) return;
+  if (!DataButtonOrAnyKey(*this, message, index, kData, bActedOnWidget)) return;
 
   if (pSceneman && pSceneman->Timing.nPeriod == 4) {
     // The match is over: back to the Lobby, or on along the tournament's information book.

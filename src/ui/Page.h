@@ -58,6 +58,11 @@ class CFrontEndPage {
   bool SetBackground(const char* name);
   // Whether the bitmap is, or has been, this page's background: frames never delete those.
   bool IsBackground(HBITMAP bitmap) const;
+  // Enter, or a left-button release over no widget: what the pages take as "any key".
+  bool IsAnyKey(UINT message, int index) const {
+    if (message == kNotifyKeyDown && index == kIndexEnter) return true;
+    return message == kNotifyRelease && index == kIndexNone && !nPointerOverWidget;
+  }
   int GetReturnState() const { return nReturnState; }
   void SetReturnState(int state) { nReturnState = state; }
 
