@@ -18,6 +18,7 @@
 #include "net/NetGlobals.h"
 #include "platform/platform.h"
 #include "sound/SoundSystem.h"
+#include "world/Gauntlet.h"
 #include "world/MatchHooks.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -373,6 +374,16 @@ TEST_F(input_MatchKeys, ACodeTypedInAMatchIsConsumedAndRunsItsEffect) {
   // Entry 5: every end flag of the periods.
   Type(Unscrambled(TypedCodeTable[4]));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(scene->GetEndFlag(i), 1) << i;
+  // Entry 1: message 84 to every model but object 0; entry 2: the hidden teams.
+  TakePosts();
+  Type(Unscrambled(TypedCodeTable[0]));
+  EXPECT_EQ(TakePosts(), (V{"84>1=0", "84>4=0", "84>5=0", "84>9=0"}));
+  ASSERT_TRUE(scene->pGauntlet);
+  scene->pGauntlet->bHiddenTeams = 0;
+  log.clear();
+  Type(Unscrambled(TypedCodeTable[1]));
+  EXPECT_EQ(scene->pGauntlet->bHiddenTeams, 1);
+  EXPECT_EQ(log, V{"text Hidden teams enabled"});
   // Entry 6: the greeting.
   log.clear();
   Type(Unscrambled(TypedCodeTable[5]));
