@@ -7,7 +7,9 @@
 #include "graphics/DDSurface.h"
 #include "graphics/Display.h"
 #include "graphics/ScenePass.h"
+#include "input/MatchKeys.h"
 #include "sound/SoundSystem.h"
+#include "ui/FrontEnd.h"
 #include "ui/HudSurfaces.h"
 #include "ui/InfoBar.h"
 #include "ui/ScoreText.h"
@@ -48,5 +50,13 @@ void InstallHooks() {
       RefreshScoreText,
       TogglePause,
       GameFrame,
+  };
+
+  MatchKeyHooks = MatchKeyCalls{
+      [] {
+        TextureMenuCommand(GameApp.hMainMenu, 156);
+        return bBilinearFilter;
+      },
+      [] { RunGameEndSteps(3); },
   };
 }

@@ -36,6 +36,13 @@ class CHud {
   // The loaded teams' logo pictures (a team's idlogo).
   virtual void SetHomeLogo(const char* picture) {}
   virtual void SetAwayLogo(const char* picture) {}
+  // The leave prompt: shown by the Esc match key, hidden by its Enter and Esc.
+  virtual void ShowLeavePrompt() { bLeavePromptShown = 1; }
+  virtual void HideLeavePrompt() { bLeavePromptShown = 0; }
+  bool IsLeavePromptShown() const { return bLeavePromptShown != 0; }
+
+ protected:
+  int bLeavePromptShown = 0;
 };
 
 // The one HUD; null until the game data are loaded.

@@ -11,6 +11,7 @@ inline constexpr int id_RAT_Balance = 3;
 inline constexpr int id_RAT_Speed = 4;
 inline constexpr int id_RAT_ShotPower = 5;
 inline constexpr int id_RAT_OffensiveAbility = 8;
+inline constexpr int id_RAT_Immunity = 10;
 inline constexpr int id_RAT_MultiPointSpread = 12;
 inline constexpr int id_RAT_RokHandling = 13;
 inline constexpr int id_RAT_ArmoryRange = 14;

@@ -369,6 +369,23 @@ TEST_F(JourneyTest, AnExhibitionPlaysItsThreePeriodsAndTheLobbysQuitEndsWithStat
   EXPECT_EQ(Play(root, keys, 2400), 0) << err;
 }
 
+// The leave prompt: Esc in a running match shows it, its Enter leaves for the Lobby, whose own Esc and
+// Quit then end the program (a match still running would take those keys and never quit).
+TEST_F(JourneyTest, TheLeavePromptsEnterLeavesAMatchForTheLobby) {
+  fs::path root = InstallShortPeriods();
+  std::vector<Press> keys = {{20, "VK_RETURN"}};
+  TabsThenEnter(keys, 50, 2);             // single player
+  TabsThenEnter(keys, 90, 2);             // exhibition: the match set-up
+  TabsThenEnter(keys, 130, 4);            // its OK: the Lounge
+  TabsThenEnter(keys, 180, 1);            // the arena door: the drome exterior
+  keys.push_back({210, "VK_RETURN"});     // the match
+  keys.push_back({300, "VK_ESCAPE"});     // the leave prompt
+  keys.push_back({310, "VK_RETURN"});     // leave: the Lobby
+  keys.push_back({360, "VK_ESCAPE"});     // the Lobby's pause page
+  TabsThenEnter(keys, 390, 2);            // its Quit
+  EXPECT_EQ(Play(root, keys, 600), 0) << err;
+}
+
 TEST_F(JourneyTest, AGauntletSavedFromTheEscapeMenuLoadsFromTheLounge) {
   fs::path root = InstallShortPeriods();
   std::vector<Press> keys = {{20, "VK_RETURN"}};
