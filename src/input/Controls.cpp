@@ -373,7 +373,8 @@ int SelectedFunction(HWND dialog) {
   return at >= 0 && at < kControlFunctionCount ? static_cast<int>(at) : -1;
 }
 
-// The key list and the two boxes show the function's binding.
+// The key list and the two boxes show the function's binding. Both boxes, on opening too: a box left
+// clear would drop its flag from the next key chosen.
 void ShowBinding(HWND dialog, int function) {
   const KeyBinding& b = KeyBindingTable[function];
   SendDlgItemMessageA(dialog, kIdcKeyList, CB_SETCURSEL, b.KeyNameIndex < kKeyNameCount ? b.KeyNameIndex : 0, 0);
@@ -406,6 +407,7 @@ void CentreOnParent(HWND dialog) {
 }
 
 INT_PTR InitKeyboardDialog(HWND dialog) {
+  FreeRecord(OpenRecord);
   auto* record = new (std::nothrow) KeyboardDialogRecord{};
   if (record) {
     record->keyboardFile = CopyText(kKeyboardControlsFile);
@@ -543,6 +545,10 @@ void OnKeyboardDialogCommand(KeyboardDialogRecord* record, int id, int code) {
 INT_PTR ConfigureKeyboardDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: return InitKeyboardDialog(dialog);
+    case WM_DESTROY:
+      // Ended some other way than its buttons (the program quitting): nothing to put back, nothing left over.
+      if (OpenRecord && OpenRecord->dialog == dialog) FreeRecord(OpenRecord);
+      return FALSE;
     case WM_COMMAND:
       if (OpenRecord && OpenRecord->dialog == dialog) OnKeyboardDialogCommand(OpenRecord, LOWORD(wParam), HIWORD(wParam));
       return TRUE;

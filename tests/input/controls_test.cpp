@@ -386,11 +386,16 @@ TEST_F(input_Controls, TheDialogOpensOnTheBindingsInUseOrTheBuiltInOnes) {
   EXPECT_EQ(seen.keyboard, BST_CHECKED);
   for (int i = 0; i < kControlFunctionCount; ++i) EXPECT_TRUE(KeyBindingTable[i] == DefaultKeyBindings[i]) << i;
 
-  // A custom file shows in the edit, neither radio button checked.
+  // A custom file shows in the edit, neither radio button checked; a first record with Ctrl and Shift
+  // shows both, so that choosing a key keeps them.
   ControlsFilePath = "Data\\Mine.cfg";
+  KeyBindingTable[0].Flags = 13;
   platform::DialogScript custom;
-  custom.Do([&](HWND d) { seen = Look(d); }).Click(IDOK);
+  custom.Do([&](HWND d) { seen = Look(d); }).Select(kIdcKeyList, 22).Click(IDOK);
   EXPECT_EQ(RunDialog(std::move(custom)), 1);
+  EXPECT_EQ(seen.ctrl, BST_CHECKED);
+  EXPECT_EQ(seen.shift, BST_CHECKED);
+  EXPECT_TRUE(KeyBindingTable[0] == (KeyBinding{13, 0, 65, 22}));
   EXPECT_EQ(seen.edit, "Data\\Mine.cfg");
   EXPECT_EQ(seen.keyboard, BST_UNCHECKED);
   EXPECT_EQ(seen.joystick, BST_UNCHECKED);
