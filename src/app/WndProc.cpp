@@ -11,6 +11,7 @@
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "graphics/Palette.h"
+#include "input/Controls.h"
 #include "input/JoystickManager.h"
 #include "input/KeyboardController.h"
 #include "input/MatchKeys.h"

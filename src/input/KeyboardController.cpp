@@ -63,8 +63,3 @@ void CKeyboardController::SaveKeyBindings(const std::int32_t* codes, int n) {
 
 // The hold events join here with the key event lists; until then no key has a hold pending.
 void CKeyboardController::CheckHeldKeys() {}
-
-// The key-binding controls join here with the dialog's template; OK and Cancel close it.
-INT_PTR ConfigureKeyboardDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return CloseOnOkOrCancel(dialog, msg, wParam);
-}

@@ -50,6 +50,3 @@ class CKeyboardController : public CModel {
 // The keyboard controller of the local player while a match runs, else none; every user tests it.
 // The factory sets it; removing or deleting that model clears it.
 extern CKeyboardController* ActiveKeyboardController;
-
-// Dialog 317 "Configure Keyboard".
-INT_PTR ConfigureKeyboardDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

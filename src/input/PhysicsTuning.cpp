@@ -2,3 +2,4 @@
 #include "input/PhysicsTuning.h"
 
 PhysicsTuningValues PhysicsTuning;
+Vec3 CameraPresets[kCameraPresetCount] = {};

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/Vector.h"
+
 struct PhysicsTuningValues {
   float ForceIncrement = 1.0f;
   float MaxAcceleration = 1.0f;
@@ -20,3 +22,9 @@ struct PhysicsTuningValues {
 
 // Program-wide; the defaults until a controls file is read.
 extern PhysicsTuningValues PhysicsTuning;
+
+// The camera offset presets of the camera primitives: 0-3 come from the controls file, 4 only from
+// the primitives themselves. All zero until set.
+constexpr int kCameraPresetCount = 5;
+constexpr int kCameraPresetsInFile = 4;
+extern Vec3 CameraPresets[kCameraPresetCount];

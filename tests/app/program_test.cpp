@@ -319,6 +319,39 @@ TEST_F(BrokenDataTest, DamagedButReadableFilesStillPlay) {
   }
 }
 
+// The start reads the controls file Prefs.txt names, from the program's folder whatever the working
+// folder; a missing file is said and the run goes on with the fallback.
+TEST_F(BrokenDataTest, TheStartReadsTheControlsFileThePreferencesName) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> change;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the joystick file, as the keyboard dialog writes it",
+       [](const fs::path& d) { std::ofstream(d / "Prefs.txt", std::ios::trunc) << "Data\\DftStick.cfg"; }, {}},
+      {"no preferences file", [](const fs::path& d) { fs::remove(d / "Prefs.txt"); },
+       {"Prefs.txt\" is missing or cannot be opened."}},
+      {"a file that is not there",
+       [](const fs::path& d) { std::ofstream(d / "Prefs.txt", std::ios::trunc) << "Data\\Gone.cfg"; },
+       {"Configuration file \"Data\\Gone.cfg\" is missing or cannot be opened."}},
+      {"neither it nor the keyboard file",
+       [](const fs::path& d) {
+         std::ofstream(d / "Prefs.txt", std::ios::trunc) << "Data\\Gone.cfg";
+         fs::remove(d / "DftKeybd.cfg");
+       },
+       {"Configuration file \"Data\\Gone.cfg\" is missing or cannot be opened.",
+        "Configuration file \"Data\\DftKeybd.cfg\" is missing or cannot be opened."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path root = Install();
+    c.change(root / "Data");
+    expectedLines = c.lines;
+    EXPECT_EQ(RunCopy(root), 0) << err;
+  }
+}
+
 // Journeys through the front end of a copy with three-second periods, driven by keys alone.
 class JourneyTest : public BrokenDataTest {
  protected:
