@@ -32,8 +32,6 @@ constexpr std::int32_t kDefaultDoubleTapWindow = 250;
 
 bool IsRelease(std::uint32_t word) { return (word & KeyEvent::kRelease) != 0; }
 
-// Millisecond times wrap: a is before b when the difference is negative.
-bool Before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
 
 }  // namespace
 
@@ -148,14 +146,14 @@ void CKeyboardController::SendCommand(const KeyEvent& event) {
 int CKeyboardController::OnKeyDown(int key) {
   const int s = FindSlot(key);
   if (s < 0) return -1;
-  // An up time before the down time: the key is down already (auto-repeat).
-  if (Before(auUpTime[s], auDownTime[s])) return 0;
+  if (DownSlots & (1u << s)) return 0;  // down already: auto-repeat
   const std::uint32_t now = timeGetTime();
   const auto window = static_cast<std::uint32_t>(DoubleTapWindow);
   auPrevDownTime[s] = auDownTime[s];
   auDownTime[s] = now;
   const bool doublePress = now - auUpTime[s] < window && auUpTime[s] - auPrevDownTime[s] < window;
   HeldKeys |= 1u << s;
+  DownSlots |= 1u << s;
 
   const KeyEvent* list = pCurrentSet->apPressLists[s + 1].get();
   if (!list) return 0;
@@ -182,13 +180,14 @@ int CKeyboardController::OnKeyUp(int key) {
   const int s = FindSlot(key);
   if (s < 0) return -1;
   // A release of a key that is up (a swallowed press, a repeated stick release) changes nothing.
-  if (!Before(auUpTime[s], auDownTime[s])) return 0;
+  if (!(DownSlots & (1u << s))) return 0;
   const std::uint32_t now = timeGetTime();
   auPrevUpTime[s] = auUpTime[s];
   auUpTime[s] = now;
   const bool quick = now - auDownTime[s] < static_cast<std::uint32_t>(DoubleTapWindow);
   const std::uint32_t word = (1u << s) | (quick ? KeyEvent::kQuickRelease : KeyEvent::kRelease);
   HeldKeys &= ~(1u << s);
+  DownSlots &= ~(1u << s);
   PendingHolds &= ~(1u << s);
   apArmedHolds[s] = nullptr;
 
@@ -211,7 +210,7 @@ void CKeyboardController::CheckHeldKeys() {
   for (int s = 0; s < kMaxKeys; ++s) {
     const std::uint32_t bit = 1u << s;
     if (!(PendingHolds & bit)) continue;
-    const bool down = (HeldKeys & bit) && !Before(auDownTime[s], auUpTime[s]);
+    const bool down = (HeldKeys & bit) && (DownSlots & bit);
     if (!down) {
       PendingHolds &= ~bit;
       apArmedHolds[s] = nullptr;
@@ -230,6 +229,7 @@ void CKeyboardController::CheckHeldKeys() {
 int CKeyboardController::RepeatKey(int slot) {
   if (slot < 0 || slot >= KeyCount() || slot >= kMaxKeys || !(HeldKeys & (1u << slot))) return -1;
   auUpTime[slot] = auDownTime[slot] + 1;  // no longer down, so the press counts
+  DownSlots &= ~(1u << slot);
   return OnKeyDown(pCurrentSet->anKeyCodes[slot]);
 }
 

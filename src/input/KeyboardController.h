@@ -95,6 +95,9 @@ class CKeyboardController : public CInputController {
 
   std::uint32_t HeldKeys = 0;      // bit s: slot s is down
   std::uint32_t PendingHolds = 0;  // bit s: slot s has an armed hold waiting to fire
+  // bit s: slot s is down by its own press and release. Kept apart from the times, which a press and
+  // release in one millisecond would leave equal, and from HeldKeys, which the drive writes.
+  std::uint32_t DownSlots = 0;
   std::uint32_t auPrevDownTime[kMaxKeys] = {};
   std::uint32_t auDownTime[kMaxKeys] = {};
   std::uint32_t auPrevUpTime[kMaxKeys] = {};

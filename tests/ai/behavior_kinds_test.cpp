@@ -855,7 +855,7 @@ TEST_F(ai_BehaviorKinds, MonitorKeyboardReplaysAHeldSpeedBurstOnly) {
   EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), -1) << "a key that is up";
   EXPECT_EQ(keyboard->RepeatKey(6), -1) << "a slot past the bound ones";
   keyboard->OnKeyDown('A' + CKeyboardController::kSpeedBurstSlot);
-  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), 0) << "held: pressed anew";
+  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), 1) << "held: pressed anew";
 
   AnimModel* owner = NewModel(2);
   Behavior* b = Make(4, owner);

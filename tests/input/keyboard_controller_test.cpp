@@ -101,6 +101,7 @@ TEST_F(input_KeyboardController, TimedPressesAndReleasesSendTheirCommands) {
     const char* what;
     std::vector<Step> steps;
     Commands expected;
+    std::int64_t held = -1;  // HeldKeys at the end, when checked
   };
   const Case cases[] = {
       {"auto-repeat acts once", {{D, 0, kAttack, 1}, {D, 30, kAttack, 0}, {D, 60, kAttack, 0}}, {11}},
@@ -126,7 +127,10 @@ TEST_F(input_KeyboardController, TimedPressesAndReleasesSendTheirCommands) {
       {"SpeedBurst pressed with Stop held", {{D, 0, kStop, 0}, {D, 10, kSpeedBurst, 0}}, {}},
       {"Pass with Shoot held", {{D, 0, kShoot, 1}, {D, 10, kPass, 0}}, {22}},
       {"a release with no press", {{U, 0, kSpeedBurst, 0}, {U, 10, kShoot, 0}, {U, 20, kForward, 0}}, {}},
-      {"a second release changes nothing", {{D, 0, kShoot, 1}, {U, 50, kShoot, 1}, {U, 60, kShoot, 0}}, {22, 23}},
+      {"a second release changes nothing", {{D, 0, kShoot, 1}, {U, 50, kShoot, 1}, {U, 60, kShoot, 0}}, {22, 23}, 0},
+      {"a press and release in one millisecond", {{D, 0, kSpeedBurst, 1}, {U, 0, kSpeedBurst, 1}}, {20, 21}, 0},
+      {"a second press and release in that millisecond",
+       {{D, 0, kShoot, 1}, {U, 0, kShoot, 1}, {D, 0, kShoot, 1}, {U, 0, kShoot, 1}}, {22, 23, 22, 23}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +142,9 @@ TEST_F(input_KeyboardController, TimedPressesAndReleasesSendTheirCommands) {
         EXPECT_EQ(s.op == D ? Down(s.at, s.slot) : Up(s.at, s.slot), s.result) << "at " << s.at;
     }
     EXPECT_EQ(recorder->commands, c.expected);
+    if (c.held >= 0) {
+      EXPECT_EQ(keyboard->HeldKeys, static_cast<std::uint32_t>(c.held));
+    }
     for (int sender : recorder->senders) EXPECT_EQ(sender, CKeyboardController::kObjectId);
   }
 }
