@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "ai/Interactor.h"
+#include "app/WndProc.h"
 #include "core/GameApp.h"
 #include "core/Settings.h"
 #include "core/temp_folder.h"
+#include "input/JoystickManager.h"
 #include "input/KeyboardController.h"
 #include "platform/platform.h"
+#include "support/match_fixture.h"
 #include "world/Sceneman.h"
 
 namespace {
@@ -282,6 +285,88 @@ TEST_F(input_KeyboardController, TheOptionsFilesKeysReachTheSlotsAndAreWrittenBa
   EXPECT_EQ(keyboard->KeyCode(4), 'Q');
   EXPECT_EQ(ReadSettingInt("Keys", "SpeedBurst", 0), 'Q');
   EXPECT_EQ(ReadSettingInt("Keys", "Forward", 0), VK_UP);
+}
+
+// The shipped match with scripted keys and a scripted stick through the window procedure, as the
+// shell's loop hands them over between frames.
+TEST(input_KeyboardControllerInAMatch, ScriptedKeysAndAStickReachItsPlanAsCommands) {
+  TempFolder folder;
+  folder.Write("input.txt",
+               "2 key-down S\n"  // Attack
+               "3 key-down VK_LEFT\n"
+               "4 key-up VK_LEFT\n"
+               "5 key-up S\n"
+               "10 joy-move 0 0 32767\n"  // the stick left: RotateLeft, too late for a double press
+               "13 joy-down 0 2\n"  // button 2: SpeedBurst
+               "14 joy-up 0 2\n"
+               "17 joy-move 0 32767 32767\n"
+               "100000 joy-move 0 32767 32767\n");  // names the stick from the start
+  platform::HeadlessOptions options;
+  options.inputScript = folder.At("input.txt");
+  platform::StartHeadless(options);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;  // the game's window procedure is called as the loop would
+  wc.lpszClassName = "KeyboardMatchWindow";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "KeyboardMatchWindow", "test", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr,
+                              nullptr);
+  ShowWindow(hwnd, SW_SHOW);  // active: the loop's empty takes start the frames the script counts
+  const std::int32_t savedState = GameApp.FrontEndState;
+  const std::int32_t savedKeys[kBoundKeyCount] = {BoundKeys[0], BoundKeys[1], BoundKeys[2], BoundKeys[3], BoundKeys[4],
+                                                  BoundKeys[5], BoundKeys[6], BoundKeys[7], BoundKeys[8], BoundKeys[9]};
+
+  CommandRecorder recorder;  // outlives the match's controller
+  std::vector<std::uint32_t> held;
+  {
+    MatchFixture match;
+    ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+    auto* keyboard = dynamic_cast<CKeyboardController*>(match.Model(CKeyboardController::kObjectId));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(ActiveKeyboard, keyboard);
+    // The default keys, kept out of the shipped data's options file.
+    const CRefString dataRoot = GameApp.DataRoot;
+    GameApp.DataRoot = CRefString((folder.Root().string() + "\\").c_str());
+    keyboard->SaveKeyBindings(kDefaults, kBoundKeyCount);
+    GameApp.DataRoot = dataRoot;
+    ASSERT_GT(keyboard->AddInteractor(&recorder), 0);
+
+    CJoystickManager sticks(hwnd, 1);
+    ASSERT_EQ(sticks.nJoystickCount, 1);
+    pJoystickManager = &sticks;
+    ChooseJoystickPlayers(0);
+    GameApp.FrontEndState = kFrontEndInMatch;
+    for (int frame = 0; frame < 20; ++frame) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const bool input = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
+                           (msg.message >= MM_JOY1MOVE && msg.message <= MM_JOY2BUTTONUP);
+        if (input)
+          MainWndProc(hwnd, msg.message, msg.wParam, msg.lParam);
+        else
+          DispatchMessageA(&msg);
+      }
+      match.scene.Frame();
+      held.push_back(keyboard->HeldKeys);
+    }
+    sticks.Release();
+    pJoystickManager = nullptr;
+    GameApp.FrontEndState = savedState;
+  }
+  EXPECT_EQ(ActiveKeyboard, nullptr) << "gone with the match";
+  for (int i = 0; i < kBoundKeyCount; ++i) BoundKeys[i] = savedKeys[i];
+  Player1JoystickIndex = Player2JoystickIndex = HomePlayerSlot = AwayPlayerSlot = -1;
+  DestroyWindow(hwnd);
+  platform::StartHeadless();
+
+  // Attack, RotateLeft with it, Attack's quick release; the stick's button 2 pressed and released.
+  EXPECT_EQ(recorder.commands, (Commands{11, 13, 12, 20, 21}));
+  for (int sender : recorder.senders) EXPECT_EQ(sender, CKeyboardController::kObjectId);
+  ASSERT_EQ(held.size(), 20u);
+  const std::uint32_t attack = 1u << kAttack, left = 1u << kRotateLeft, burst = 1u << kSpeedBurst;
+  // The frames after the script's frame (the frame's input comes before it).
+  const std::vector<std::pair<int, std::uint32_t>> expected = {
+      {1, attack}, {2, attack | left}, {3, attack}, {4, 0}, {9, left}, {12, left | burst}, {13, left}, {16, 0}};
+  for (const auto& [frame, keys] : expected) EXPECT_EQ(held[frame], keys) << "frame " << frame;
 }
 
 }  // namespace
