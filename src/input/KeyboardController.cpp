@@ -206,6 +206,7 @@ int CKeyboardController::OnKeyUp(int key) {
 
 void CKeyboardController::CheckHeldKeys() {
   if (!PendingHolds) return;
+  // The frame's clock, read at its start; without a scene manager the clock itself.
   const std::uint32_t frameTime = pSceneman ? pSceneman->Timing.uNow : timeGetTime();
   for (int s = 0; s < kMaxKeys; ++s) {
     const std::uint32_t bit = 1u << s;
