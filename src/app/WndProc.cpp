@@ -129,8 +129,8 @@ void Resolution(HWND hwnd, int id, int width, int height) {
 MainWndCalls GameWndCalls() {
   return {
       HandleGameKey,
-      [](int key) { return ActiveKeyboardController ? ActiveKeyboardController->OnKeyDown(key) : -1; },
-      [](int key) { return ActiveKeyboardController ? ActiveKeyboardController->OnKeyUp(key) : -1; },
+      [](int key) { return ActiveKeyboard ? ActiveKeyboard->OnKeyDown(key) : -1; },
+      [](int key) { return ActiveKeyboard ? ActiveKeyboard->OnKeyUp(key) : -1; },
       HandleMatchKey,
       PaintScreen,
       [] { return pGPalette && pGPalette->Realize(); },

@@ -28,11 +28,11 @@ JOYINFOEX PositionQuery() {
 }
 
 void KeyDown(int key) {
-  if (ActiveKeyboardController) ActiveKeyboardController->OnKeyDown(key);
+  if (ActiveKeyboard) ActiveKeyboard->OnKeyDown(key);
 }
 
 void KeyUp(int key) {
-  if (ActiveKeyboardController && key >= 0) ActiveKeyboardController->OnKeyUp(key);
+  if (ActiveKeyboard && key >= 0) ActiveKeyboard->OnKeyUp(key);
 }
 
 void Type(BYTE vk, bool up) { keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0); }
@@ -140,7 +140,7 @@ void CJoystickManager::OnMove(int player, WPARAM, int x, int y) {
 
 void CJoystickManager::OnButtonDown(int, WPARAM buttons, int, int) {
   if (MatchRunning()) {
-    if (!ActiveKeyboardController) return;
+    if (!ActiveKeyboard) return;
     ReadGamepadMapping();
     const std::int32_t* keys = GetBoundKeys();
     for (int b = 0; b < 4; ++b)
@@ -165,7 +165,7 @@ void CJoystickManager::OnButtonDown(int, WPARAM buttons, int, int) {
 
 void CJoystickManager::OnButtonUp(int, WPARAM buttons, int, int) {
   if (MatchRunning()) {
-    if (!ActiveKeyboardController) return;
+    if (!ActiveKeyboard) return;
     ReadGamepadMapping();
     const std::int32_t* keys = GetBoundKeys();
     for (int b = 0; b < 4; ++b)

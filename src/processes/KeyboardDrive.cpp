@@ -25,7 +25,7 @@ void CKeyboardDrive::Init(CModel* owner, Behavior*) {
   if (!m) return;
   pnKeys = &m->nKeys;
   pnPrevKeys = &m->nPrevKeys;
-  if (const CKeyboardController* keyboard = Keyboard()) *pnKeys = keyboard->nHeldKeys;
+  if (const CKeyboardController* keyboard = Keyboard()) *pnKeys = keyboard->HeldKeys;
   *pnPrevKeys = 0;
 }
 
@@ -33,11 +33,11 @@ void CKeyboardDrive::Process(int pass) {
   CKeyboardController* keyboard = Keyboard();
   CSurfaceMotion* m = pOwner && pnKeys ? pOwner->GetMotion() : nullptr;
   if (keyboard && m) {
-    *pnKeys = keyboard->nHeldKeys;
+    *pnKeys = keyboard->HeldKeys;
     Skate(keyboard);
     m->Steer();
     *pnPrevKeys = *pnKeys;
-    keyboard->nHeldKeys = *pnKeys;
+    keyboard->HeldKeys = *pnKeys;
   }
   RunNext(pass);
 }

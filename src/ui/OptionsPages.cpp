@@ -346,8 +346,8 @@ void CKeyOperationsPage::OnControl(UINT message, int index) {
     for (int i = 0; i < kBoundKeyCount; ++i) codes[i] = GetBoundKeys()[i];
     for (int row = 0; row < kRows; ++row) codes[KeyRowBinding[row]] = KeyEditCodes[row];
     // The bindings are the player's whether or not a match has built a keyboard controller yet.
-    if (ActiveKeyboardController)
-      ActiveKeyboardController->SaveKeyBindings(codes, kBoundKeyCount);
+    if (ActiveKeyboard)
+      ActiveKeyboard->SaveKeyBindings(codes, kBoundKeyCount);
     else
       StoreBoundKeys(codes, kBoundKeyCount);
     SetFrontEndState(12);

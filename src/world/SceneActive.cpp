@@ -20,7 +20,7 @@ void Sceneman::RemoveModel(int id) {
   if (!model) return;
   --nRegistered;
   apObjects[id] = nullptr;
-  if (ActiveKeyboardController == model) ActiveKeyboardController = nullptr;  // no key reaches a removed model
+  if (ActiveKeyboard == model) ActiveKeyboard = nullptr;  // no key reaches a removed model
   nComponentTotal -= model->GetComponentCount();
 }
 

@@ -81,7 +81,7 @@ CModel* Sceneman::CreateModel(CObjectDef* def, int id) {
     case 28: model = new CCoach(id, def); break;
     case 20: {
       auto* keyboard = new CKeyboardController(id, def);
-      ActiveKeyboardController = keyboard;  // the window procedure's and the key handlers'
+      ActiveKeyboard = keyboard;  // the window procedure's and the key handlers'
       model = keyboard;
       break;
     }

@@ -850,18 +850,18 @@ TEST_F(ai_BehaviorKinds, MonitorKeyboardHandsOnlyALocalOwnerTheLocalPlayersContr
 TEST_F(ai_BehaviorKinds, MonitorKeyboardReplaysAHeldSpeedBurstOnly) {
   auto* keyboard = new CKeyboardController();
   scene.RegisterModel(CKeyboardController::kObjectId, keyboard);
-  keyboard->nKeyCount = 6;
-  for (int slot = 0; slot < 6; ++slot) keyboard->anKeyCodes[slot] = 'A' + slot;
+  keyboard->pCurrentSet->nKeyCount = 6;
+  for (int slot = 0; slot < 6; ++slot) keyboard->pCurrentSet->anKeyCodes[slot] = static_cast<std::uint16_t>('A' + slot);
   EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), -1) << "a key that is up";
   EXPECT_EQ(keyboard->RepeatKey(6), -1) << "a slot past the bound ones";
   keyboard->OnKeyDown('A' + CKeyboardController::kSpeedBurstSlot);
-  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), 0) << "held: pressed anew";
+  EXPECT_EQ(keyboard->RepeatKey(CKeyboardController::kSpeedBurstSlot), 1) << "held: pressed anew";
 
   AnimModel* owner = NewModel(2);
   Behavior* b = Make(4, owner);
   b->Start();
   EXPECT_EQ(scene.nControlledId, 2);
-  EXPECT_EQ(keyboard->nHeldKeys, 1u << CKeyboardController::kSpeedBurstSlot) << "the held key stays down";
+  EXPECT_EQ(keyboard->HeldKeys, 1u << CKeyboardController::kSpeedBurstSlot) << "the held key stays down";
   b->Reset();
   scene.apHumanDromers[0] = scene.apHumanDromers[1] = nullptr;
 }

@@ -138,7 +138,7 @@ class WndProcTest : public ::testing::Test {
     hPicturePalette = nullptr;
     pSceneman = nullptr;
     CurrentPage = nullptr;
-    ActiveKeyboardController = nullptr;
+    ActiveKeyboard = nullptr;
     pSoundSystem = nullptr;
     pSettings = nullptr;
     gCalls = nullptr;
@@ -237,13 +237,13 @@ TEST_F(WndProcTest, WithoutAKeyboardControllerKeysGoOnToTheMatchKeys) {
   EXPECT_EQ(Send(WM_KEYUP, 'A'), V{});
 
   CKeyboardController keyboard;
-  keyboard.nKeyCount = 1;
-  keyboard.anKeyCodes[0] = VK_LBUTTON;
-  ActiveKeyboardController = &keyboard;
+  keyboard.pCurrentSet->nKeyCount = 1;
+  keyboard.pCurrentSet->anKeyCodes[0] = VK_LBUTTON;
+  ActiveKeyboard = &keyboard;
   EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON | kControl), (V{"game 1"})) << "bound: taken by the controller";
-  EXPECT_EQ(keyboard.nHeldKeys, 1u);
+  EXPECT_EQ(keyboard.HeldKeys, 1u);
   Send(WM_LBUTTONUP, kControl);
-  EXPECT_EQ(keyboard.nHeldKeys, 0u) << "the release reaches the bound button, so it is not left held";
+  EXPECT_EQ(keyboard.HeldKeys, 0u) << "the release reaches the bound button, so it is not left held";
 }
 
 TEST_F(WndProcTest, HelpIsOpenedFromTheDataRootAndClosedWithTheWindow) {

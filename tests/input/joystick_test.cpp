@@ -31,8 +31,8 @@ class input_Joystick : public ::testing::Test {
     GameApp.DataRoot = ZENTRIK_DATA_DIR "/";  // the scene manager reads the team catalogue
     scene = std::make_unique<Sceneman>();
     GameApp.DataRoot = CRefString((folder.Root().string() + "\\").c_str());
-    for (int s = 0; s < 8; ++s) keyboard.anKeyCodes[s] = GetBoundKeys()[KeySlotOrder[s]];
-    keyboard.nKeyCount = 8;
+    for (int s = 0; s < 8; ++s)
+      keyboard.pCurrentSet->anKeyCodes[s] = static_cast<std::uint16_t>(GetBoundKeys()[KeySlotOrder[s]]);
     Start(2);
   }
   void TearDown() override {
@@ -43,7 +43,7 @@ class input_Joystick : public ::testing::Test {
     pSettings = saved.settings;
     pSceneman = saved.sceneman;
     pJoystickManager = saved.manager;
-    ActiveKeyboardController = nullptr;
+    ActiveKeyboard = nullptr;
     ResetGlobals();
     platform::StartHeadless();
   }
@@ -81,7 +81,7 @@ class input_Joystick : public ::testing::Test {
     GameApp.FrontEndState = on ? kFrontEndInMatch : 3;
     scene->nRunState = 1;
     pSceneman = on ? scene.get() : nullptr;
-    ActiveKeyboardController = &keyboard;
+    ActiveKeyboard = &keyboard;
   }
 
   void Send(UINT msg, WPARAM buttons, int x = 32767, int y = 32767) {
@@ -91,7 +91,7 @@ class input_Joystick : public ::testing::Test {
   V Held() const {
     V out;
     for (int s = 0; s < 8; ++s)
-      if (keyboard.nHeldKeys & (1u << s)) out.push_back(kSlotNames[s]);
+      if (keyboard.HeldKeys & (1u << s)) out.push_back(kSlotNames[s]);
     return out;
   }
 
@@ -211,7 +211,7 @@ TEST_F(input_Joystick, WithoutAKeyboardControllerTheStickStillKeepsItsLastKey) {
   Start(1);
   ChooseJoystickPlayers(0);
   InMatch(true);
-  ActiveKeyboardController = nullptr;
+  ActiveKeyboard = nullptr;
   Send(MM_JOY1MOVE, 0, 0, 32767);
   EXPECT_EQ(manager->pRecords[0].nLastXKey, GetBoundKeys()[kKeyRotateLeft]);
   EXPECT_EQ(manager->pRecords[0].Previous.dwXpos, 0u);
@@ -253,7 +253,7 @@ TEST_F(input_Joystick, FrontEndButtonWordsTypeTheirKeys) {
     for (const Press& p : c.presses) Send(p.down ? MM_JOY1BUTTONDOWN : MM_JOY1BUTTONUP, p.word);
     EXPECT_EQ(Typed(), c.typed) << c.what;
   }
-  EXPECT_EQ(keyboard.nHeldKeys, 0u) << "outside a match the controller is left alone";
+  EXPECT_EQ(keyboard.HeldKeys, 0u) << "outside a match the controller is left alone";
 }
 
 TEST_F(input_Joystick, MatchButtonsPressTheBoundKeysOfTheGamepadMapping) {
@@ -281,7 +281,7 @@ TEST_F(input_Joystick, MatchButtonsPressTheBoundKeysOfTheGamepadMapping) {
       Send(MM_JOY1BUTTONDOWN, change | (JOY_BUTTON1 << b));
       EXPECT_EQ(Held(), c.held[b]) << c.what;
       Send(MM_JOY1BUTTONUP, change);
-      EXPECT_EQ(keyboard.nHeldKeys, 0u) << c.what;
+      EXPECT_EQ(keyboard.HeldKeys, 0u) << c.what;
     }
     pSettings = nullptr;
   }

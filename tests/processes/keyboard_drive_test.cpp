@@ -144,13 +144,13 @@ TEST_F(processes_Input, TheDriveReportsTheDrivingStateByFrame) {
     Take<CKeyboardDrive>(dromer);
     ASSERT_EQ(c.keys.size(), c.posted.size());
     for (std::size_t f = 0; f < c.keys.size(); ++f) {
-      keyboard->nHeldKeys = c.keys[f];
+      keyboard->HeldKeys = c.keys[f];
       Frame(dromer, static_cast<std::uint32_t>(55 * (f + 1)));
       EXPECT_EQ(Join(TakePosted()), c.posted[f]) << "frame " << f + 1;
       // The dromer keeps the key word, and the controller's is written back unchanged.
       EXPECT_EQ(dromer->M().nKeys, c.keys[f]);
       EXPECT_EQ(dromer->M().nPrevKeys, c.keys[f]);
-      EXPECT_EQ(keyboard->nHeldKeys, c.keys[f]);
+      EXPECT_EQ(keyboard->HeldKeys, c.keys[f]);
     }
   }
 }
@@ -201,7 +201,7 @@ TEST_F(processes_Input, TheDriveSkatesAndSteersByTheKeys) {
     CSurfaceMotion& m = dromer->M();
     m.fFriction = c.friction;
     Take<CKeyboardDrive>(dromer);
-    keyboard->nHeldKeys = c.keys;
+    keyboard->HeldKeys = c.keys;
     Frame(dromer, 55);
     const float turn = c.keys == R ? -0.1f : 0.1f;
     const Vec3 turned = {-std::sin(turn), std::cos(turn), 0.0f};
@@ -236,7 +236,7 @@ TEST_F(processes_Input, WithoutAKeyboardTheDriveOnlyHandsThePassOn) {
 
   // The remote pass never reads the keys either, with or without a keyboard, and hands on.
   RecordingKeyboard* keyboard = AddKeyboard();
-  keyboard->nHeldKeys = L;
+  keyboard->HeldKeys = L;
   dromer->nControlMode = CModel::kRemote;
   ReleaseAgenda(dromer);
   Take<CKeyboardDrive>(dromer);
@@ -412,7 +412,7 @@ TEST_F(processes_Input, AScriptedDriveStaysWithinTheTopSpeed) {
     else if (f < 120) keys = R;
     else if (f < 140) keys = St | R;
     else if (f >= 160 && f < 220) keys = F;
-    keyboard->nHeldKeys = keys;
+    keyboard->HeldKeys = keys;
     if (f == 170) {
       m.fSpeedFactor = 1.3f;  // the plan's burst starts
       Take<CSpeedBurst>(dromer)->fTarget = 1.5f;

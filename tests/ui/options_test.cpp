@@ -249,19 +249,18 @@ TEST_F(ui_KeyOperationsTest, RebindingAttackReachesTheBoundKeysAndTheOptionsFile
 
 TEST_F(ui_KeyOperationsTest, WithAKeyboardControllerItsSlotsFollow) {
   CKeyboardController keyboard;
-  keyboard.nKeyCount = 8;
-  for (int s = 0; s < 8; ++s) keyboard.anKeyCodes[s] = BoundKeys[KeySlotOrder[s]];
-  keyboard.nHeldKeys = 0x21;
-  ActiveKeyboardController = &keyboard;
+  for (int s = 0; s < 8; ++s) keyboard.pCurrentSet->anKeyCodes[s] = static_cast<std::uint16_t>(BoundKeys[KeySlotOrder[s]]);
+  keyboard.HeldKeys = 0x21;
+  ActiveKeyboard = &keyboard;
   ClickWidget(kAttackRow);
   Key('X');
   ClickWidget(kJumpRow);
   Key('J');
   ClickWidget(CKeyOperationsPage::kOk);
-  ActiveKeyboardController = nullptr;
-  EXPECT_EQ(keyboard.anKeyCodes[5], 'X');  // slot 5 is Attack
-  EXPECT_EQ(keyboard.anKeyCodes[4], 'D');  // slot 4 SpeedBurst
-  EXPECT_EQ(keyboard.nHeldKeys, 0);
+  ActiveKeyboard = nullptr;
+  EXPECT_EQ(keyboard.KeyCode(5), 'X');  // slot 5 is Attack
+  EXPECT_EQ(keyboard.KeyCode(4), 'D');  // slot 4 SpeedBurst
+  EXPECT_EQ(keyboard.HeldKeys, 0);
   EXPECT_EQ(BoundKeys[4], 'X');
   EXPECT_EQ(BoundKeys[9], 'J');
   EXPECT_EQ(ReadSettingInt("Keys", "Jump", 0), 'J');

@@ -40,7 +40,7 @@ class PageRigTest : public ::testing::Test {
     platform::ClearMessageBoxes();
     saved_ = Saved{GameApp.hMainWnd, GameApp.pExitCallback, GameApp.DataRoot, GameApp.PicturesFolder,
                    GameApp.FrontEndState, LastFrontEndState, pSceneman, pSoundSystem, TournamentMode,
-                   NetworkGameOn, ChosenHomeTeam, ChosenVisitorTeam, ChosenArena, ActiveKeyboardController,
+                   NetworkGameOn, ChosenHomeTeam, ChosenVisitorTeam, ChosenArena, ActiveKeyboard,
                    OptionsReturnState};
     std::copy(BoundKeys, BoundKeys + kBoundKeyCount, savedKeys_);
     window = testwin::Make();
@@ -62,7 +62,7 @@ class PageRigTest : public ::testing::Test {
     TournamentMode = 0;
     NetworkGameOn = 0;
     ChosenHomeTeam = 0, ChosenVisitorTeam = 1, ChosenArena = 1;
-    ActiveKeyboardController = nullptr;
+    ActiveKeyboard = nullptr;
     GameApp.FrontEndState = 0;
   }
   void TearDown() override {
@@ -80,7 +80,7 @@ class PageRigTest : public ::testing::Test {
     TournamentMode = saved_.tournament;
     NetworkGameOn = saved_.network;
     ChosenHomeTeam = saved_.home, ChosenVisitorTeam = saved_.visitor, ChosenArena = saved_.arena;
-    ActiveKeyboardController = saved_.keyboard;
+    ActiveKeyboard = saved_.keyboard;
     OptionsReturnState = saved_.optionsReturn;
   }
 

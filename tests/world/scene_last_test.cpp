@@ -38,7 +38,7 @@ std::string TeamFile(const std::string& name, const std::string& arena) {
 class world_SceneLast : public SceneTest {
  protected:
   void TearDown() override {
-    ActiveKeyboardController = nullptr;
+    ActiveKeyboard = nullptr;
     InfoBarQueue.clear();
     SceneTest::TearDown();
   }
@@ -59,7 +59,7 @@ TEST_F(world_SceneLast, TheFactoryBuildsEachInputController) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Sceneman local;
-    ActiveKeyboardController = nullptr;
+    ActiveKeyboard = nullptr;
     auto def = Def(c.keyword);
     CModel* model = local.CreateModel(def.get(), c.id);
     ASSERT_NE(model, nullptr);
@@ -67,7 +67,7 @@ TEST_F(world_SceneLast, TheFactoryBuildsEachInputController) {
     EXPECT_EQ(model->nObjectId, c.id);
     EXPECT_EQ(local.apInputDevices[0], model);
     EXPECT_EQ(local.apActive[0], model) << "controllers step first";
-    EXPECT_EQ(ActiveKeyboardController, c.keyword == kwKeyboard ? model : nullptr);
+    EXPECT_EQ(ActiveKeyboard, c.keyword == kwKeyboard ? model : nullptr);
   }
 }
 
@@ -75,24 +75,24 @@ TEST_F(world_SceneLast, TheGlobalKeyboardControllerNeverOutlivesItsModel) {
   auto def = Def(kwKeyboard);
   // Removed from its slot (an unload), the model no longer takes keys.
   CModel* first = scene.CreateModel(def.get(), 86);
-  ASSERT_EQ(ActiveKeyboardController, first);
+  ASSERT_EQ(ActiveKeyboard, first);
   scene.Deactivate(86);
   scene.RemoveModel(86);
-  EXPECT_EQ(ActiveKeyboardController, nullptr);
+  EXPECT_EQ(ActiveKeyboard, nullptr);
   delete first;
   // Replaced in its slot: the new one is the global one.
   scene.CreateModel(def.get(), 86);
   CModel* replacement = scene.CreateModel(def.get(), 86);
   EXPECT_EQ(scene.nRegistered, 1);
-  EXPECT_EQ(ActiveKeyboardController, replacement);
+  EXPECT_EQ(ActiveKeyboard, replacement);
   // Destroyed with the scene.
   scene.Destroy();
-  EXPECT_EQ(ActiveKeyboardController, nullptr);
+  EXPECT_EQ(ActiveKeyboard, nullptr);
   // Deleted by anyone else.
   auto* loose = new CKeyboardController(86, def.get());
-  ActiveKeyboardController = loose;
+  ActiveKeyboard = loose;
   delete loose;
-  EXPECT_EQ(ActiveKeyboardController, nullptr);
+  EXPECT_EQ(ActiveKeyboard, nullptr);
 }
 
 TEST_F(world_SceneLast, TheShippedCommonFileHasTheControllersThatFit) {
@@ -102,7 +102,7 @@ TEST_F(world_SceneLast, TheShippedCommonFileHasTheControllersThatFit) {
   EXPECT_EQ(scene.nInputDevices, 2);
   EXPECT_NE(dynamic_cast<CKeyboardController*>(scene.GetModel(86)), nullptr);
   EXPECT_NE(dynamic_cast<CMouseController*>(scene.GetModel(91)), nullptr);
-  EXPECT_EQ(ActiveKeyboardController, scene.GetModel(86));
+  EXPECT_EQ(ActiveKeyboard, scene.GetModel(86));
   scene.Destroy();
 }
 
