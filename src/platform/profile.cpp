@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -183,7 +184,11 @@ bool WriteWhole(const std::string& host, const std::string& bytes) {
       std::free(real);
     }
   }
-  const std::string temp = target + ".new";
+  // A name of this process and write alone: two programs (or two tests) writing the same file at
+  // once must not write into one temporary file and rename a mix of both.
+  static std::atomic<unsigned> writes{0};
+  const std::string temp =
+      target + ".new." + std::to_string(::getpid()) + "." + std::to_string(writes.fetch_add(1));
   int fd;
   do {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);

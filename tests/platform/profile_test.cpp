@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -30,6 +31,13 @@ class profile_Test : public ::testing::Test {
   }
 
   void Put(const std::string& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
+  // New files of writes left beside the file.
+  int LeftOver() const {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(root))
+      if (entry.path().filename().string().rfind("fenwy.ini.new.", 0) == 0) ++n;
+    return n;
+  }
   std::string Contents() const {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -272,38 +280,53 @@ TEST_F(profile_Test, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_EQ(Contents(), before) << "a write of one key would have dropped the rest";
 }
 
-TEST_F(profile_Test, AWriteGoesThroughTheNewFileBesideIt) {
+TEST_F(profile_Test, AWriteGoesThroughANewFileBesideIt) {
   // A second name of the file keeps the old contents: the file was replaced, never rewritten in place.
   const std::string before = "[Options]\r\nDifficulty=0\r\n";
   Put(before);
   fs::create_hard_link(file, root / "old.ini");
-  // A file left by an interrupted write (longer than the new contents) is emptied and taken over.
+  // What another writer left beside the file is not this write's: it stays, and does not stop it.
   std::ofstream(file + ".new", std::ios::binary) << std::string(500, 'x');
   EXPECT_TRUE(WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str()));
   EXPECT_EQ(Contents(), "[Options]\r\nDifficulty=2\r\n");
-  EXPECT_FALSE(fs::exists(file + ".new"));
+  EXPECT_EQ(fs::file_size(file + ".new"), 500u);
   std::ifstream old(root / "old.ini", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), before);
 
   // The first write of a missing file goes the same way.
   std::string created = (root / "created.ini").string();
-  std::ofstream(created + ".new", std::ios::binary) << std::string(500, 'x');
   EXPECT_TRUE(WritePrivateProfileStringA("Misc", "Potatoe", "1", created.c_str()));
   std::ifstream in(created, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Misc]\r\nPotatoe=1\r\n");
-  EXPECT_FALSE(fs::exists(created + ".new"));
+  EXPECT_EQ(LeftOver(), 0) << "no new file of a write stays behind";
 }
 
-TEST_F(profile_Test, WhenTheNewFileCannotBeMadeTheWriteFailsAndTheFileStaysWhole) {
-  // A folder in the new file's place: nothing can be written there, whoever runs the test.
-  const std::string before = "[Options]\r\nDifficulty=0\r\n";
-  Put(before);
-  fs::create_directories(file + ".new");
-  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str()));
-  EXPECT_FALSE(WritePrivateProfileStringA("Options", "Difficulty", nullptr, file.c_str()));
-  EXPECT_EQ(Contents(), before);
-  EXPECT_TRUE(fs::is_directory(file + ".new")) << "what holds the name is not ours to remove";
-  EXPECT_EQ(Int("Options", "Difficulty"), 0);
+TEST_F(profile_Test, TwoProgramsWritingOneFileAtOnceLeaveOneWholeFile) {
+  Put("[Options]\r\nDifficulty=0\r\n");
+  // Four writers of long values at once: whichever renames last, the file is one writer's whole text.
+  std::vector<pid_t> children;
+  for (int c = 0; c < 4; ++c) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string value(4000, static_cast<char>('a' + c));
+      bool ok = true;
+      for (int i = 0; i < 50; ++i) ok = WritePrivateProfileStringA("Options", "Name", value.c_str(), file.c_str()) && ok;
+      std::_Exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write went through";
+  }
+  const std::string text = Contents();
+  const std::size_t at = text.find("Name=");
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 80);
+  const char letter = text[at + 5];
+  EXPECT_EQ(text.substr(at + 5, 4000), std::string(4000, letter));
+  EXPECT_EQ(LeftOver(), 0);
 }
 
 using profile_DeathTest = profile_Test;
@@ -320,9 +343,30 @@ TEST_F(profile_DeathTest, AFullDiskLeavesTheFileWhole) {
         limit.rlim_cur = limit.rlim_max = 8;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         bool written = WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str());
-        std::_Exit(!written && Contents() == before && !fs::exists(file + ".new") ? 0 : 1);
+        std::_Exit(!written && Contents() == before && LeftOver() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(profile_DeathTest, WhenTheNewFileCannotBeMadeTheWriteFailsAndTheFileStaysWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string before = "[Options]\r\nDifficulty=0\r\n";
+  Put(before);
+  // The child may open no more files: the new file cannot be made.
+  EXPECT_EXIT(
+      {
+        rlimit limit = {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const rlim_t was = limit.rlim_cur;
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        const bool written = WritePrivateProfileStringA("Options", "Difficulty", "2", file.c_str());
+        limit.rlim_cur = was;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        std::_Exit(!written && Contents() == before && LeftOver() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Int("Options", "Difficulty"), 0);
 }
 
 TEST_F(profile_DeathTest, APipeOrADeviceReadsAsNoFileWithoutWaiting) {
