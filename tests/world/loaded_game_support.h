@@ -27,7 +27,7 @@ class LoadedTest : public ConfigTest {
         continue;  // the copy's own, below: the loaded teams' waves are copied into it
       if (entry.is_directory())
         std::filesystem::create_directory_symlink(entry.path(), to);
-      else if (entry.path().filename() != "fenwy.ini")
+      else if (entry.path().filename().string().rfind("fenwy.ini", 0) != 0)  // nor the options' new files
         std::filesystem::copy_file(entry.path(), to, std::filesystem::copy_options::overwrite_existing);
     }
     const std::string root = folder.Root().string() + "/";
