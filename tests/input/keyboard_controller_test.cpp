@@ -300,6 +300,8 @@ TEST(input_KeyboardControllerInAMatch, ScriptedKeysAndAStickReachItsPlanAsComman
                "13 joy-down 0 2\n"  // button 2: SpeedBurst
                "14 joy-up 0 2\n"
                "17 joy-move 0 32767 32767\n"
+               "20 key-down VK_DOWN\n"  // Stop, held: the controller's plan checks the holds
+               "30 key-up VK_DOWN\n"
                "100000 joy-move 0 32767 32767\n");  // names the stick from the start
   platform::HeadlessOptions options;
   options.inputScript = folder.At("input.txt");
@@ -335,7 +337,8 @@ TEST(input_KeyboardControllerInAMatch, ScriptedKeysAndAStickReachItsPlanAsComman
     pJoystickManager = &sticks;
     ChooseJoystickPlayers(0);
     GameApp.FrontEndState = kFrontEndInMatch;
-    for (int frame = 0; frame < 20; ++frame) {
+    for (int frame = 0; frame < 34; ++frame) {
+      if (frame >= 18) platform::AdvanceClock(platform::kHeadlessFrameMs);  // time for Stop's hold only
       MSG msg;
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         const bool input = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
@@ -358,10 +361,11 @@ TEST(input_KeyboardControllerInAMatch, ScriptedKeysAndAStickReachItsPlanAsComman
   DestroyWindow(hwnd);
   platform::StartHeadless();
 
-  // Attack, RotateLeft with it, Attack's quick release; the stick's button 2 pressed and released.
-  EXPECT_EQ(recorder.commands, (Commands{11, 13, 12, 20, 21}));
+  // Attack, RotateLeft with it, Attack's quick release; the stick's button 2 pressed and released;
+  // Stop held past its window, through the held-key check the plan put on the agenda.
+  EXPECT_EQ(recorder.commands, (Commands{11, 13, 12, 20, 21, 8}));
   for (int sender : recorder.senders) EXPECT_EQ(sender, CKeyboardController::kObjectId);
-  ASSERT_EQ(held.size(), 20u);
+  ASSERT_EQ(held.size(), 34u);
   const std::uint32_t attack = 1u << kAttack, left = 1u << kRotateLeft, burst = 1u << kSpeedBurst;
   // The frames after the script's frame (the frame's input comes before it).
   const std::vector<std::pair<int, std::uint32_t>> expected = {
