@@ -683,6 +683,26 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* o
   return n;
 }
 
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour) {
+  auto lock = Lock();
+  GdiPalette* p = FindPalette(palette);
+  if (!p || p->entries.empty()) return CLR_INVALID;
+  const int r = static_cast<int>(colour & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
+            b = static_cast<int>((colour >> 16) & 0xFF);
+  UINT best = 0;
+  int bestDistance = 1 << 30;
+  for (UINT i = 0; i < p->entries.size(); ++i) {
+    const PALETTEENTRY& e = p->entries[i];
+    const int dr = e.peRed - r, dg = e.peGreen - g, db = e.peBlue - b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {  // the first of equally near entries
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out) {
   auto lock = Lock();
   if (!out) return 256;

@@ -101,6 +101,8 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);  // the 
 UINT RealizePalette(HDC dc);  // system palette entries that changed, or GDI_ERROR
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
+// The entry of the palette nearest the colour (the first of equally near ones); CLR_INVALID for no palette.
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);  // entries set
 // Changes only the entries whose flags are PC_RESERVED; where the palette is realised in the foreground
 // the system palette changes at once, without a new realisation.
@@ -157,6 +159,7 @@ struct TEXTMETRICA {
 
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_NORMAL = 400;
+constexpr int FW_MEDIUM = 500;
 constexpr int FW_BOLD = 700;
 constexpr DWORD ANSI_CHARSET = 0;
 constexpr DWORD DEFAULT_CHARSET = 1;
