@@ -6,6 +6,7 @@
 #include "core/GameApp.h"
 #include "graphics/DDSurface.h"
 #include "graphics/Display.h"
+#include "graphics/Hud.h"
 #include "graphics/ScenePass.h"
 #include "sound/SoundSystem.h"
 #include "ui/HudSurfaces.h"
@@ -48,5 +49,17 @@ void InstallHooks() {
       RefreshScoreText,
       TogglePause,
       GameFrame,
+  };
+
+  InfoBarPanelHooks = InfoBarPanel{
+      [](const char* text, COLORREF colour) {
+        if (pHud) pHud->SetMessage(text, colour);
+      },
+      [] {
+        if (pHud) pHud->ShowMessage();
+      },
+      [] {
+        if (pHud) pHud->HideMessage();
+      },
   };
 }

@@ -12,6 +12,7 @@
 #include "core/GameApp.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
+#include "ui/InfoBar.h"
 #include "ui/ScoreText.h"
 #include "world/Dromer.h"
 #include "world/ObjectDef.h"
@@ -359,6 +360,7 @@ void CSpriteHud::DrawGauges(const Frame8& frame, int first, int last) {
 void CSpriteHud::Draw(int full) {
   const Frame8 frame = TargetFrame();
   RefreshColours();
+  if (pInfoBarList) pInfoBarList->Update();
   PeriodFrame.Draw(frame);
   if (pSceneman && PeriodFrame.pSprite) {
     const int period = std::clamp<int>(pSceneman->Timing.nPeriod, 1, 3);

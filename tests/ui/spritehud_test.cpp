@@ -10,6 +10,7 @@
 #include "graphics/Display.h"
 #include "support/match_fixture.h"
 #include "ui/HudKinds.h"
+#include "ui/InfoBar.h"
 #include "ui/ScoreText.h"
 #include "ui/SpriteHud.h"
 #include "world/ObjectDef.h"
@@ -367,8 +368,13 @@ TEST_F(ui_SpriteHudFrame, TheHudOverAMatchShowsScoresClockGaugesRadarAndMessages
   match.Motion(6)->vPosition = {0.0f, 60.0f, 0.0f};
   if (CSurfaceMotion* camera = match.Motion(Sceneman::kMainCamera)) camera->vFacing = {0.0f, 1.0f, 0.0f};
   match.Model(2)->GetRatings()->afRating[id_RAT_Damage] = 5.0f;
-  hud.SetMessage("Goal!", RGB(255, 255, 0));
-  hud.ShowMessage();
+  // A message queued on the info bar goes up on the HUD's panel at its next drawing.
+  CInfoBarList list;
+  CInfoBarList* savedList = pInfoBarList;
+  CHud* savedHud = pHud;
+  pInfoBarList = &list;
+  pHud = &hud;
+  list.QueueText("Goal!", 1, 3000);
   Clear();
   hud.Draw(1);
   hud.DrawText(1, dc_);
@@ -396,7 +402,12 @@ TEST_F(ui_SpriteHudFrame, TheHudOverAMatchShowsScoresClockGaugesRadarAndMessages
   // Texts: the clock of a fresh period, in yellow at its place; the message.
   EXPECT_EQ(hud.Clock.Text, "5:00");
   EXPECT_GT(Count(kYellowIndex, hud.Clock), 0);
-  EXPECT_GT(Count(kYellowIndex, hud.Message), 0);
+  EXPECT_EQ(hud.bMessageShown, 1);
+  EXPECT_EQ(hud.Message.Text, "Goal!");
+  EXPECT_EQ(hud.Message.Colour, CInfoBarList::KindColour(1));
+  EXPECT_GT(Count(static_cast<int>(GetNearestPaletteIndex(palette_, hud.Message.Colour)), hud.Message), 0);
+  pInfoBarList = savedList;
+  pHud = savedHud;
   EXPECT_EQ(hud.HomeScore.Text, "0");
   EXPECT_EQ(hud.AwayScore.Text, "0");
   EXPECT_GT(Count(kYellowIndex, hud.HomeScore), 0);
