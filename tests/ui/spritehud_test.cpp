@@ -429,6 +429,51 @@ TEST_F(ui_SpriteHudFrame, TheHudOverAMatchShowsScoresClockGaugesRadarAndMessages
   EXPECT_GT(Count(kYellowIndex, hud.OwnRoster[0]), 0);
 }
 
+TEST_F(ui_SpriteHudFrame, TheShotCameraPanelsShowOnlyInTheFramesThatAskForThem) {
+  CSpriteHud hud(dc_);
+  ASSERT_GT(hud.ShotFrame.nWidth, 0);
+  ASSERT_GT(hud.Reticle.nWidth, 0);
+  int x = 0, y = 0, w = 0, h = 0;
+  hud.GetShotCameraPos(&x, &y);
+  hud.GetReticleSize(&w, &h);
+  EXPECT_EQ(w, hud.Reticle.nWidth);
+  hud.SetShotCameraText("Striker");
+  auto frameShown = [&] { return Count(1, hud.ShotFrame) < hud.ShotFrame.nWidth * hud.ShotFrame.nHeight; };
+  auto written = [&](const CHudText& text) { return Count(kYellowIndex, text) > 0; };
+
+  // The camera with its shot power: the power bar and the label "Shot Camera", the reticle where asked.
+  Clear();
+  hud.ShowShotCamera();
+  hud.SetShotPower(100.0f);
+  hud.ShowShotPower();
+  hud.SetReticlePos(30, 20);
+  hud.Draw(1);
+  hud.DrawText(1, dc_);
+  EXPECT_TRUE(frameShown());
+  EXPECT_EQ(hud.ShotPowerBar.nShown, hud.ShotPowerBar.nSteps - 1);
+  EXPECT_EQ(hud.Reticle.nX + hud.Reticle.nDx, x + 30);
+  EXPECT_EQ(hud.Reticle.nY + hud.Reticle.nDy, y + 20);
+  EXPECT_TRUE(written(hud.ShotLabel));
+  EXPECT_EQ(hud.ShotLabel.Text, "Shot Camera");
+
+  // The camera alone: its caption.
+  Clear();
+  hud.ShowShotCamera();
+  hud.Draw(1);
+  hud.DrawText(1, dc_);
+  EXPECT_TRUE(frameShown());
+  EXPECT_TRUE(written(hud.ShotCaption));
+  EXPECT_EQ(hud.ShotCaption.Text, "Striker");
+
+  // Not asked for again: nothing of it.
+  Clear();
+  hud.Draw(1);
+  hud.DrawText(1, dc_);
+  EXPECT_FALSE(frameShown());
+  EXPECT_FALSE(written(hud.ShotCaption));
+  EXPECT_FALSE(written(hud.ShotLabel));
+}
+
 TEST_F(ui_SpriteHudFrame, TheCarrierSeesATrianglePointingToTheGoalItAttacks) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
