@@ -46,17 +46,19 @@ class CHud {
   virtual void GetMarkerSize(int* width, int* height);
   virtual void SetMarker(int value) {}
   virtual void ShowMarker() {}
-  // The leave-match prompt: shown at the given frame time (the scene manager's, in ms) or hidden.
-  virtual void ShowLeavePrompt(std::uint32_t now) {
+  // The leave-match prompt, shown at the HUD's frame time or hidden.
+  virtual void ShowLeavePrompt() {
     bLeavePromptShown = 1;
-    uLeavePromptStart = now;
+    uLeavePromptStart = FrameTime();
   }
   virtual void HideLeavePrompt() { bLeavePromptShown = 0; }
-  // Whether the prompt is to be drawn at frame time now; one that has been up for its time is hidden.
-  bool LeavePromptUp(std::uint32_t now) {
-    if (bLeavePromptShown && now - uLeavePromptStart >= kLeavePromptMs) HideLeavePrompt();
+  // Whether the prompt is to be drawn now; one that has been up for its time is hidden.
+  bool LeavePromptUp() {
+    if (bLeavePromptShown && FrameTime() - uLeavePromptStart >= kLeavePromptMs) HideLeavePrompt();
     return bLeavePromptShown != 0;
   }
+  // The frame time in ms the prompt is timed by: the platform clock unless a HUD knows the match's.
+  virtual std::uint32_t FrameTime() const { return timeGetTime(); }
 
   std::int32_t bLeavePromptShown = 0;
   std::uint32_t uLeavePromptStart = 0;

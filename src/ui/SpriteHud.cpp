@@ -488,7 +488,7 @@ void CSpriteHud::DrawText(int full, HDC dc) {
     }
     nMultiplierShown = multiplier;
     if (bMessageShown) Message.DrawText(dc);
-    if (LeavePromptUp(pSceneman ? pSceneman->Timing.uNow : 0)) {
+    if (LeavePromptUp()) {
       for (CHudText& line : Prompt) {
         line.Colour = kYellow;
         if (!line.bMeasured) line.SetText(std::string(line.Text).c_str(), dc);
@@ -546,3 +546,5 @@ void CSpriteHud::GetMarkerSize(int* width, int* height) {
   if (width) *width = 100;
   if (height) *height = 20;
 }
+
+std::uint32_t CSpriteHud::FrameTime() const { return pSceneman ? pSceneman->Timing.uNow : timeGetTime(); }

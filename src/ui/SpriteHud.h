@@ -108,6 +108,7 @@ class CSpriteHud : public CHud {
   void GetReticleSize(int* width, int* height) override;
   void SetReticleKind(int kind) override { bReticle = kind >= 1 && kind <= 3; }
   void GetMarkerSize(int* width, int* height) override;
+  std::uint32_t FrameTime() const override;  // the scene manager's frame time
 
   // The frame the panels are drawn into: the display's frame buffer (tests point it elsewhere).
   static Frame8 (*TargetFrame)();

@@ -230,16 +230,26 @@ TEST(ui_SpriteHud, TheRadarTurnsWithTheHeading) {
 }
 
 TEST(ui_SpriteHud, TheLeavePromptHidesItself5000MsAfterItWasShown) {
+  // Timed by the scene manager's frame time, across the clock's wrap too.
+  Sceneman* saved = pSceneman;
+  Sceneman scene;
+  pSceneman = &scene;
   CSpriteHud hud(nullptr);
-  hud.ShowLeavePrompt(1000);
-  EXPECT_TRUE(hud.LeavePromptUp(1000));
-  EXPECT_TRUE(hud.LeavePromptUp(5999));
-  EXPECT_FALSE(hud.LeavePromptUp(6000));
-  EXPECT_EQ(hud.bLeavePromptShown, 0);
-  hud.ShowLeavePrompt(0xFFFFF000u);  // across the clock's wrap
-  EXPECT_TRUE(hud.LeavePromptUp(0x00000100u));
+  for (std::uint32_t start : {1000u, 0xFFFFF000u}) {
+    SCOPED_TRACE(start);
+    scene.Timing.uNow = start;
+    hud.ShowLeavePrompt();
+    EXPECT_TRUE(hud.LeavePromptUp());
+    scene.Timing.uNow = start + 4999;
+    EXPECT_TRUE(hud.LeavePromptUp());
+    scene.Timing.uNow = start + 5000;
+    EXPECT_FALSE(hud.LeavePromptUp());
+    EXPECT_EQ(hud.bLeavePromptShown, 0);
+  }
+  hud.ShowLeavePrompt();
   hud.HideLeavePrompt();
-  EXPECT_FALSE(hud.LeavePromptUp(0x00000100u));
+  EXPECT_FALSE(hud.LeavePromptUp());
+  pSceneman = saved;
 }
 
 TEST(ui_HudKinds, TheFactoryMakesTheSpriteHudOnlyWhenAskedForOwnPanels) {
@@ -422,6 +432,21 @@ TEST_F(ui_SpriteHudFrame, TheHudOverAMatchShowsScoresClockGaugesRadarAndMessages
   EXPECT_EQ(hud.HomeScore.Text, std::to_string(before + 1));
   EXPECT_EQ(abScoreTextChanged[0], 0);
   EXPECT_EQ(hud.AwayScore.Text, "0");
+
+  // The leave prompt: two lines centred in yellow, gone by themselves 5000 ms later.
+  hud.ShowLeavePrompt();
+  Clear();
+  hud.DrawText(1, dc_);
+  ASSERT_FALSE(hud.Prompt[0].Text.empty());
+  EXPECT_EQ(hud.Prompt[0].nX, (kW - hud.Prompt[0].nWidth) / 2);
+  EXPECT_EQ(hud.Prompt[1].nY, hud.Prompt[0].nY + hud.Prompt[0].nHeight + 6);
+  EXPECT_GT(Count(kYellowIndex, hud.Prompt[0]), 0);
+  EXPECT_GT(Count(kYellowIndex, hud.Prompt[1]), 0);
+  pSceneman->Timing.uNow += 5000;
+  Clear();
+  hud.DrawText(1, dc_);
+  EXPECT_EQ(Count(kYellowIndex, hud.Prompt[0]), 0);
+  EXPECT_EQ(hud.bLeavePromptShown, 0);
 
   // The rosters: the own team's name in yellow at the top left.
   ASSERT_NE(pSceneman->pHomeTeam, nullptr);
