@@ -499,6 +499,26 @@ TEST_F(ui_SpriteHudFrame, TheShotCameraPanelsShowOnlyInTheFramesThatAskForThem) 
   EXPECT_FALSE(written(hud.ShotLabel));
 }
 
+TEST_F(ui_SpriteHudFrame, EveryCatalogueTeamHasItsLogoPicture) {
+  MatchFixture match;
+  ASSERT_NE(match.scene.pTeamCatalog, nullptr);
+  const int teams = match.scene.pTeamCatalog->GetCount();
+  ASSERT_GT(teams, 0);
+  CSpriteHud hud(dc_);
+  for (int i = 0; i < teams; ++i) {
+    const CTeam* team = match.scene.pTeamCatalog->GetTeam(i);
+    ASSERT_NE(team, nullptr);
+    SCOPED_TRACE(team->szName);
+    hud.SetHomeLogo(team->szLogo);
+    EXPECT_STREQ(static_cast<const char*>(hud.HomeLogo.Name), team->szLogo);
+    EXPECT_GT(hud.HomeLogo.nWidth, 0);
+    EXPECT_GT(hud.HomeLogo.nHeight, 0);
+  }
+  hud.SetHomeLogo("nosuchlogo");
+  EXPECT_EQ(hud.HomeLogo.nWidth, 0);
+  EXPECT_EQ(hud.HomeLogo.pSprite, nullptr);
+}
+
 TEST_F(ui_SpriteHudFrame, TheCarrierSeesATrianglePointingToTheGoalItAttacks) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
