@@ -471,6 +471,7 @@ BOOL DeleteDC(HDC dc) {
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   auto lock = Lock();
   if (IsFont(object)) return SelectFont(dc, object);
+  if (IsPenOrBrush(object)) return SelectPenOrBrush(dc, object);
   Dc* d = FindDc(dc);
   GdiBitmap* b = FindBitmap(object);
   if (!d || !b || d->kind != Dc::Kind::Memory) return nullptr;
@@ -486,6 +487,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
   auto lock = Lock();
   if (IsFont(object)) return DeleteFont(object);
+  if (IsPenOrBrush(object)) return DeletePenOrBrush(object);
   if (GdiPalette* p = FindPalette(object)) {
     if (p->stock) return TRUE;
     // Device contexts that still hold it go back to the default palette rather than to a dead one.

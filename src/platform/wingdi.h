@@ -221,6 +221,20 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // palette's on an 8-bit display), 5-6-5 precision on a 16-bit one, else the colour itself.
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
 
+// Pens and brushes, and the shapes drawn with them. A device context starts with a black pen one
+// pixel wide and a white brush. Lines leave out their last point; a rectangle's right and bottom edges
+// lie outside it, its outline inside; a polygon is filled by the alternate rule, then outlined.
+struct GdiPen;
+using HPEN = GdiPen*;
+constexpr int PS_SOLID = 0;
+constexpr int PS_NULL = 5;
+HPEN CreatePen(int style, int width, COLORREF colour);  // PS_SOLID or PS_NULL; none for another style
+HBRUSH CreateSolidBrush(COLORREF colour);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL Polygon(HDC dc, const POINT* points, int count);
+
 // Single pixels. SetPixel takes a DIBINDEX colour as that entry of an 8-bit target's colour table
 // itself, any other colour as the nearest entry there; it answers the colour set, GetPixel the
 // pixel's colour, both CLR_INVALID outside the drawable part.
