@@ -6,6 +6,7 @@
 #include "core/GameApp.h"
 #include "graphics/DDSurface.h"
 #include "graphics/Display.h"
+#include "graphics/Hud.h"
 #include "graphics/ScenePass.h"
 #include "input/MatchKeys.h"
 #include "sound/SoundSystem.h"
@@ -58,5 +59,17 @@ void InstallHooks() {
         return bBilinearFilter;
       },
       [] { RunGameEndSteps(3); },
+  };
+
+  InfoBarPanelHooks = InfoBarPanel{
+      [](const char* text, COLORREF colour) {
+        if (pHud) pHud->SetMessage(text, colour);
+      },
+      [] {
+        if (pHud) pHud->ShowMessage();
+      },
+      [] {
+        if (pHud) pHud->HideMessage();
+      },
   };
 }

@@ -1,4 +1,4 @@
-// Hud.cpp: the HUD's global, and the answers of a HUD without a shot camera's window or reticle.
+// Hud.cpp: the HUD's global, and the answers of a HUD without a shot camera's window, reticle or marker.
 #include "graphics/Hud.h"
 
 CHud* pHud = nullptr;
@@ -8,7 +8,7 @@ void CHud::GetShotCameraSize(int* width, int* height) {
   if (height) *height = 0;
 }
 
-void CHud::GetShotCameraOrigin(int* x, int* y) {
+void CHud::GetShotCameraPos(int* x, int* y) {
   if (x) *x = 0;
   if (y) *y = 0;
 }
@@ -18,7 +18,7 @@ void CHud::GetReticleSize(int* width, int* height) {
   if (height) *height = 0;
 }
 
-void CHud::GetPassIndicatorSize(int* width, int* height) {
+void CHud::GetMarkerSize(int* width, int* height) {
   if (width) *width = 0;
   if (height) *height = 0;
 }

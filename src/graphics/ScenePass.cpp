@@ -62,7 +62,7 @@ void SetupCameraViewports() {
   } else {
     int width = 0, height = 0, x = 0, y = 0;
     pHud->GetShotCameraSize(&width, &height);
-    pHud->GetShotCameraOrigin(&x, &y);
+    pHud->GetShotCameraPos(&x, &y);
     head->SetViewport(0, nullptr);
     BuildViewport(&head->Viewport, FrameBuffer, FrameBufferWidth, FrameBufferHeight, FrameBufferWidth, width, height,
                   x, y);

@@ -285,6 +285,10 @@ void SystemPaletteColours(std::uint32_t* out);
 void SystemPaletteChanged();
 
 // gdi_text.cpp (callers hold the lock): fonts as GDI objects, and each device context's text state.
+// gdi_draw.cpp (callers hold the lock): pens and brushes as GDI objects.
+bool IsPenOrBrush(HGDIOBJ object);
+HGDIOBJ SelectPenOrBrush(HDC dc, HGDIOBJ object);  // the previous one (none: the default)
+BOOL DeletePenOrBrush(HGDIOBJ object);
 bool IsFont(HGDIOBJ object);
 HGDIOBJ SelectFont(HDC dc, HGDIOBJ font);  // the previous font, null on failure
 BOOL DeleteFont(HGDIOBJ font);

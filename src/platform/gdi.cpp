@@ -471,6 +471,7 @@ BOOL DeleteDC(HDC dc) {
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   auto lock = Lock();
   if (IsFont(object)) return SelectFont(dc, object);
+  if (IsPenOrBrush(object)) return SelectPenOrBrush(dc, object);
   Dc* d = FindDc(dc);
   GdiBitmap* b = FindBitmap(object);
   if (!d || !b || d->kind != Dc::Kind::Memory) return nullptr;
@@ -486,6 +487,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
   auto lock = Lock();
   if (IsFont(object)) return DeleteFont(object);
+  if (IsPenOrBrush(object)) return DeletePenOrBrush(object);
   if (GdiPalette* p = FindPalette(object)) {
     if (p->stock) return TRUE;
     // Device contexts that still hold it go back to the default palette rather than to a dead one.
@@ -681,6 +683,26 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* o
   UINT n = 0;
   for (; n < count && start + n < p->entries.size(); ++n) out[n] = p->entries[start + n];
   return n;
+}
+
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour) {
+  auto lock = Lock();
+  GdiPalette* p = FindPalette(palette);
+  if (!p || p->entries.empty()) return CLR_INVALID;
+  const int r = static_cast<int>(colour & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
+            b = static_cast<int>((colour >> 16) & 0xFF);
+  UINT best = 0;
+  int bestDistance = 1 << 30;
+  for (UINT i = 0; i < p->entries.size(); ++i) {
+    const PALETTEENTRY& e = p->entries[i];
+    const int dr = e.peRed - r, dg = e.peGreen - g, db = e.peBlue - b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {  // the first of equally near entries
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
 }
 
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out) {

@@ -101,6 +101,8 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);  // the 
 UINT RealizePalette(HDC dc);  // system palette entries that changed, or GDI_ERROR
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* out);
+// The entry of the palette nearest the colour (the first of equally near ones); CLR_INVALID for no palette.
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);  // entries set
 // Changes only the entries whose flags are PC_RESERVED; where the palette is realised in the foreground
 // the system palette changes at once, without a new realisation.
@@ -157,6 +159,7 @@ struct TEXTMETRICA {
 
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_NORMAL = 400;
+constexpr int FW_MEDIUM = 500;
 constexpr int FW_BOLD = 700;
 constexpr DWORD ANSI_CHARSET = 0;
 constexpr DWORD DEFAULT_CHARSET = 1;
@@ -217,6 +220,20 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // The colour the device shows for colour: an 8-bit target's nearest colour-table entry (or the selected
 // palette's on an 8-bit display), 5-6-5 precision on a 16-bit one, else the colour itself.
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
+
+// Pens and brushes, and the shapes drawn with them. A device context starts with a black pen one
+// pixel wide and a white brush. Lines leave out their last point; a rectangle's right and bottom edges
+// lie outside it, its outline inside; a polygon is filled by the alternate rule, then outlined.
+struct GdiPen;
+using HPEN = GdiPen*;
+constexpr int PS_SOLID = 0;
+constexpr int PS_NULL = 5;
+HPEN CreatePen(int style, int width, COLORREF colour);  // PS_SOLID or PS_NULL; none for another style
+HBRUSH CreateSolidBrush(COLORREF colour);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL Polygon(HDC dc, const POINT* points, int count);
 
 // Single pixels. SetPixel takes a DIBINDEX colour as that entry of an 8-bit target's colour table
 // itself, any other colour as the nearest entry there; it answers the colour set, GetPixel the

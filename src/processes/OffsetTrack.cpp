@@ -26,8 +26,8 @@ void PlaceReticle(const Camera& camera) {
   pHud->GetShotCameraSize(&windowW, &windowH);
   pHud->GetReticleSize(&reticleW, &reticleH);
   const int freeW = std::max(windowW - reticleW, 0), freeH = std::max(windowH - reticleH, 0);
-  pHud->MoveReticle(static_cast<int>(static_cast<float>(freeW) * camera.ReticlePos[0]),
-                    static_cast<int>(static_cast<float>(freeH) * camera.ReticlePos[1]));
+  pHud->SetReticlePos(static_cast<int>(static_cast<float>(freeW) * camera.ReticlePos[0]),
+                      static_cast<int>(static_cast<float>(freeH) * camera.ReticlePos[1]));
 }
 
 }  // namespace

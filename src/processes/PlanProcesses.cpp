@@ -166,7 +166,7 @@ void CPassIndicator::Process(int pass) {
     const CSurfaceMotion* mm = other ? other->GetMotion() : nullptr;
     if (hm && mm) {
       int width = 0, height = 0;
-      pHud->GetPassIndicatorSize(&width, &height);
+      pHud->GetMarkerSize(&width, &height);
       const float half = static_cast<float>(height / 2);
       Vec3 d = mm->vPosition - hm->vPosition;
       Vec3Normalize(d);
@@ -175,8 +175,8 @@ void CPassIndicator::Process(int pass) {
       const float side = f.y * d.x - f.x * d.y;
       const float swing = (1.0f - c) * kSpread * half;
       const float x = side > 0.0f ? half + swing : half - swing;
-      pHud->MovePassIndicator(static_cast<int>(x));
-      pHud->ShowPassIndicator();
+      pHud->SetMarker(static_cast<int>(x));
+      pHud->ShowMarker();
     }
   }
   RunNext(pass);

@@ -13,16 +13,6 @@ CHud* CreateHud(int ownPanels, HDC dc) {
   return new (std::nothrow) CSurfaceHud();
 }
 
-void CSpriteHud::GetShotCameraSize(int* width, int* height) {
-  if (width) *width = kShotCameraWidth;
-  if (height) *height = kShotCameraHeight;
-}
-
-void CSpriteHud::GetShotCameraOrigin(int* x, int* y) {
-  if (x) *x = kShotPanelX + kShotPanelInset;
-  if (y) *y = kShotPanelY + kShotPanelInset;
-}
-
 void CSurfaceHud::Layout() { LayoutHudSurfaces(FrameBufferWidth, FrameBufferHeight); }
 
 CDDSurface* CSurfaceHud::GetShotCameraSurface() { return HudSurfaceTable[kHudShotCamera]; }
@@ -40,7 +30,7 @@ void CSurfaceHud::GetShotCameraSize(int* width, int* height) {
 }
 
 // The surface HUD's window is a surface of its own: its picture area starts at the surface's corner.
-void CSurfaceHud::GetShotCameraOrigin(int* x, int* y) {
+void CSurfaceHud::GetShotCameraPos(int* x, int* y) {
   if (x) *x = 0;
   if (y) *y = 0;
 }

@@ -12,10 +12,10 @@ std::uint8_t abScoreTextChanged[2] = {};
 void RefreshScoreText(int side) {
   if (!pSceneman) return;
   if (side == kBlueSide) {
-    std::snprintf(BlueScoreText, sizeof BlueScoreText, "Blue: %d", pSceneman->GetBlueScore());
+    std::snprintf(BlueScoreText, sizeof BlueScoreText, "%d", pSceneman->GetBlueScore());
     abScoreTextChanged[0] = 1;
   } else if (side == kRedSide) {
-    std::snprintf(RedScoreText, sizeof RedScoreText, "Red: %d", pSceneman->GetRedScore());
+    std::snprintf(RedScoreText, sizeof RedScoreText, "%d", pSceneman->GetRedScore());
     abScoreTextChanged[1] = 1;
   }
 }

@@ -1,4 +1,4 @@
-// ScoreText.h: the HUD's two score texts, "Blue: %d" and "Red: %d".
+// ScoreText.h: the HUD's two score texts, each side's score as "%d".
 #pragma once
 
 #include <cstdint>

@@ -107,7 +107,7 @@ void Camera::SetViewMode(int mode) {
   ViewMode = mode;
   if (mode == 1) ShotPower = 0;
   if (!pHud) return;
-  pHud->SetReticle(mode);
+  pHud->SetReticleKind(mode);
   if (mode == 1) pHud->SetShotPower(0.0f);
 }
 

@@ -228,4 +228,20 @@ TEST_F(platform_GdiPalette, DeviceDependentBitmapsFromEveryDepth) {
   DestroyWindow(hwnd);
 }
 
+TEST_F(platform_GdiPalette, TheNearestPaletteIndexIsTheFirstOfTheNearestEntries) {
+  HPALETTE palette = testwin::MakePalette({{0, 0, 0, 0}, {255, 255, 0, 0}, {200, 0, 0, 0}, {255, 255, 0, 0}});
+  struct Case {
+    COLORREF colour;
+    UINT index;
+  } const cases[] = {
+      {RGB(255, 255, 0), 1},  // exact, and the first of two equal entries
+      {RGB(250, 240, 10), 1},
+      {RGB(255, 0, 0), 2},
+      {RGB(10, 10, 10), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetNearestPaletteIndex(palette, c.colour), c.index) << c.colour;
+  DeleteObject(palette);
+  EXPECT_EQ(GetNearestPaletteIndex(nullptr, RGB(1, 2, 3)), CLR_INVALID);
+}
+
 }  // namespace

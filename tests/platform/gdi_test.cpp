@@ -323,4 +323,78 @@ TEST_F(platform_Gdi, AFullScreenWindowShowsTheCurrentModesPart) {
   EXPECT_FALSE(platform::WindowPixels(nullptr, &width, &height, nullptr));
 }
 
+// Pens, brushes and shapes on an 8-bit DIB whose entries 0-3 are black, white, red and green.
+TEST_F(platform_Gdi, PensAndBrushesDrawLinesRectanglesAndPolygons) {
+  std::vector<RGBQUAD> table(256, RGBQUAD{128, 128, 128, 0});
+  table[0] = {0, 0, 0, 0};
+  table[1] = {255, 255, 255, 0};
+  table[2] = {0, 0, 255, 0};
+  table[3] = {0, 255, 0, 0};
+  Dib dib = MakeDib(8, -6, 8, table);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, dib.bitmap);
+  auto picture = [&] {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 6; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) row += "kwrg"[*dib.At(x, y, 1) & 3];
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  auto clear = [&] {
+    for (int y = 0; y < 6; ++y) std::memset(dib.At(0, y, 1), 1, 8);
+  };
+
+  // The default pen is black; a line leaves out its last point; the position moves to its end.
+  clear();
+  POINT was{};
+  EXPECT_TRUE(MoveToEx(dc, 0, 0, &was));
+  EXPECT_TRUE(LineTo(dc, 4, 0));
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, red);
+  ASSERT_NE(oldPen, nullptr);
+  EXPECT_TRUE(LineTo(dc, 4, 3));
+  EXPECT_TRUE(MoveToEx(dc, 7, 5, &was));
+  EXPECT_EQ(was.x, 4);
+  EXPECT_EQ(was.y, 3);
+  EXPECT_TRUE(LineTo(dc, 20, 5));  // off the right edge: clipped
+  EXPECT_EQ(picture(), (std::vector<std::string>{"kkkkrwww", "wwwwrwww", "wwwwrwww", "wwwwwwww", "wwwwwwww",
+                                                 "wwwwwwwr"}));
+
+  // A rectangle: the pen's outline inside, the brush's fill within it; right and bottom outside.
+  clear();
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, green);
+  ASSERT_NE(oldBrush, nullptr);
+  EXPECT_TRUE(Rectangle(dc, 1, 1, 6, 5));
+  EXPECT_TRUE(Rectangle(dc, -3, -3, 1, 1));  // one corner of it inside: its outline's corner only
+  EXPECT_EQ(picture(), (std::vector<std::string>{"rwwwwwww", "wrrrrrww", "wrgggrww", "wrgggrww", "wrrrrrww",
+                                                 "wwwwwwww"}));
+
+  // A polygon with a null pen: the fill alone, by pixel centres.
+  clear();
+  HPEN none = CreatePen(PS_NULL, 1, 0);
+  SelectObject(dc, none);
+  const POINT triangle[3] = {{0, 0}, {6, 0}, {0, 6}};
+  EXPECT_TRUE(Polygon(dc, triangle, 3));
+  EXPECT_EQ(picture(), (std::vector<std::string>{"gggggwww", "ggggwwww", "gggwwwww", "ggwwwwww", "gwwwwwww",
+                                                 "wwwwwwww"}));
+  EXPECT_FALSE(Polygon(dc, triangle, 1));
+  EXPECT_EQ(CreatePen(2, 1, 0), nullptr);
+
+  // Deleted while selected: the device context goes back to the stock pen and brush.
+  EXPECT_TRUE(DeleteObject(none));
+  EXPECT_TRUE(DeleteObject(green));
+  clear();
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 3, 3));
+  EXPECT_EQ(picture()[1], "kwkwwwww");
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_FALSE(LineTo(nullptr, 1, 1));
+  DeleteDC(dc);
+  DeleteObject(dib.bitmap);
+}
+
 }  // namespace

@@ -407,7 +407,7 @@ TEST_F(processes_PlanProcesses, TheShotChargeFillsThePowerWhileCharging) {
     Pass(dromer, false);
     EXPECT_EQ(head->ShotPower, c.power);
     EXPECT_EQ(head->ViewMode, c.charging ? 2 : 0);
-    EXPECT_EQ(hud.Count("SetReticle 2"), c.charging ? 1 : 0);
+    EXPECT_EQ(hud.Count("SetReticleKind 2"), c.charging ? 1 : 0);
     ReleaseAgenda(dromer);
   }
   // Without the head camera: nothing to charge, and the agenda still runs.
@@ -482,7 +482,7 @@ TEST_F(processes_PlanProcesses, ThePassIndicatorFollowsTheAngleToTheTeamMate) {
     h.vFacing = c.facing;
     dromers[c.mate]->M().vPosition = h.vPosition + c.toMate * 20.0f;
     Pass(camera, false);
-    EXPECT_EQ(hud.calls, (std::vector<std::string>{"MovePassIndicator " + std::to_string(c.x), "ShowPassIndicator"}));
+    EXPECT_EQ(hud.calls, (std::vector<std::string>{"SetMarker " + std::to_string(c.x), "ShowMarker"}));
     dromers[c.mate]->M().vPosition = {100.0f, 100.0f, 0.0f};
   }
   // Nothing shown: the carrier not the controlled dromer, a free Rok, another owner than the main camera.
@@ -617,7 +617,7 @@ TEST_F(processes_PlanProcesses, EveryPlanProcessRunsLongOverAScriptedScene) {
     ASSERT_EQ(Posted(0, 40), 0) << "the broadcast skips its owner";
   }
   EXPECT_EQ(fired, 2 * 20) << "each timer reached the team-mate and the Rok once";
-  EXPECT_GT(hud.Count("ShowPassIndicator"), 0);
+  EXPECT_GT(hud.Count("ShowMarker"), 0);
   EXPECT_GT(hud.Count("ShowShotPower"), 0);
   rok->M().pAttach = nullptr;
   for (CModel* owner : {static_cast<CModel*>(dromer), static_cast<CModel*>(camera), static_cast<CModel*>(coach),

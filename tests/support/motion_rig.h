@@ -246,7 +246,7 @@ class ReticleHud : public CHud {
     *width = 20;
     *height = 10;
   }
-  void MoveReticle(int x, int y) override { aMoves.push_back({x, y}); }
+  void SetReticlePos(int x, int y) override { aMoves.push_back({x, y}); }
 
   struct Move {
     int x, y;

@@ -23,7 +23,7 @@ class RecordingHud : public CHud {
     if (width) *width = nWidth;
     if (height) *height = nHeight;
   }
-  void GetShotCameraOrigin(int* x, int* y) override {
+  void GetShotCameraPos(int* x, int* y) override {
     if (x) *x = nX;
     if (y) *y = nY;
   }
@@ -34,20 +34,20 @@ class RecordingHud : public CHud {
     calls.push_back(text);
   }
   void ShowShotPower() override { calls.push_back("ShowShotPower"); }
-  void SetReticle(int picture) override { calls.push_back("SetReticle " + std::to_string(picture)); }
+  void SetReticleKind(int picture) override { calls.push_back("SetReticleKind " + std::to_string(picture)); }
   void GetReticleSize(int* width, int* height) override {
     calls.push_back("GetReticleSize");
     CHud::GetReticleSize(width, height);
   }
-  void MoveReticle(int x, int y) override {
-    calls.push_back("MoveReticle " + std::to_string(x) + " " + std::to_string(y));
+  void SetReticlePos(int x, int y) override {
+    calls.push_back("SetReticlePos " + std::to_string(x) + " " + std::to_string(y));
   }
-  void GetPassIndicatorSize(int* width, int* height) override {
+  void GetMarkerSize(int* width, int* height) override {
     if (width) *width = nIndicatorWidth;
     if (height) *height = nIndicatorHeight;
   }
-  void MovePassIndicator(int x) override { calls.push_back("MovePassIndicator " + std::to_string(x)); }
-  void ShowPassIndicator() override { calls.push_back("ShowPassIndicator"); }
+  void SetMarker(int x) override { calls.push_back("SetMarker " + std::to_string(x)); }
+  void ShowMarker() override { calls.push_back("ShowMarker"); }
   void SetHomeLogo(const char* picture) override { calls.push_back(std::string("SetHomeLogo ") + picture); }
   void SetAwayLogo(const char* picture) override { calls.push_back(std::string("SetAwayLogo ") + picture); }
 

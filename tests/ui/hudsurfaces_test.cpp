@@ -143,7 +143,7 @@ TEST_F(ui_HudSurfacesTest, LayoutAndTheShotCameraWindow) {
   hud.GetShotCameraSize(&w, &h);
   EXPECT_EQ(w, std::max<int>(0, size.cx - 2 * kShotCameraInset));
   EXPECT_EQ(h, std::max<int>(0, size.cy - 2 * kShotCameraInset));
-  hud.GetShotCameraOrigin(&x, &y);
+  hud.GetShotCameraPos(&x, &y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
 
@@ -161,9 +161,9 @@ TEST(ui_HudKindsTest, TheSpriteHudsShotCameraWindow) {
   hud.GetShotCameraSize(&w, &h);
   EXPECT_EQ(w, 124);
   EXPECT_EQ(h, 84);
-  hud.GetShotCameraOrigin(&x, &y);
-  EXPECT_EQ(x, CSpriteHud::kShotPanelX + 25);
-  EXPECT_EQ(y, CSpriteHud::kShotPanelY + 25);
+  hud.GetShotCameraPos(&x, &y);
+  EXPECT_EQ(x, hud.ShotFrame.nX + 25);
+  EXPECT_EQ(y, hud.ShotFrame.nY + 25);
 }
 
 }  // namespace

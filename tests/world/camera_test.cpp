@@ -429,10 +429,10 @@ TEST_F(world_Camera, AViewModeSetsTheReticleAndTheFirstEmptiesTheShotPower) {
     std::int32_t power;
     std::vector<std::string> calls;
   } const cases[] = {
-      {0, 100, {"SetReticle 0"}},
-      {2, 100, {"SetReticle 2"}},
-      {1, 0, {"SetReticle 1", "SetShotPower 0"}},
-      {3, 100, {"SetReticle 3"}},
+      {0, 100, {"SetReticleKind 0"}},
+      {2, 100, {"SetReticleKind 2"}},
+      {1, 0, {"SetReticleKind 1", "SetShotPower 0"}},
+      {3, 100, {"SetReticleKind 3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

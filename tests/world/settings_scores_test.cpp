@@ -241,33 +241,33 @@ TEST_F(world_Settings, ScoresCountEachGoalOnceAndKeepTheirTexts) {
   scene.ResetScores();
   EXPECT_EQ(scene.GetBlueScore(), 0);
   EXPECT_EQ(scene.GetRedScore(), 0);
-  EXPECT_STREQ(BlueScoreText, "Blue: 0");
-  EXPECT_STREQ(RedScoreText, "Red: 0");
+  EXPECT_STREQ(BlueScoreText, "0");
+  EXPECT_STREQ(RedScoreText, "0");
 
   // A goal: the scoring primitive adds it and refreshes the text, which adds nothing.
   EXPECT_EQ(scene.AddBlueScore(), 1);
   SetScoreText(kBlueSide);
   EXPECT_EQ(scene.GetBlueScore(), 1);
-  EXPECT_STREQ(BlueScoreText, "Blue: 1");
+  EXPECT_STREQ(BlueScoreText, "1");
   EXPECT_EQ(LastScorer, 0);
   EXPECT_EQ(scene.AddRedScore(), 1);
   SetScoreText(kRedSide);
-  EXPECT_STREQ(RedScoreText, "Red: 1");
+  EXPECT_STREQ(RedScoreText, "1");
   EXPECT_EQ(LastScorer, 1);
 
   // A score set (a loaded game) is that score.
   abScoreTextChanged[0] = 0;
   scene.SetBlueScore(4);
   EXPECT_EQ(scene.GetBlueScore(), 4);
-  EXPECT_STREQ(BlueScoreText, "Blue: 4");
+  EXPECT_STREQ(BlueScoreText, "4");
   EXPECT_EQ(abScoreTextChanged[0], 1);
   scene.SetRedScore(2);
-  EXPECT_STREQ(RedScoreText, "Red: 2");
+  EXPECT_STREQ(RedScoreText, "2");
 
   scene.ResetScores();
   EXPECT_EQ(scene.GetBlueScore(), 0);
   EXPECT_EQ(scene.GetRedScore(), 0);
-  EXPECT_STREQ(BlueScoreText, "Blue: 0");
+  EXPECT_STREQ(BlueScoreText, "0");
 }
 
 TEST_F(world_Settings, EndFlagsOutsideTheTableAreIgnored) {
