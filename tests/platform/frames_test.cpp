@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/temp_folder.h"
 #include "platform/crt.h"
 #include "platform/test_window.h"
 
@@ -15,18 +16,6 @@ namespace fs = std::filesystem;
 
 class platform_Frames : public testwin::PlatformTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zentrik-frames-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    testwin::PlatformTest::SetUp();
-  }
-  void TearDown() override {
-    testwin::PlatformTest::TearDown();
-    fs::remove_all(dir);
-  }
 
   std::string Script(const std::string& text) {
     fs::path path = dir / "input.txt";
@@ -43,7 +32,8 @@ class platform_Frames : public testwin::PlatformTest {
     return hwnd;
   }
 
-  fs::path dir;
+  TempFolder folder;  // the test's own files, gone with it
+  const fs::path& dir = folder.Root();
   testwin::Game game;
 };
 

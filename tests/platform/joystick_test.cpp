@@ -11,6 +11,7 @@
 
 #include "app/WndProc.h"
 #include "input/JoystickManager.h"
+#include "core/temp_folder.h"
 #include "platform/test_window.h"
 
 namespace {
@@ -19,18 +20,6 @@ namespace fs = std::filesystem;
 
 class platform_Joystick : public testwin::PlatformTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zentrik-joy-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    testwin::PlatformTest::SetUp();
-  }
-  void TearDown() override {
-    testwin::PlatformTest::TearDown();
-    fs::remove_all(dir);
-  }
 
   HWND StartGame(int frames, const std::string& script) {
     std::ofstream(dir / "input.txt") << script;
@@ -44,7 +33,8 @@ class platform_Joystick : public testwin::PlatformTest {
     return hwnd;
   }
 
-  fs::path dir;
+  TempFolder folder;  // the test's own files, gone with it
+  const fs::path& dir = folder.Root();
   testwin::Game game;
 };
 
