@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/WndProc.h"
-#include "input/JoystickManager.h"
 #include "core/temp_folder.h"
+#include "input/JoystickManager.h"
 #include "platform/test_window.h"
 
 namespace {
