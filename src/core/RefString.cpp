@@ -342,6 +342,14 @@ CRefString operator+(char a, const CRefString& b) {
   return result;
 }
 
+char* CopyText(const char* text) {
+  if (!text) return nullptr;
+  std::size_t length = std::strlen(text);
+  char* copy = new char[length + 1];
+  std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
 bool SameTextIgnoringCase(const char* a, const char* b) {
   if (!a || !b) return false;
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -68,6 +68,9 @@ int LoadResourceText(unsigned id, char* buffer, int size);
 // Equal texts when ASCII letters are compared without regard to case; false when either is null.
 bool SameTextIgnoringCase(const char* a, const char* b);
 
+// A new[] copy of the text (the caller deletes it with delete[]); null for null.
+char* CopyText(const char* text);
+
 // The loader behind CRefString::LoadFromTable (LoadResourceText by default). Tests put one in to reach
 // texts longer than the table holds; returns the previous loader. Null restores the default.
 using ResourceTextLoader = int (*)(unsigned id, char* buffer, int size);

@@ -35,6 +35,15 @@ void KeyUp(int key) {
   if (ActiveKeyboard && key >= 0) ActiveKeyboard->OnKeyUp(key);
 }
 
+// In a match: each changed button of the word presses (or lets go of) the bound key it is mapped to.
+void PressMappedButtons(WPARAM buttons, void (*press)(int key)) {
+  if (!ActiveKeyboard) return;
+  ReadGamepadMapping();
+  const std::int32_t* keys = GetBoundKeys();
+  for (int b = 0; b < 4; ++b)
+    if ((buttons & (JOY_BUTTON1CHG << b)) && GamepadMapping[b] >= 0) press(keys[GamepadMapping[b]]);
+}
+
 void Type(BYTE vk, bool up) { keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0); }
 
 // One axis: beyond the dead zone the side's key goes down (the other side's released first);
@@ -140,11 +149,7 @@ void CJoystickManager::OnMove(int player, WPARAM, int x, int y) {
 
 void CJoystickManager::OnButtonDown(int, WPARAM buttons, int, int) {
   if (MatchRunning()) {
-    if (!ActiveKeyboard) return;
-    ReadGamepadMapping();
-    const std::int32_t* keys = GetBoundKeys();
-    for (int b = 0; b < 4; ++b)
-      if ((buttons & (JOY_BUTTON1CHG << b)) && GamepadMapping[b] >= 0) KeyDown(keys[GamepadMapping[b]]);
+    PressMappedButtons(buttons, KeyDown);
     return;
   }
   // The front end: Tab and Shift+Tab move the focus, Enter takes, Cancel and Q leave.
@@ -165,11 +170,7 @@ void CJoystickManager::OnButtonDown(int, WPARAM buttons, int, int) {
 
 void CJoystickManager::OnButtonUp(int, WPARAM buttons, int, int) {
   if (MatchRunning()) {
-    if (!ActiveKeyboard) return;
-    ReadGamepadMapping();
-    const std::int32_t* keys = GetBoundKeys();
-    for (int b = 0; b < 4; ++b)
-      if ((buttons & (JOY_BUTTON1CHG << b)) && GamepadMapping[b] >= 0) KeyUp(keys[GamepadMapping[b]]);
+    PressMappedButtons(buttons, KeyUp);
     return;
   }
   // Only a release with no other button down matches a word.

@@ -6,24 +6,13 @@
 #include <cstring>
 
 #include "core/GameApp.h"
+#include "core/RefString.h"
 #include "graphics/DDraw.h"
 #include "graphics/Display.h"
 #include "sound/SoundSystem.h"
 #include "ui/FrontEnd.h"
 
 HPALETTE hPicturePalette = nullptr;
-
-namespace {
-
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  std::size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
-}  // namespace
 
 CFrontEndPage::CFrontEndPage() {
   if (ImageCacheFreed()) ResetImageCache();
@@ -217,27 +206,11 @@ bool CanTakeFocus(const CWidget* widget) { return widget && !widget->SkipsFocus(
 
 }  // namespace
 
-void CFrontEndPage::FocusNext() {
-  int count = std::min(nLastWidget + 1, nWidgets);
-  if (count <= 0) return;
-  int current = -1;
-  for (int i = 0; i < count && current < 0; ++i)
-    if (apWidgets[i] && apWidgets[i]->nHighlighted && CanTakeFocus(apWidgets[i])) current = i;
-  int chosen = -1;
-  if (current >= 0) {
-    SetAllHighlighted(0);
-    for (int step = 1; step <= count && chosen < 0; ++step)
-      if (CanTakeFocus(apWidgets[(current + step) % count])) chosen = (current + step) % count;
-  } else {
-    for (int i = 0; i < count && chosen < 0; ++i)
-      if (CanTakeFocus(apWidgets[i])) chosen = i;
-  }
-  if (chosen < 0) return;
-  if (apWidgets[chosen]->OnHover()) Invalidate();
-  OnControl(kNotifyMove, chosen);
-}
+void CFrontEndPage::FocusNext() { MoveFocus(1); }
 
-void CFrontEndPage::FocusPrevious() {
+void CFrontEndPage::FocusPrevious() { MoveFocus(-1); }
+
+void CFrontEndPage::MoveFocus(int direction) {
   int count = std::min(nLastWidget + 1, nWidgets);
   if (count <= 0) return;
   int current = -1;
@@ -246,9 +219,12 @@ void CFrontEndPage::FocusPrevious() {
   int chosen = -1;
   if (current >= 0) {
     SetAllHighlighted(0);
-    for (int step = 1; step <= count && chosen < 0; ++step)
-      if (CanTakeFocus(apWidgets[(current - step + count) % count])) chosen = (current - step + count) % count;
+    for (int step = 1; step <= count && chosen < 0; ++step) {
+      const int next = ((current + direction * step) % count + count) % count;
+      if (CanTakeFocus(apWidgets[next])) chosen = next;
+    }
   } else {
+    // Nothing has the focus: either way the first widget that can take it gets it.
     for (int i = 0; i < count && chosen < 0; ++i)
       if (CanTakeFocus(apWidgets[i])) chosen = i;
   }

@@ -38,6 +38,8 @@ class CFrontEndPage {
   virtual int OnKeyDown(UINT msg, WPARAM key, LPARAM lParam);  // acts on WM_KEYDOWN only; returns 1
   void FocusNext();
   void FocusPrevious();
+  // The focus to the next widget that can take it, forward (1) or back (-1), wrapping.
+  void MoveFocus(int direction);
   void Animate();     // the per-pass step: the widgets' animation, at most once per 50 ms
   void Invalidate();  // the next paint draws only dirty widgets; the paint happens at once
   void SetFullRepaint(int on) { nFullRepaint = on; }
@@ -99,7 +101,6 @@ HPALETTE SelectPagePalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 // The palette of the picture GDI shows now (a splash picture, a page's background), or none: what the
 // window procedure realises when the window gains the palette. SelectPagePalette records it.
 extern HPALETTE hPicturePalette;
-inline HPALETTE GetLastPagePalette() { return hPicturePalette; }
 void RequeryPalette();
 void InvalidateMainWindow();
 int AskYesNo(const char* text, const char* caption);  // IDYES or IDNO

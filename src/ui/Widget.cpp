@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/RefString.h"
 #include "sound/SoundSystem.h"
 #include "ui/Page.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 void PlayWidgetSound(int sound) {
   if (sound >= 0 && pSoundSystem) pSoundSystem->PlaySound(sound);
-}
-
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  std::size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
 }
 
 constexpr COLORREF kSelectedText = RGB(255, 0, 0);
@@ -207,8 +200,8 @@ void CMouseButtonWidget::Draw(HDC dc, HPALETTE palette, int) {
 CAnimWidget::CAnimWidget(int x, int y, int width, int height, int highlighted, int selected, int lastFrame,
                          int normalFrame, int highlightedFrame, int selectedFrame, CFrontEndPage* owner,
                          int clickSound, int loop)
-    : CWidget(kAnimation, x, y, width, height, highlighted, selected, lastFrame, normalFrame, highlightedFrame,
-              selectedFrame, owner, clickSound),
+    : CInertWidget(kAnimation, x, y, width, height, highlighted, selected, lastFrame, normalFrame, highlightedFrame,
+                   selectedFrame, owner, clickSound),
       nLoop(loop) {}
 
 void CAnimWidget::Draw(HDC dc, HPALETTE palette, int index) {
@@ -271,7 +264,7 @@ void CTextEntryWidget::Draw(HDC dc, HPALETTE palette, int) {
 }
 
 CPictureWidget::CPictureWidget(int x, int y, int highlighted, int selected, CFrontEndPage* owner, int clickSound)
-    : CWidget(kPicture, x, y, 0, 0, highlighted, selected, 0, 0, 0, 0, owner, clickSound) {}
+    : CInertWidget(kPicture, x, y, 0, 0, highlighted, selected, 0, 0, 0, 0, owner, clickSound) {}
 
 void CPictureWidget::Draw(HDC dc, HPALETTE palette, int) {
   if (nDisabled || !nDirty) return;

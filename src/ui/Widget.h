@@ -109,18 +109,24 @@ class CMouseButtonWidget : public CWidget {
   void Draw(HDC dc, HPALETTE palette, int index) override;
 };
 
-// Steps toward its selected frame and tells the page (102, index) when it is there; a looping one then
-// starts again from its normal frame. The sound frame, when not -1, plays the sound each time the
-// animation steps onto it.
-class CAnimWidget : public CWidget {
+// A widget the pointer and the keys pass over: it is never hit, hovered, pressed or focused.
+class CInertWidget : public CWidget {
  public:
-  CAnimWidget(int x, int y, int width, int height, int highlighted, int selected, int lastFrame, int normalFrame,
-              int highlightedFrame, int selectedFrame, CFrontEndPage* owner, int clickSound, int loop);
+  using CWidget::CWidget;
   bool HitTest(int, int) const override { return false; }
   bool OnHover() override { return false; }
   bool OnPress() override { return false; }
   bool OnRelease() override { return false; }
   bool SkipsFocus() const override { return true; }
+};
+
+// Steps toward its selected frame and tells the page (102, index) when it is there; a looping one then
+// starts again from its normal frame. The sound frame, when not -1, plays the sound each time the
+// animation steps onto it.
+class CAnimWidget : public CInertWidget {
+ public:
+  CAnimWidget(int x, int y, int width, int height, int highlighted, int selected, int lastFrame, int normalFrame,
+              int highlightedFrame, int selectedFrame, CFrontEndPage* owner, int clickSound, int loop);
   void Draw(HDC dc, HPALETTE palette, int index) override;
   void SetFrameSound(int frame, int sound) { nSoundFrame = frame, nFrameSound = sound; }
 
@@ -156,13 +162,8 @@ class CTextEntryWidget : public CWidget {
 };
 
 // A still picture of one frame, 0x0: never hit, never focused.
-class CPictureWidget : public CWidget {
+class CPictureWidget : public CInertWidget {
  public:
   CPictureWidget(int x, int y, int highlighted, int selected, CFrontEndPage* owner, int clickSound);
-  bool HitTest(int, int) const override { return false; }
-  bool OnHover() override { return false; }
-  bool OnPress() override { return false; }
-  bool OnRelease() override { return false; }
-  bool SkipsFocus() const override { return true; }
   void Draw(HDC dc, HPALETTE palette, int index) override;
 };

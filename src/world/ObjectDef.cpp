@@ -37,14 +37,6 @@ const char* const BubbleKindNames[kBubbleKindCount] = {
     "RandomizerBubble", "MAJOR KLUDGE HERE", "SlowLaneBubble", "MineBubble", "SwarfBubble",
     "BodyPartBubble"};
 
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  std::size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
 void CCollisionDef::Free() {
   delete pDesc;
   pDesc = nullptr;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/RefString.h"  // CopyText
+
 inline constexpr int kDromerRatingCount = 63;
 inline constexpr int kGoalieRatingCount = 16;
 inline constexpr int kRatingsSets = 4;  // one per difficulty, and the special goalie set
@@ -97,4 +99,3 @@ class CObjectDef {
   CCollisionDef* pCollisionTail = nullptr;  // the entry appended last, while pCollision heads its chain
 };
 
-char* CopyText(const char* text);  // new[] copy; null for null

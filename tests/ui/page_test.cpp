@@ -171,7 +171,7 @@ TEST_F(ui_Page, ASystemPaintDrawsEverythingAnInvalidateOnlyTheDirtyWidgets) {
   page->Invalidate();
   EXPECT_EQ(Pixel(0, 0), background);
   EXPECT_EQ(Pixel(105, 105), frame);
-  EXPECT_EQ(GetLastPagePalette(), page->GetPalette());
+  EXPECT_EQ(hPicturePalette, page->GetPalette());
 }
 
 TEST_F(ui_Page, PicturesGetAPaletteOfTheirBitCountWithTheStaticEndsUnreserved) {
