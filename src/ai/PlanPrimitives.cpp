@@ -402,6 +402,18 @@ std::uint32_t GetArgWord(const Instruction* instruction, int n) {
   return arg.kind == PlanArg::Kind::Literal ? arg.nWord : 0xFFFFFFFFu;
 }
 
+std::uint32_t GetWithParam(const Instruction* instruction) {
+  if (!instruction || instruction->nArgCount < 2 || instruction->aArgs.size() < 2) return 0xFFFFFFFFu;
+  const PlanArg& with = instruction->aArgs[1];
+  return with.kind == PlanArg::Kind::Node ? GetArgWord(with.pNode.get(), 0) : 0xFFFFFFFFu;
+}
+
+int AlternativeCount(const Instruction* instruction) {
+  if (!instruction) return 0;
+  const int taken = instruction->nOpcode == kOpDecideByWithAmong ? 2 : 1;
+  return instruction->nArgCount > taken ? instruction->nArgCount - taken : 0;
+}
+
 CPlanInstance* ContextPlan(const Interactor* context) {
   CModel* owner = ContextOwner(context);
   return owner ? owner->GetCurrentPlan() : nullptr;

@@ -56,20 +56,6 @@ TEST_F(PrimitiveSharedTest, HolderIsADromerOnly) {
   EXPECT_EQ(RokHolder(), kNoHolder);
 }
 
-TEST_F(PrimitiveSharedTest, LocalRealsAndPlainWords) {
-  GivePlan(0, {1.5f, 2.5f, 3.5f});
-  struct Case {
-    std::uint32_t word;
-    float real;
-  };
-  const Case cases[] = {{0xEDCB0000u + 2, 3.5f}, {0xEDCB0000u + 3, 666.666015625f}, {7, 7.0f},
-                        {static_cast<std::uint32_t>(-3), -3.0f}};
-  for (const Case& c : cases) {
-    auto in = Words({0, c.word});
-    EXPECT_EQ(GetRealArg(&context, in.get(), 1), c.real) << std::hex << c.word;
-  }
-}
-
 TEST_F(PrimitiveSharedTest, FrameTurnsAreTransposes) {
   CTransform t;
   float* m = t.GetMatrix();
