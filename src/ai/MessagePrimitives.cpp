@@ -27,7 +27,6 @@ int NetClockDisagreements = 0;
 
 namespace {
 
-constexpr std::uint32_t kMissingWord = 0xFFFFFFFFu;
 constexpr int kStatDuration = 44;  // the Rok sends it in tenths of its hundreds
 constexpr int kStatAttempts = 40;
 constexpr int kRestartClock = 0;
@@ -42,15 +41,18 @@ int OwnerId(const Interactor* context) {
 }
 CModel* ModelOf(int id) { return pSceneman ? pSceneman->GetModel(id) : nullptr; }
 
+// Whether the instruction has argument n at all (a literal -1 reads like a missing word).
+bool HasArg(const Instruction* instruction, int n) { return instruction && n < instruction->nArgCount; }
+
 // Argument n as a message value: the event value when it is absent or _MESSAGE_DATA_.
 int ValueArg(const Interactor* context, const Instruction* instruction, int n, int value) {
-  return GetArgWord(instruction, n) == kMissingWord ? value : GetIntArg(context, instruction, n, value);
+  return HasArg(instruction, n) ? GetIntArg(context, instruction, n, value) : value;
 }
 
 // The target of a message primitive: argument 1, the event value when it is absent.
 bool IsBroadcast(const Instruction* instruction) { return GetArgWord(instruction, 1) == planword::kBroadcast; }
 CModel* MessageTarget(const Interactor* context, const Instruction* instruction, int value) {
-  if (GetArgWord(instruction, 1) == kMissingWord) return ModelOf(value);
+  if (!HasArg(instruction, 1)) return ModelOf(value);
   return ModelOf(GetObjectArg(context, instruction, 1, value));
 }
 
@@ -141,7 +143,7 @@ void MessageMainCamera(Interactor* context, const Instruction* instruction, std:
 void SetLocalDromer(Interactor* context, const Instruction* instruction, std::int16_t*, int value) {
   if (!pSceneman) return;
   const int ownerId = OwnerId(context);
-  const int id = GetArgWord(instruction, 1) == kMissingWord ? ownerId : GetObjectArg(context, instruction, 1, value);
+  const int id = HasArg(instruction, 1) ? GetObjectArg(context, instruction, 1, value) : ownerId;
   CModel* model = ModelOf(id);
   if (!model) return;
   if (NetworkGameOn) {
@@ -159,8 +161,7 @@ void SetControllerTarget(Interactor* context, const Instruction* instruction, st
     ReportBadPlanWord(ContextPlan(context), GetArgWord(instruction, 0), "action on an owner that is no input controller");
     return;
   }
-  const int id = GetArgWord(instruction, 1) == kMissingWord ? context->GetSenderId()
-                                                            : GetObjectArg(context, instruction, 1, value);
+  const int id = HasArg(instruction, 1) ? GetObjectArg(context, instruction, 1, value) : context->GetSenderId();
   if (CModel* model = ModelOf(id)) controller->ControlledObject = model;
 }
 

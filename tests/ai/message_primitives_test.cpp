@@ -143,6 +143,7 @@ TEST_F(MessagePrimitivesTest, PostingReachesTheTargetOrEveryoneButTheOwner) {
       {"a literal target and value", {5, 3, 40, 9}, 77, {{3, 40, 9, 2}}},
       {"the value absent: the event value", {5, 3, 40}, 77, {{3, 40, 77, 2}}},
       {"the value as _MESSAGE_DATA_", {5, 3, 40, kData}, 77, {{3, 40, 77, 2}}},
+      {"a value of -1 is no missing value", {5, 3, 40, static_cast<std::uint32_t>(-1)}, 77, {{3, 40, -1, 2}}},
       {"the target as _MESSAGE_DATA_", {5, kData, 40, 1}, 4, {{4, 40, 1, 2}}},
       {"an empty slot", {5, 50, 40, 1}, 0, {}},
       {"an id past the table", {5, 300, 40, 1}, 0, {}},
