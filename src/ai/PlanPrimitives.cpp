@@ -6,6 +6,7 @@
 
 #include "ai/CameraPrimitives.h"
 #include "ai/InteractorPools.h"
+#include "ai/MessagePrimitives.h"
 #include "ai/Plan.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
@@ -27,7 +28,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 2: no action
     nullptr,  // 3
     nullptr,  // 4
-    nullptr,  // 5
+    PostMessageTo,  // 5
     nullptr,  // 6
     nullptr,  // 7
     nullptr,  // 8
@@ -85,13 +86,13 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 60
     nullptr,  // 61
     nullptr,  // 62
-    nullptr,  // 63
-    nullptr,  // 64
+    StartPaletteAnimation,  // 63
+    RepeatHeldKey,  // 64
     nullptr,  // 65
     nullptr,  // 66
     nullptr,  // 67
     nullptr,  // 68
-    nullptr,  // 69
+    NoAction,  // 69
     nullptr,  // 70
     nullptr,  // 71
     nullptr,  // 72
@@ -109,13 +110,13 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 84
     nullptr,  // 85
     nullptr,  // 86
-    nullptr,  // 87
-    nullptr,  // 88
+    SetControllerTarget,  // 87
+    NoAction,  // 88
     nullptr,  // 89
     nullptr,  // 90
     nullptr,  // 91
     nullptr,  // 92
-    nullptr,  // 93
+    SendMessageNow,  // 93
     nullptr,  // 94
     nullptr,  // 95
     nullptr,  // 96
@@ -146,9 +147,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 121: no action
     nullptr,  // 122
     nullptr,  // 123
-    nullptr,  // 124
+    MessageMainCamera,  // 124
     nullptr,  // 125
-    nullptr,  // 126
+    SetLocalDromer,  // 126
     nullptr,  // 127
     nullptr,  // 128
     nullptr,  // 129
@@ -158,20 +159,20 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 133
     nullptr,  // 134
     nullptr,  // 135
-    nullptr,  // 136
-    nullptr,  // 137
-    nullptr,  // 138
+    ApplyNetStatistics,  // 136
+    ApplyNetClock,  // 137
+    ApplyNetDamage,  // 138
     nullptr,  // 139
 };
 
 const PlanParam kParamEntries[kPlanParams] = {
-    nullptr,  // 140 (parameter function 0)
-    nullptr,  // 141 (parameter function 1)
+    NameLocalInteractor,  // 140 (parameter function 0)
+    SetInteractorArmed,  // 141 (parameter function 1)
 };
 
 const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 144 (decider 0)
-    nullptr,  // 145 (decider 1)
+    LostMatchQuery,  // 145 (decider 1)
     nullptr,  // 146 (decider 2)
     nullptr,  // 147 (decider 3)
     nullptr,  // 148 (decider 4)
@@ -189,8 +190,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 160 (decider 16)
     nullptr,  // 161 (decider 17)
     nullptr,  // 162 (decider 18)
-    nullptr,  // 163 (decider 19)
-    nullptr,  // 164 (decider 20)
+    RandomAlternative,  // 163 (decider 19)
+    ImpactViewOffQuery,  // 164 (decider 20)
     nullptr,  // 165 (decider 21)
     nullptr,  // 166 (decider 22)
     nullptr,  // 167 (decider 23)
@@ -198,7 +199,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 169 (decider 25)
     nullptr,  // 170 (decider 26)
     nullptr,  // 171 (decider 27)
-    nullptr,  // 172 (decider 28)
+    SpeedBoostQuery,  // 172 (decider 28)
     nullptr,  // 173 (decider 29)
     nullptr,  // 174 (decider 30)
     nullptr,  // 175 (decider 31)
@@ -208,7 +209,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 179 (decider 35)
     nullptr,  // 180 (decider 36)
     nullptr,  // 181 (decider 37)
-    nullptr,  // 182 (decider 38)
+    ScanningOffQuery,  // 182 (decider 38)
     nullptr,  // 183 (decider 39)
     nullptr,  // 184 (decider 40)
     nullptr,  // 185 (decider 41)
