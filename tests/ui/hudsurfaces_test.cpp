@@ -339,6 +339,18 @@ TEST_F(ui_SurfaceHudTest, OneFramePanelsShowOnlyInTheFramesThatAskForThem) {
   EXPECT_EQ(h, 10);
   hud.SetShotCameraText("Head Cam");
   EXPECT_STREQ(static_cast<CDDBitMap*>(shot)->GetCaption()->GetText(), "Head Cam");
+
+  // Logos take the team's picture; the message keeps its colour for -1.
+  hud.SetHomeLogo("hudsea");
+  EXPECT_STREQ(Slot<CDDBitMap>(kHudHomeLogos)->GetFileName(), "hudsea");
+  EXPECT_NE(Slot(kHudHomeLogos)->GetSurface(), nullptr);
+  hud.SetMessage("one", RGB(0, 255, 255));
+  hud.SetMessage("two", static_cast<COLORREF>(-1));
+  EXPECT_EQ(hud.bMessageShown, 1);
+  EXPECT_STREQ(Slot<CDDText>(kHudMessageText)->GetText(), "two");
+  EXPECT_EQ(Slot(kHudMessageText)->GetForeColor(), PixelOf(RGB(0, 255, 255)));
+  hud.HideMessage();
+  EXPECT_EQ(hud.bMessageShown, 0);
 }
 
 TEST_F(ui_SurfaceHudTest, EveryOperationSkipsAMissingSurface) {
@@ -389,6 +401,7 @@ TEST_F(ui_SurfaceHudTest, TheHudOverAMatchShowsScoresClockBarsRadarAndMessages) 
   match.Motion(Sceneman::kMainCamera)->vFacing = {0.0f, 1.0f, 0.0f};
   match.Model(0)->GetRatings()->afRating[id_RAT_Damage] = 40.0f;
   match.Model(2)->GetRatings()->afRating[id_RAT_Damage] = 60.0f;
+  match.Model(0)->GetRatings()->fReserve = 0.5f;
   list.QueueText("Goal!", 1, 3000);
   hud.Draw(1);
   pInfoBarList = savedList;
@@ -416,6 +429,8 @@ TEST_F(ui_SurfaceHudTest, TheHudOverAMatchShowsScoresClockBarsRadarAndMessages) 
   EXPECT_GT(OnOwn(yellow, kHudDamageBar0), 0);
   EXPECT_GT(OnOwn(PixelOf(RGB(255, 0, 0)), kHudDamageBar2), OnOwn(yellow, kHudDamageBar0));
   EXPECT_GT(OnBack(yellow, kHudDamageBar0), 0);
+  // The speed bar by the controlled dromer's burst level.
+  EXPECT_EQ(Slot<CDDBarGauge>(kHudSpeedBar)->GetValue(), Slot(kHudSpeedBar)->GetSize().cx / 2);
   // The radar: dromer 2 to the right of the centre, dromer 1 beyond the range left out, the Rok
   // ahead in yellow; drawn onto the frame.
   auto* radar = Slot<CRadarSurface>(kHudRadar);
