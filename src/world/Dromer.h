@@ -29,6 +29,7 @@ class CDromer : public CModel {
   std::int32_t nFirstWord = 0;  // the plan actions read it as the partner id
   std::int16_t nBusyWord = 0;  // set by a plan action; a busy dromer brakes early before its point
   std::int32_t nPlanSetMarker = 0;  // an integer a plan action stores; its own word, not the partner's
+  std::int16_t nLastHitter = -1;    // the dromer that last hit this one; -1 none
   std::int16_t nLinkId = -1;
   std::int32_t nLinkValue = 0;
   CRatings rRatings;
