@@ -9,6 +9,7 @@
 #include "ai/PrimitiveShared.h"
 #include "ai/TacticDeciders.h"
 #include "net/Player.h"
+#include "world/BoundBubble.h"
 #include "support/fake_scene.h"
 
 namespace {
@@ -377,6 +378,41 @@ TEST_F(TacticDecidersTest, OpponentCloseAndRokNearerGoalPoint) {
     Place(kRok, goal + Vec3{0, -11, 0});
     EXPECT_EQ(Ask(RokNearerGoalPointQuery), 0);
   }
+}
+
+// A collision of dromer 1's body (A, slot 4) with dromer 3's (B, slot 10); A faces +y.
+TEST_F(TacticDecidersTest, TrailingInLaneByTheCollisionsModels) {
+  CBoundBubble a, b;
+  a.pOwner = M(1), a.nIndex = 4, b.pOwner = M(3), b.nIndex = 10;
+  a.Register();
+  b.Register();
+  context.nMessage = -1;
+  context.nColA = 4;
+  context.nColB = 10;
+  struct Case {
+    const char* name;
+    Vec3 at, facing;
+    int choice;
+  };
+  const Case cases[] = {
+      {"close behind, same way", {0, -20, 0}, {0, 1, 0}, 0},
+      {"behind, turned across", {0, -20, 0}, {1, 0, 0}, 1},
+      {"ahead", {0, 20, 0}, {0, 1, 0}, 1},
+      {"too far behind", {0, -150, 0}, {0, 1, 0}, 1},
+      {"beside", {20, -1, 0}, {0, 1, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(1, {0, 0, 0});
+    Place(3, c.at, c.facing);
+    EXPECT_EQ(Ask(TrailingInLaneQuery), c.choice);
+  }
+  // A message firing has no models A and B; an index past the table is a plan error.
+  context.nMessage = 3;
+  EXPECT_EQ(Ask(TrailingInLaneQuery), kUnset);
+  context.nMessage = -1;
+  context.nColB = 200;
+  EXPECT_EQ(Ask(TrailingInLaneQuery), kUnset);
 }
 
 }  // namespace
