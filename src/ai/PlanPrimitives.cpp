@@ -6,6 +6,7 @@
 
 #include "ai/CameraPrimitives.h"
 #include "ai/InteractorPools.h"
+#include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
 #include "ai/Plan.h"
 #include "ai/TacticDeciders.h"
@@ -29,7 +30,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 2: no action
     nullptr,  // 3
     nullptr,  // 4
-    nullptr,  // 5
+    PostMessageTo,  // 5
     SpeedBurst,  // 6
     nullptr,  // 7
     nullptr,  // 8
@@ -87,13 +88,13 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 60
     nullptr,  // 61
     nullptr,  // 62
-    nullptr,  // 63
-    nullptr,  // 64
+    StartPaletteAnimation,  // 63
+    RepeatHeldKey,  // 64
     nullptr,  // 65
     nullptr,  // 66
     nullptr,  // 67
     nullptr,  // 68
-    nullptr,  // 69
+    NoAction,  // 69
     nullptr,  // 70
     nullptr,  // 71
     nullptr,  // 72
@@ -111,13 +112,13 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 84
     nullptr,  // 85
     nullptr,  // 86
-    nullptr,  // 87
-    nullptr,  // 88
+    SetControllerTarget,  // 87
+    NoAction,  // 88
     nullptr,  // 89
     nullptr,  // 90
     nullptr,  // 91
     nullptr,  // 92
-    nullptr,  // 93
+    SendMessageNow,  // 93
     nullptr,  // 94
     nullptr,  // 95
     PlaceAhead,  // 96
@@ -148,9 +149,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 121: no action
     nullptr,  // 122
     nullptr,  // 123
-    nullptr,  // 124
+    MessageMainCamera,  // 124
     nullptr,  // 125
-    nullptr,  // 126
+    SetLocalDromer,  // 126
     nullptr,  // 127
     nullptr,  // 128
     nullptr,  // 129
@@ -160,20 +161,20 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 133
     nullptr,  // 134
     nullptr,  // 135
-    nullptr,  // 136
-    nullptr,  // 137
-    nullptr,  // 138
+    ApplyNetStatistics,  // 136
+    ApplyNetClock,  // 137
+    ApplyNetDamage,  // 138
     nullptr,  // 139
 };
 
 const PlanParam kParamEntries[kPlanParams] = {
-    nullptr,  // 140 (parameter function 0)
-    nullptr,  // 141 (parameter function 1)
+    NameLocalInteractor,  // 140 (parameter function 0)
+    SetInteractorArmed,  // 141 (parameter function 1)
 };
 
 const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 144 (decider 0)
-    nullptr,  // 145 (decider 1)
+    LostMatchQuery,  // 145 (decider 1)
     nullptr,  // 146 (decider 2)
     nullptr,  // 147 (decider 3)
     nullptr,  // 148 (decider 4)
@@ -191,8 +192,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 160 (decider 16)
     CheckTargetQuery,  // 161 (decider 17)
     nullptr,  // 162 (decider 18)
-    nullptr,  // 163 (decider 19)
-    nullptr,  // 164 (decider 20)
+    RandomAlternative,  // 163 (decider 19)
+    ImpactViewOffQuery,  // 164 (decider 20)
     PassLaneCoveredQuery,  // 165 (decider 21)
     RokChaserQuery,  // 166 (decider 22)
     MarkTargetQuery,  // 167 (decider 23)
@@ -200,7 +201,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     LocalHoldsRokQuery,  // 169 (decider 25)
     NoChoice,  // 170 (decider 26)
     TrailingInLaneQuery,  // 171 (decider 27)
-    nullptr,  // 172 (decider 28)
+    SpeedBoostQuery,  // 172 (decider 28)
     nullptr,  // 173 (decider 29)
     nullptr,  // 174 (decider 30)
     nullptr,  // 175 (decider 31)
@@ -210,7 +211,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 179 (decider 35)
     nullptr,  // 180 (decider 36)
     nullptr,  // 181 (decider 37)
-    nullptr,  // 182 (decider 38)
+    ScanningOffQuery,  // 182 (decider 38)
     nullptr,  // 183 (decider 39)
     nullptr,  // 184 (decider 40)
     nullptr,  // 185 (decider 41)
@@ -402,6 +403,18 @@ std::uint32_t GetArgWord(const Instruction* instruction, int n) {
     return 0xFFFFFFFFu;
   const PlanArg& arg = instruction->aArgs[n];
   return arg.kind == PlanArg::Kind::Literal ? arg.nWord : 0xFFFFFFFFu;
+}
+
+std::uint32_t GetWithParam(const Instruction* instruction) {
+  if (!instruction || instruction->nArgCount < 2 || instruction->aArgs.size() < 2) return 0xFFFFFFFFu;
+  const PlanArg& with = instruction->aArgs[1];
+  return with.kind == PlanArg::Kind::Node ? GetArgWord(with.pNode.get(), 0) : 0xFFFFFFFFu;
+}
+
+int AlternativeCount(const Instruction* instruction) {
+  if (!instruction) return 0;
+  const int taken = instruction->nOpcode == kOpDecideByWithAmong ? 2 : 1;
+  return instruction->nArgCount > taken ? instruction->nArgCount - taken : 0;
 }
 
 CPlanInstance* ContextPlan(const Interactor* context) {
