@@ -7,7 +7,9 @@
 #include "ai/CameraPrimitives.h"
 #include "ai/InteractorPools.h"
 #include "ai/MessagePrimitives.h"
+#include "ai/MotionPrimitives.h"
 #include "ai/Plan.h"
+#include "ai/TacticDeciders.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
 #include "core/RefString.h"
@@ -29,7 +31,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 3
     nullptr,  // 4
     PostMessageTo,  // 5
-    nullptr,  // 6
+    SpeedBurst,  // 6
     nullptr,  // 7
     nullptr,  // 8
     nullptr,  // 9
@@ -40,9 +42,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 14: no action
     nullptr,  // 15: no action
     nullptr,  // 16
-    nullptr,  // 17
-    nullptr,  // 18
-    nullptr,  // 19
+    ChargeOpponent,  // 17
+    Teleport,  // 18
+    Launch,  // 19
     TrackObject,  // 20
     nullptr,  // 21
     nullptr,  // 22
@@ -69,7 +71,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 43
     nullptr,  // 44: no action
     nullptr,  // 45
-    nullptr,  // 46
+    HopSideways,  // 46
     nullptr,  // 47
     nullptr,  // 48
     nullptr,  // 49
@@ -119,14 +121,14 @@ const PlanAction kActionEntries[kPlanActions] = {
     SendMessageNow,  // 93
     nullptr,  // 94
     nullptr,  // 95
-    nullptr,  // 96
+    PlaceAhead,  // 96
     nullptr,  // 97
-    nullptr,  // 98
+    SetLastHitter,  // 98
     nullptr,  // 99
     nullptr,  // 100
     nullptr,  // 101
     nullptr,  // 102
-    nullptr,  // 103
+    SetPlanWord,  // 103
     nullptr,  // 104
     nullptr,  // 105
     nullptr,  // 106
@@ -188,17 +190,17 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 158 (decider 14)
     nullptr,  // 159 (decider 15)
     nullptr,  // 160 (decider 16)
-    nullptr,  // 161 (decider 17)
+    CheckTargetQuery,  // 161 (decider 17)
     nullptr,  // 162 (decider 18)
     RandomAlternative,  // 163 (decider 19)
     ImpactViewOffQuery,  // 164 (decider 20)
-    nullptr,  // 165 (decider 21)
-    nullptr,  // 166 (decider 22)
-    nullptr,  // 167 (decider 23)
-    nullptr,  // 168 (decider 24)
-    nullptr,  // 169 (decider 25)
-    nullptr,  // 170 (decider 26)
-    nullptr,  // 171 (decider 27)
+    PassLaneCoveredQuery,  // 165 (decider 21)
+    RokChaserQuery,  // 166 (decider 22)
+    MarkTargetQuery,  // 167 (decider 23)
+    LocalPassHintQuery,  // 168 (decider 24)
+    LocalHoldsRokQuery,  // 169 (decider 25)
+    NoChoice,  // 170 (decider 26)
+    TrailingInLaneQuery,  // 171 (decider 27)
     SpeedBoostQuery,  // 172 (decider 28)
     nullptr,  // 173 (decider 29)
     nullptr,  // 174 (decider 30)
@@ -222,12 +224,12 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 192 (decider 48)
     nullptr,  // 193 (decider 49)
     nullptr,  // 194 (decider 50)
-    nullptr,  // 195 (decider 51)
+    NearestOpponentQuery,  // 195 (decider 51)
     nullptr,  // 196 (decider 52)
     nullptr,  // 197 (decider 53)
     nullptr,  // 198 (decider 54)
     nullptr,  // 199 (decider 55)
-    nullptr,  // 200 (decider 56)
+    HolderThreatQuery,  // 200 (decider 56)
     nullptr,  // 201 (decider 57)
     nullptr,  // 202 (decider 58)
     nullptr,  // 203 (decider 59)
@@ -291,11 +293,11 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 261 (decider 117)
     nullptr,  // 262 (decider 118)
     nullptr,  // 263 (decider 119)
-    nullptr,  // 264 (decider 120)
+    OpponentCloseQuery,  // 264 (decider 120)
     nullptr,  // 265 (decider 121)
     nullptr,  // 266 (decider 122)
     nullptr,  // 267 (decider 123)
-    nullptr,  // 268 (decider 124)
+    OpponentInFrontQuery,  // 268 (decider 124)
     nullptr,  // 269 (decider 125)
     nullptr,  // 270 (decider 126)
     nullptr,  // 271 (decider 127)
@@ -306,8 +308,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 276 (decider 132)
     nullptr,  // 277 (decider 133)
     nullptr,  // 278 (decider 134)
-    nullptr,  // 279 (decider 135)
-    nullptr,  // 280 (decider 136)
+    RokNearerGoalPointQuery,  // 279 (decider 135)
+    PassTargetQuery,  // 280 (decider 136)
     nullptr,  // 281 (decider 137)
     nullptr,  // 282 (decider 138)
 };
