@@ -138,7 +138,9 @@ TEST_F(RokPrimitivesTest, AttachFindsItsCollisionObjectByArgumentInteractorOrVal
       {"the event value as argument", planword::kMessageData, -1, 4, 0, 4},
       {"past the table", 117, -1, 3, 0, -1},
       {"negative", 0xFFFFFFFEu, -1, 3, 0, -1},
+      {"an object without an attach point", 30, -1, 3, 0, -1},
   };
+  AddColObj(30, 7, {})->pAttach.reset();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Release(kRok);
@@ -163,6 +165,15 @@ TEST_F(RokPrimitivesTest, AttachFindsItsCollisionObjectByArgumentInteractorOrVal
     EXPECT_EQ(record->nColObjIndex, c.index);
     EXPECT_EQ(Rok().nHolder, KindForColObjSlot(c.index));
   }
+}
+
+TEST_F(RokPrimitivesTest, AnEmptySlotInsideTheTableIsFatal) {
+  OwnedBy(kRok);
+  auto in = Words({0, 50});
+  EXPECT_THROW(AttachToColObj(&context, in.get(), nullptr, 0), FatalReport);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), "ERROR: GetColObjPtr: NULL Pointer\n");
+  EXPECT_EQ(Motion(kRok).pAttach, nullptr);
 }
 
 TEST_F(RokPrimitivesTest, TheRokRecordsItsHoldersAndTellsThem) {
