@@ -550,20 +550,26 @@ TEST(ai_RokPrimitivesMatch, PlansTakeReleaseAndSplit) {
   MatchFixture match(options);
   ASSERT_TRUE(match.Load()) << match.Boxes();
   match.scene.SetBrutality(1);
-  // The Rok: taken by dromer 2 at once; let go again on its timer, whose value names dromer 2.
+  // The Rok: taken by dromer 2 at once; a check with dromer 2's body (its own holder, against another
+  // of its bubbles, so that the two always touch) steals nothing and stands dromer 1's parts beside it;
+  // let go again on its timer, whose value names dromer 2.
   RunOnlyPlan(match.Model(kRok),
-              "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Take\"\n"
+              "DECLARE_BEHAVIOR _6_ id_BEH_SetInPlace \"Take\"\n"
+              "  SET_BEHAVIOR_PARAM _2_ id_BPAR_RearmTime 10\n"
+              "  SET_COLLISION_INTERACTOR _3_ 7 8 Enable _1_ DECIDE_BY_AMONG _3_ id_DEC_CanStealRok"
+              " DO_ACTION _2_ id_ACT_SplitDromer 0 DO_ACTION _2_ id_ACT_SplitDromer 1\n"
               "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _4_\n"
               "    DO_ACTION _2_ id_ACT_AttachToColObj 7\n"
               "    DECIDE_BY_AMONG _3_ id_DEC_RokFreeOrOpponentQuery DO_ACTION _1_ id_ACT_FountainAtSender"
               " DO_ACTION _1_ id_ACT_BurstAtSender\n"
-              "    DECIDE_BY_AMONG _3_ id_DEC_IsAwaySide SET_TIMEOUTMSG _4_ 50 id_MSG_NextBehavior id_PRN_Self 2"
+              "    DECIDE_BY_AMONG _3_ id_DEC_IsAwaySide SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 2"
               " DO_ACTION _1_ id_ACT_BurstAtSender\n"
               "    DO_ACTION _3_ id_ACT_FountainAlongSender 10 20\n"
               "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Let\"\n"
               "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Let\"\n"
-              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind131 Enable _4_\n"
+              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind131 Enable _5_\n"
               "    DO_ACTION _1_ id_ACT_ReleaseRok\n"
+              "    DO_ACTION _3_ id_ACT_BurstAtSender 30 60\n"
               "    DO_ACTION _1_ id_ACT_DetachFromHolder\n"
               "    DO_ACTION _1_ id_ACT_FountainAtOwner\n"
               "    DO_ACTION _1_ id_ACT_FountainBackFromSender\n"
@@ -585,13 +591,16 @@ TEST(ai_RokPrimitivesMatch, PlansTakeReleaseAndSplit) {
               "    DO_ACTION _2_ id_ACT_SplitDromer 3\n"
               "END_PLAN\n");
 
-  bool held = false, senderEffect = false, split = false, whole = false, released = false;
+  bool held = false, senderEffect = false, split = false, whole = false, released = false, checked = false;
+  bool stolen = false;
   int most = 0;
   for (int frame = 0; frame < 18 * 12; ++frame) {
     match.Run(1);
     const CSurfaceMotion* rok = match.Motion(kRok);
     if (rok->pAttach && rok->pAttach->nOwnerId == 2 && rok->pAttach->nColObjIndex == 7) held = true;
     if (held && !rok->pAttach) released = true;
+    checked |= Vec3Length(match.Position(98) - match.Position(1)) < 6.5f;
+    stolen |= Vec3Length(match.Position(94) - match.Position(0)) < 6.5f;
     auto* sent = dynamic_cast<CExplosion*>(match.Model(60));
     senderEffect |= sent && sent->IsActive();
     int active = 0;
@@ -604,6 +613,11 @@ TEST(ai_RokPrimitivesMatch, PlansTakeReleaseAndSplit) {
   }
   EXPECT_TRUE(held);
   EXPECT_TRUE(released);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(stolen);
+  // The Rok left from dromer 2's hand, which stays hidden.
+  ASSERT_GT(match.Model(2)->nComponents, 9);
+  EXPECT_TRUE(match.Model(2)->pComponents[9].nFlags & CModComp::kExcluded);
   EXPECT_TRUE(senderEffect);
   EXPECT_TRUE(split);
   EXPECT_TRUE(whole);
