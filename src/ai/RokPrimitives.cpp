@@ -41,8 +41,8 @@ constexpr int kBodyParts[4][2] = {{94, 95}, {98, 99}, {96, 97}, {100, 101}};
 CModel* Owner(const Interactor* context) { return context ? context->pOwner : nullptr; }
 int ArgCount(const Instruction* instruction) { return instruction ? instruction->nArgCount : 0; }
 bool BrutalityOn() { return pSceneman && pSceneman->GetBrutality() != 0; }
-const char* kRokOwner = "Rok primitive run by object";
-const char* kNotDromer = "ReleaseRok for a model not a dromer,";
+constexpr const char* kRokOwner = "Rok primitive run by object";
+constexpr const char* kNotDromer = "ReleaseRok for a model not a dromer,";
 
 // A model of the kind, or none with a plan error naming the model's id.
 template <class Kind>

@@ -573,19 +573,23 @@ TEST(ai_RokPrimitivesMatch, PlansTakeReleaseAndSplit) {
               "    DO_ACTION _1_ id_ACT_DetachFromHolder\n"
               "    DO_ACTION _1_ id_ACT_FountainAtOwner\n"
               "    DO_ACTION _1_ id_ACT_FountainBackFromSender\n"
-              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 50 id_MSG_Kind131 id_PRN_Self 2\n"
+              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_"
+              " SET_TIMEOUTMSG _4_ 50 id_MSG_Kind131 id_PRN_Self 2\n"
               "END_PLAN\n");
-  // Dromer 3: split into its halves after a second, then whole again and its parts beside it.
+  // Dromer 3: split into its halves after half a second, then whole again with its parts beside it. A
+  // timer message of its own kind for each step: the next behaviour would answer the same message at once.
   RunOnlyPlan(match.Model(3),
               "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Wait\"\n"
-              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 50 id_MSG_NextBehavior id_PRN_Self 0\n"
+              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_"
+              " SET_TIMEOUTMSG _4_ 50 id_MSG_NextBehavior id_PRN_Self 0\n"
               "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior Enable _4_\n"
               "    DO_ACTION _1_ id_ACT_SplitDromer\n"
               "    DO_ACTION _1_ id_ACT_SmallFountainAtOwner\n"
               "    DO_ACTION _1_ id_ACT_DropHeldObjects\n"
               "    CHANGE_TO_BEHAVIOR _1_ \"Whole\"\n"
               "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Whole\"\n"
-              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 50 id_MSG_Kind131 id_PRN_Self 0\n"
+              "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_"
+              " SET_TIMEOUTMSG _4_ 50 id_MSG_Kind131 id_PRN_Self 0\n"
               "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind131 Enable _2_\n"
               "    DO_ACTION _1_ id_ACT_RestoreHeldLook\n"
               "    DO_ACTION _2_ id_ACT_SplitDromer 3\n"
