@@ -9,6 +9,7 @@
 #include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
 #include "ai/Plan.h"
+#include "ai/RokPrimitives.h"
 #include "ai/TacticDeciders.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
@@ -25,8 +26,8 @@ namespace {
 // What set-up stores in the tables, one line a slot; an entry not yet written is null and refused.
 // The empty action ids stay null for good.
 const PlanAction kActionEntries[kPlanActions] = {
-    nullptr,  // 0
-    nullptr,  // 1
+    AttachToColObj,  // 0
+    DetachFromHolder,  // 1
     nullptr,  // 2: no action
     nullptr,  // 3
     nullptr,  // 4
@@ -119,27 +120,27 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 91
     nullptr,  // 92
     SendMessageNow,  // 93
-    nullptr,  // 94
+    FountainAtSender,  // 94
     nullptr,  // 95
     PlaceAhead,  // 96
-    nullptr,  // 97
+    DropHeldObjects,  // 97
     SetLastHitter,  // 98
     nullptr,  // 99
-    nullptr,  // 100
-    nullptr,  // 101
-    nullptr,  // 102
+    FountainBackFromSender,  // 100
+    FountainAlongSender,  // 101
+    BurstAtSender,  // 102
     SetPlanWord,  // 103
     nullptr,  // 104
-    nullptr,  // 105
+    ReleaseRok,  // 105
     nullptr,  // 106
-    nullptr,  // 107
+    RestoreHeldLook,  // 107
     nullptr,  // 108
     nullptr,  // 109
     nullptr,  // 110
     nullptr,  // 111
     nullptr,  // 112
     nullptr,  // 113
-    nullptr,  // 114
+    SplitDromer,  // 114
     nullptr,  // 115
     nullptr,  // 116
     nullptr,  // 117
@@ -152,8 +153,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     MessageMainCamera,  // 124
     nullptr,  // 125
     SetLocalDromer,  // 126
-    nullptr,  // 127
-    nullptr,  // 128
+    SmallFountainAtOwner,  // 127
+    FountainAtOwner,  // 128
     nullptr,  // 129
     nullptr,  // 130
     nullptr,  // 131
@@ -173,7 +174,7 @@ const PlanParam kParamEntries[kPlanParams] = {
 };
 
 const PlanDecider kDeciderEntries[kPlanDeciders] = {
-    nullptr,  // 144 (decider 0)
+    CanStealRok,  // 144 (decider 0)
     LostMatchQuery,  // 145 (decider 1)
     nullptr,  // 146 (decider 2)
     nullptr,  // 147 (decider 3)
@@ -191,7 +192,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 159 (decider 15)
     nullptr,  // 160 (decider 16)
     CheckTargetQuery,  // 161 (decider 17)
-    nullptr,  // 162 (decider 18)
+    RokFreeOrOpponentQuery,  // 162 (decider 18)
     RandomAlternative,  // 163 (decider 19)
     ImpactViewOffQuery,  // 164 (decider 20)
     PassLaneCoveredQuery,  // 165 (decider 21)
@@ -276,7 +277,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 244 (decider 100)
     nullptr,  // 245 (decider 101)
     nullptr,  // 246 (decider 102)
-    nullptr,  // 247 (decider 103)
+    IsAwaySide,  // 247 (decider 103)
     nullptr,  // 248 (decider 104)
     nullptr,  // 249 (decider 105)
     nullptr,  // 250 (decider 106)

@@ -39,6 +39,9 @@ class CRok : public CModel {
 
   std::int32_t nHolder = 0;
   std::int32_t nPrevHolder = 0;
+  // The away (odd) holders: the last one and the one before it, as a taking of the Rok records them.
+  std::int32_t nLastAwayHolder = 1;
+  std::int32_t nAwayHolderBefore = 1;
   std::int16_t nMultiplier = 0;  // -4, -2, 0, 2 or 4: the sign tells the side
   std::int32_t nMarkSide = -1;   // -1 none, 1 home, 0 away
   std::uint8_t bTeamModel = 0;

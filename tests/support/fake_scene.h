@@ -12,10 +12,13 @@
 #include "ai/Interactor.h"
 #include "ai/Plan.h"
 #include "ai/PlanWords.h"
+#include "graphics/ModComp.h"
 #include "platform/crt.h"
 #include "world/Dromer.h"
+#include "world/Explosion.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
+#include "world/ObjectIds.h"
 #include "world/Ratings.h"
 #include "world/Rok.h"
 #include "world/Sceneman.h"
@@ -138,4 +141,24 @@ class FakeSceneTest : public SceneTest {
  private:
   std::deque<std::unique_ptr<CPlanInstance>> plans_;
   std::deque<CAttachRecord> attaches_;
+
+  // Components and explosions (the possession and effect primitives).
+ public:
+  // Components 0..count-1 of a model, identity-placed; kept by the test, never by the model.
+  CModComp* GiveComponents(int id, int count) {
+    auto& block = components_.emplace_back(std::make_unique<CModComp[]>(static_cast<std::size_t>(count)));
+    for (int i = 0; i < count; ++i) block[static_cast<std::size_t>(i)].pOwner = M(id);
+    M(id)->pComponents = block.get();
+    M(id)->nComponents = static_cast<std::int16_t>(count);
+    return block.get();
+  }
+  // Explosions 60 .. 60 + count - 1, stopped, counted as the configuration would count them.
+  void AddExplosions(int count) {
+    for (int i = 0; i < count; ++i) Add<CExplosion>(60 + i);
+    scene.aNextFreeId[kwExplosion] = static_cast<std::uint8_t>(FirstObjectID[kwExplosion] + count);
+  }
+  CExplosion* X(int id) const { return dynamic_cast<CExplosion*>(M(id)); }
+
+ private:
+  std::deque<std::unique_ptr<CModComp[]>> components_;
 };
