@@ -11,6 +11,7 @@
 #include "processes/SpinDown.h"
 #include "support/fake_scene.h"
 #include "world/BoundBubble.h"
+#include "world/Team.h"
 
 namespace {
 
@@ -435,6 +436,47 @@ TEST_F(HitPrimitivesTest, BadCollisionObjectsDoNothing) {
     }
   }
   EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(HitPrimitivesTest, CalloutsNameTheTeamOneTimeInFive) {
+  const int teams = scene.pTeamCatalog ? scene.pTeamCatalog->GetCount() : 0;
+  scene.nHomeIndex = 5;
+  scene.nAwayIndex = 10;
+  struct Case {
+    int m, o;
+    float genderM, genderO;
+  };
+  // Team-mates call out only when their genders share no bit and the one drawn has gender 0;
+  // opponents always, the team count added for gender 1 or more.
+  const Case cases[] = {{0, 2, 0.0f, 0.0f}, {0, 2, 1.0f, 0.0f}, {0, 2, 1.0f, 1.0f}, {3, 1, 0.0f, 2.0f},
+                        {0, 1, 0.0f, 1.0f}, {3, 2, 1.0f, 0.0f}};
+  int calls = 0;
+  for (const Case& c : cases) {
+    D(c.m)->GetRatings()->Set(16, c.genderM);
+    D(c.o)->GetRatings()->Set(16, c.genderO);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.m << " " << c.o << " seed " << seed);
+      crt::srand(seed);
+      const int first = crt::rand(), second = crt::rand();
+      std::vector<Posted> expected;
+      const bool sameSide = (c.m & 1) == (c.o & 1);
+      const bool pickM = (second & 1) != 0;
+      const float gender = pickM ? c.genderM : c.genderO;
+      const int side = ((pickM || sameSide ? c.m : c.o) & 1) ? 10 : 5;
+      if (first % 5 == 0) {
+        if (!sameSide)
+          expected.push_back(To(kSoundMan, 118, side + (gender >= 1.0f ? teams : 0)));
+        else if (!(static_cast<int>(c.genderM) & static_cast<int>(c.genderO)) && gender < 1.0f)
+          expected.push_back(To(kSoundMan, 117, side));
+      }
+      posts.clear();
+      crt::srand(seed);
+      hit::HitCallout(M(c.m), M(c.o));
+      EXPECT_EQ(posts, expected);
+      calls += static_cast<int>(expected.size());
+    }
+  }
+  EXPECT_GT(calls, 0);
 }
 
 TEST_F(HitPrimitivesTest, AlwaysOneAndNoAction) {
