@@ -9,6 +9,7 @@
 
 #include "ai/Behavior.h"
 #include "ai/Plan.h"
+#include "ai/PrimitiveShared.h"
 #include "core/RefString.h"
 #include "core/Vector.h"
 #include "world/Model.h"
@@ -27,7 +28,7 @@ constexpr int kFirstMultiplier = 27;
 constexpr int kLastMultiplier = 32;
 constexpr int kSwarf = 55;
 constexpr int kNone = 102;
-constexpr int kNoHolder = -1;
+constexpr int kNoHolder = prim::kNoHolder;
 constexpr std::int32_t kTwoMinutes = 120000;
 constexpr double kRecoveryMs = 13500.0;  // a bench player regains the down threshold's worth in this time
 constexpr double kFarAway = 200000000.0;
@@ -64,25 +65,9 @@ float Rating(const CModel* model, int index) {
   return ratings ? ratings->Get(index) : 0.0f;
 }
 
-// The down threshold of the difficulty.
-double DownThreshold() {
-  const int d = pSceneman ? pSceneman->GetDifficulty() : 0;
-  return d == 0 ? 3.0 : d == 1 ? 6.0 : 9.0;
-}
-// A dromer without ratings is never down: there is nothing to judge.
-bool IsDown(int id) {
-  const CModel* model = Model(id);
-  return model && model->GetRatings() && model->GetRatings()->Get(id_RAT_Damage) <= DownThreshold();
-}
-
-// The dromer (0-5) holding the object, or kNoHolder.
-int HolderOf(int id) {
-  CModel* model = Model(id);
-  const CSurfaceMotion* motion = model ? model->GetMotion() : nullptr;
-  if (!motion || !motion->pAttach) return kNoHolder;
-  const int holder = motion->pAttach->nOwnerId;
-  return holder >= 0 && holder < 6 ? holder : kNoHolder;
-}
+double DownThreshold() { return prim::DifficultyThreshold(); }
+bool IsDown(int id) { return prim::IsDown(Model(id)); }
+int HolderOf(int id) { return prim::HolderOf(id); }
 
 bool OppositeSides(int a, int b) { return (a & 1) != (b & 1); }
 int TargetGoal(int p) { return (p & 1) ? kHomeGoal : kAwayGoal; }

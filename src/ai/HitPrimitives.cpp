@@ -391,8 +391,6 @@ void Bounce(Interactor* context, const Instruction* instruction, std::int16_t*, 
   if (Vec3IsFinite(out)) bounced->SetVelocity(out);
 }
 
-void NoAction(Interactor*, const Instruction*, std::int16_t*, int) {}
-
 void AlwaysOne(Interactor*, const Instruction*, std::int16_t* choice, int) {
   if (choice) *choice = 1;
 }

@@ -17,7 +17,6 @@ void HurdleHit(Interactor* context, const Instruction* instruction, std::int16_t
 void ObjectHit(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
 void DromerCollision(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
 void Bounce(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
-void NoAction(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
 // Deciders.
 void AlwaysOne(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
 // 0: passes (or the dromer is down), 1: clipped an end, 2: hit the bar, 3: hit it again within 400 ms.

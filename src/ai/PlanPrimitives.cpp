@@ -7,7 +7,10 @@
 #include "ai/CameraPrimitives.h"
 #include "ai/HitPrimitives.h"
 #include "ai/InteractorPools.h"
+#include "ai/MessagePrimitives.h"
+#include "ai/MotionPrimitives.h"
 #include "ai/Plan.h"
+#include "ai/TacticDeciders.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
 #include "core/RefString.h"
@@ -28,8 +31,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 2: no action
     nullptr,  // 3
     nullptr,  // 4
-    nullptr,  // 5
-    nullptr,  // 6
+    PostMessageTo,  // 5
+    SpeedBurst,  // 6
     nullptr,  // 7
     nullptr,  // 8
     nullptr,  // 9
@@ -40,9 +43,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 14: no action
     nullptr,  // 15: no action
     nullptr,  // 16
-    nullptr,  // 17
-    nullptr,  // 18
-    nullptr,  // 19
+    ChargeOpponent,  // 17
+    Teleport,  // 18
+    Launch,  // 19
     TrackObject,  // 20
     nullptr,  // 21
     nullptr,  // 22
@@ -69,7 +72,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 43
     nullptr,  // 44: no action
     nullptr,  // 45
-    nullptr,  // 46
+    HopSideways,  // 46
     nullptr,  // 47
     nullptr,  // 48
     nullptr,  // 49
@@ -86,13 +89,13 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 60
     nullptr,  // 61
     nullptr,  // 62
-    nullptr,  // 63
-    nullptr,  // 64
+    StartPaletteAnimation,  // 63
+    RepeatHeldKey,  // 64
     nullptr,  // 65
     Knock,  // 66
     TurnstileHit,  // 67
     DromerCollision,  // 68
-    nullptr,  // 69
+    NoAction,  // 69
     nullptr,  // 70
     nullptr,  // 71
     nullptr,  // 72
@@ -110,23 +113,23 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 84
     nullptr,  // 85
     nullptr,  // 86
-    nullptr,  // 87
-    nullptr,  // 88
+    SetControllerTarget,  // 87
+    NoAction,  // 88
     nullptr,  // 89
     nullptr,  // 90
     nullptr,  // 91
     nullptr,  // 92
-    nullptr,  // 93
+    SendMessageNow,  // 93
     nullptr,  // 94
     nullptr,  // 95
-    nullptr,  // 96
+    PlaceAhead,  // 96
     nullptr,  // 97
-    nullptr,  // 98
+    SetLastHitter,  // 98
     nullptr,  // 99
     nullptr,  // 100
     nullptr,  // 101
     nullptr,  // 102
-    nullptr,  // 103
+    SetPlanWord,  // 103
     nullptr,  // 104
     nullptr,  // 105
     nullptr,  // 106
@@ -147,9 +150,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 121: no action
     nullptr,  // 122
     nullptr,  // 123
-    nullptr,  // 124
+    MessageMainCamera,  // 124
     nullptr,  // 125
-    nullptr,  // 126
+    SetLocalDromer,  // 126
     nullptr,  // 127
     nullptr,  // 128
     nullptr,  // 129
@@ -159,20 +162,20 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 133
     nullptr,  // 134
     nullptr,  // 135
-    nullptr,  // 136
-    nullptr,  // 137
-    nullptr,  // 138
+    ApplyNetStatistics,  // 136
+    ApplyNetClock,  // 137
+    ApplyNetDamage,  // 138
     nullptr,  // 139
 };
 
 const PlanParam kParamEntries[kPlanParams] = {
-    nullptr,  // 140 (parameter function 0)
-    nullptr,  // 141 (parameter function 1)
+    NameLocalInteractor,  // 140 (parameter function 0)
+    SetInteractorArmed,  // 141 (parameter function 1)
 };
 
 const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 144 (decider 0)
-    nullptr,  // 145 (decider 1)
+    LostMatchQuery,  // 145 (decider 1)
     nullptr,  // 146 (decider 2)
     nullptr,  // 147 (decider 3)
     nullptr,  // 148 (decider 4)
@@ -188,18 +191,18 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 158 (decider 14)
     nullptr,  // 159 (decider 15)
     nullptr,  // 160 (decider 16)
-    nullptr,  // 161 (decider 17)
+    CheckTargetQuery,  // 161 (decider 17)
     nullptr,  // 162 (decider 18)
-    nullptr,  // 163 (decider 19)
-    nullptr,  // 164 (decider 20)
-    nullptr,  // 165 (decider 21)
-    nullptr,  // 166 (decider 22)
-    nullptr,  // 167 (decider 23)
-    nullptr,  // 168 (decider 24)
-    nullptr,  // 169 (decider 25)
-    nullptr,  // 170 (decider 26)
-    nullptr,  // 171 (decider 27)
-    nullptr,  // 172 (decider 28)
+    RandomAlternative,  // 163 (decider 19)
+    ImpactViewOffQuery,  // 164 (decider 20)
+    PassLaneCoveredQuery,  // 165 (decider 21)
+    RokChaserQuery,  // 166 (decider 22)
+    MarkTargetQuery,  // 167 (decider 23)
+    LocalPassHintQuery,  // 168 (decider 24)
+    LocalHoldsRokQuery,  // 169 (decider 25)
+    NoChoice,  // 170 (decider 26)
+    TrailingInLaneQuery,  // 171 (decider 27)
+    SpeedBoostQuery,  // 172 (decider 28)
     nullptr,  // 173 (decider 29)
     nullptr,  // 174 (decider 30)
     nullptr,  // 175 (decider 31)
@@ -209,7 +212,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 179 (decider 35)
     nullptr,  // 180 (decider 36)
     nullptr,  // 181 (decider 37)
-    nullptr,  // 182 (decider 38)
+    ScanningOffQuery,  // 182 (decider 38)
     nullptr,  // 183 (decider 39)
     nullptr,  // 184 (decider 40)
     nullptr,  // 185 (decider 41)
@@ -222,12 +225,12 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 192 (decider 48)
     nullptr,  // 193 (decider 49)
     nullptr,  // 194 (decider 50)
-    nullptr,  // 195 (decider 51)
+    NearestOpponentQuery,  // 195 (decider 51)
     nullptr,  // 196 (decider 52)
     nullptr,  // 197 (decider 53)
     nullptr,  // 198 (decider 54)
     nullptr,  // 199 (decider 55)
-    nullptr,  // 200 (decider 56)
+    HolderThreatQuery,  // 200 (decider 56)
     nullptr,  // 201 (decider 57)
     nullptr,  // 202 (decider 58)
     nullptr,  // 203 (decider 59)
@@ -291,11 +294,11 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 261 (decider 117)
     nullptr,  // 262 (decider 118)
     nullptr,  // 263 (decider 119)
-    nullptr,  // 264 (decider 120)
+    OpponentCloseQuery,  // 264 (decider 120)
     nullptr,  // 265 (decider 121)
     nullptr,  // 266 (decider 122)
     nullptr,  // 267 (decider 123)
-    nullptr,  // 268 (decider 124)
+    OpponentInFrontQuery,  // 268 (decider 124)
     nullptr,  // 269 (decider 125)
     nullptr,  // 270 (decider 126)
     nullptr,  // 271 (decider 127)
@@ -306,8 +309,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 276 (decider 132)
     nullptr,  // 277 (decider 133)
     nullptr,  // 278 (decider 134)
-    nullptr,  // 279 (decider 135)
-    nullptr,  // 280 (decider 136)
+    RokNearerGoalPointQuery,  // 279 (decider 135)
+    PassTargetQuery,  // 280 (decider 136)
     nullptr,  // 281 (decider 137)
     nullptr,  // 282 (decider 138)
 };
@@ -401,6 +404,18 @@ std::uint32_t GetArgWord(const Instruction* instruction, int n) {
     return 0xFFFFFFFFu;
   const PlanArg& arg = instruction->aArgs[n];
   return arg.kind == PlanArg::Kind::Literal ? arg.nWord : 0xFFFFFFFFu;
+}
+
+std::uint32_t GetWithParam(const Instruction* instruction) {
+  if (!instruction || instruction->nArgCount < 2 || instruction->aArgs.size() < 2) return 0xFFFFFFFFu;
+  const PlanArg& with = instruction->aArgs[1];
+  return with.kind == PlanArg::Kind::Node ? GetArgWord(with.pNode.get(), 0) : 0xFFFFFFFFu;
+}
+
+int AlternativeCount(const Instruction* instruction) {
+  if (!instruction) return 0;
+  const int taken = instruction->nOpcode == kOpDecideByWithAmong ? 2 : 1;
+  return instruction->nArgCount > taken ? instruction->nArgCount - taken : 0;
 }
 
 CPlanInstance* ContextPlan(const Interactor* context) {

@@ -51,6 +51,12 @@ bool CallPlanDecider(std::uint32_t id, Interactor* context, const Instruction* i
 // Argument reading. Argument 0 is the primitive's number; a missing argument or a nested instruction
 // reads as the word 0xFFFFFFFF.
 std::uint32_t GetArgWord(const Instruction* instruction, int n);
+// A WITH decider's parameter: the first word of the WITH instruction, which is argument 1 of a
+// DECIDE_BY_WITH_AMONG; 0xFFFFFFFF when argument 1 is not an instruction.
+std::uint32_t GetWithParam(const Instruction* instruction);
+// The alternatives a decider chooses among: argument count - 1, or - 2 for DECIDE_BY_WITH_AMONG (whose
+// choice 1 is the first alternative after the WITH instruction).
+int AlternativeCount(const Instruction* instruction);
 // The plan that runs the primitive: the context's owner's current plan, or none.
 CPlanInstance* ContextPlan(const Interactor* context);
 // Argument n as a real: 0xEDCB0000 + k is local real k of the running plan (666.666015625, reported

@@ -9,6 +9,7 @@
 #include "ai/PlanPrimitives.h"
 #include "core/GameApp.h"
 #include "core/Transform.h"
+#include "graphics/ModelRecords.h"
 #include "world/Collision.h"
 #include "world/Model.h"
 #include "world/ObjectDef.h"
@@ -195,6 +196,50 @@ int CountPickupsNear(int id) {
   for (int i = 0; i < pSceneman->GetMineCount(); ++i) count += near(kMine + i);
   for (int j = 0; j < pSceneman->GetSwarfCount(); ++j) count += near(kSwarf + j);
   return count;
+}
+
+namespace {
+
+constexpr int kFirstMultiplier = 27;
+constexpr int kSequenceLimit = 12;
+
+// The multiplier's own colours, kept with the list they came from: another arena's multiplier saves
+// its own.
+struct SavedColours {
+  const CMaterialList* list = nullptr;
+  std::int16_t first = 0, second = 0;
+};
+SavedColours saved;
+
+}  // namespace
+
+int SequenceCounter = 0;
+
+void ShowMultiplierState(int state) {
+  CModel* multiplier = ModelById(kFirstMultiplier);
+  CMaterialList* list = multiplier ? multiplier->pMaterials : nullptr;
+  if (!list || list->aMaterials.size() < 3) return;
+  std::int32_t& c1 = list->aMaterials[1].nColour;
+  std::int32_t& c2 = list->aMaterials[2].nColour;
+  if (saved.list != list) {
+    saved = {list, static_cast<std::int16_t>(c1), static_cast<std::int16_t>(c2)};
+  }
+  switch (state) {
+    case 2: c1 = saved.first, c2 = kMultiplierBlue; break;
+    case 4: c1 = c2 = kMultiplierBlue; break;
+    case -2: c1 = saved.first, c2 = kMultiplierRed; break;
+    case -4: c1 = c2 = kMultiplierRed; break;
+    default: c1 = saved.first, c2 = saved.second; break;
+  }
+}
+
+bool SequenceStep(int v) {
+  if (v == -1) return SequenceCounter < kSequenceLimit;
+  if (SequenceCounter < kSequenceLimit && v == SequenceCounter % 4)
+    ++SequenceCounter;
+  else
+    SequenceCounter = 0;
+  return true;
 }
 
 }  // namespace prim

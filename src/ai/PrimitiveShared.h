@@ -83,4 +83,17 @@ Vec3 BoxSideNormal(const Box& box, const Vec3& point);
 // Mines and swarf within 10 units of the model id.
 int CountPickupsNear(int id);
 
+// The Rok's multiplier state shown on multiplier 27's materials 1 and 2: 2 and 4 in the blue colour,
+// -2 and -4 in the red one, any other the model's own colours, saved at the first call for its
+// material list. Nothing without object 27 or with fewer than three materials.
+void ShowMultiplierState(int state);
+constexpr int kMultiplierBlue = 144;
+constexpr int kMultiplierRed = 160;
+
+// The sequence counter (limit 12): v = -1 asks whether it is open; any other v steps it when it is
+// below the limit and v is the counter modulo 4, and otherwise sets it back to 0. True but for a
+// closed query.
+bool SequenceStep(int v);
+extern int SequenceCounter;
+
 }  // namespace prim

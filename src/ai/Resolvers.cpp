@@ -9,6 +9,7 @@
 
 #include "ai/Plan.h"
 #include "ai/PlanTables.h"
+#include "ai/PrimitiveShared.h"
 #include "world/Camera.h"
 #include "world/Collision.h"
 #include "world/Model.h"
@@ -25,8 +26,7 @@ namespace {
 constexpr int kRokId = 6;
 constexpr std::int16_t kNone = -1;
 
-// Striker and defender of a side pair up; a goalie (or any higher id) pairs by the same rule.
-int Partner(int i) { return i < 4 ? (i + 2) % 4 : i % 4; }
+int Partner(int i) { return prim::PartnerOf(i); }
 bool IsEven(int i) { return (i & 1) == 0; }
 
 // The numbers whose word stays in the decoded plan, for a value resolver to evaluate where it is used.

@@ -5,3 +5,4 @@ std::int32_t NetNoVerify = 0;
 std::int32_t ModemPlay = 0;
 std::int32_t NetworkGameOn = 0;
 std::int32_t NetRole = -1;
+std::int32_t PeersPresent = 0;

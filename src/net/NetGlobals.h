@@ -12,3 +12,5 @@ extern std::int32_t ModemPlay;
 extern std::int32_t NetworkGameOn;
 // The network role: -1 none, 1 host, 0 client.
 extern std::int32_t NetRole;
+// Non-zero while the session lists at least one other machine.
+extern std::int32_t PeersPresent;

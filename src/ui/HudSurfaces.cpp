@@ -2,6 +2,9 @@
 // placed for the frame, deleted at tear-down.
 #include "ui/HudSurfaces.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <new>
 
@@ -66,6 +69,8 @@ CDDText* Text(HudSurfaceSlot slot, CDDSurface* parent, int height, const char* t
   int created = 0;
   if (element)
     created = height ? element->Create(kHudFontFace, height, text, 1, 1) : element->CreateScaled(kHudFontFace, text, 1, 1);
+  // Creation leaves the surface cleared; the line goes on it now, for the texts nothing renews.
+  if (element && element->GetSurface()) element->RestoreContents();
   return Keep(slot, element, created, failure);
 }
 
@@ -136,6 +141,73 @@ int CRadarSurface::RestoreContents() {
     hrLast = lpSurface->BltFast(0, 0, pBackground->GetSurface(), pBackground->GetSourceRect(), DDBLTFAST_WAIT);
   }
   return hrLast == DD_OK;
+}
+
+void CRadarSurface::SetScale(float extentX, float extentY) {
+  const float extent = std::max(extentX, extentY);
+  fScaleX = extent > 0.0f ? static_cast<float>((nWidth - 4) / 2) / extent : 0.0f;
+  fScaleY = extent > 0.0f ? static_cast<float>((nHeight - 4) / 2) / extent : 0.0f;
+}
+
+void CRadarSurface::BeginMarks(float heading) {
+  fSin = std::sin(heading);
+  fCos = std::cos(heading);
+  RestoreContents();
+}
+
+POINT CRadarSurface::Map(float dx, float dy) const {
+  const float sx = fScaleX * dx, sy = fScaleY * dy;
+  return {nWidth / 2 + static_cast<LONG>(std::lround(fCos * sx - fSin * sy)),
+          nHeight / 2 - static_cast<LONG>(std::lround(fSin * sx + fCos * sy))};
+}
+
+namespace {
+
+// Draws on a surface through its device context; nothing when the context cannot be had.
+template <class Paint>
+void PaintOn(LPDIRECTDRAWSURFACE surface, Paint paint) {
+  HDC dc = nullptr;
+  if (!surface || FAILED(surface->GetDC(&dc))) return;
+  paint(dc);
+  surface->ReleaseDC(dc);
+}
+
+// A pen and brush of one colour selected into dc for the length of a shape.
+void WithColour(HDC dc, COLORREF colour, const std::function<void()>& shape) {
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HBRUSH brush = CreateSolidBrush(colour);
+  HGDIOBJ oldPen = SelectObject(dc, reinterpret_cast<HGDIOBJ>(pen));
+  HGDIOBJ oldBrush = SelectObject(dc, reinterpret_cast<HGDIOBJ>(brush));
+  shape();
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(pen));
+  DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+}
+
+}  // namespace
+
+bool CRadarSurface::Mark(float dx, float dy, COLORREF colour, COLORREF lineColour) {
+  if (std::fabs(dx) > kRange || std::fabs(dy) > kRange) return false;
+  const POINT at = Map(dx, dy);
+  PaintOn(lpSurface, [&](HDC dc) {
+    if (lineColour != CLR_INVALID) {
+      WithColour(dc, lineColour, [&] {
+        MoveToEx(dc, nWidth / 2, nHeight / 2, nullptr);
+        LineTo(dc, at.x, at.y);
+      });
+    }
+    const int half = kMarkSize / 2;
+    WithColour(dc, colour, [&] { Rectangle(dc, at.x - half, at.y - half, at.x + half, at.y + half); });
+  });
+  return true;
+}
+
+void CRadarSurface::GoalTriangle(float sign, COLORREF colour) {
+  const float corners[3][2] = {{0.0f, 190.0f}, {-15.0f, 140.0f}, {15.0f, 140.0f}};
+  POINT points[3];
+  for (int i = 0; i < 3; ++i) points[i] = Map(sign * corners[i][0], sign * corners[i][1]);
+  PaintOn(lpSurface, [&](HDC dc) { WithColour(dc, colour, [&] { Polygon(dc, points, 3); }); });
 }
 
 // ---- the table ----
@@ -235,7 +307,7 @@ void LayoutHudSurfaces(int width, int height) {
   PlaceIn(kHudAwayLogos, kHudAwayLogoBorder, -1, 0);
   PlaceIn(kHudHomeScoreText, kHudHomeLogoBorder, -6, 5, -8);
   PlaceIn(kHudAwayScoreText, kHudAwayLogoBorder, -6, 20, -8);
-  PlaceIn(kHudMultiplierText, kHudHomeLogoBorder, 1, 32, -21);
+  PlaceHudMultiplier(1);
   PlaceIn(kHudDamageBar0, kHudHomeLogoBorder, 78, 24);
   PlaceIn(kHudDamageBar2, kHudHomeLogoBorder, 78, 36);
   PlaceIn(kHudDamageBar1, kHudAwayLogoBorder, 78, 4);
@@ -256,6 +328,14 @@ void LayoutHudSurfaces(int width, int height) {
   SIZE prompt = SizeOf(kHudLeavePrompt1), second = SizeOf(kHudLeavePrompt2);
   Place(kHudLeavePrompt1, (width - prompt.cx) / 2, (height - prompt.cy) / 2);
   Place(kHudLeavePrompt2, (width - second.cx) / 2, (height - prompt.cy) / 2 + 28);
+}
+
+// Left of the score, as far from the border's right edge as the sprite HUD puts it.
+void PlaceHudMultiplier(int value) {
+  if (!At(kHudMultiplierText)) return;
+  const POINT at = PositionOf(kHudHomeLogoBorder);
+  const SIZE border = SizeOf(kHudHomeLogoBorder);
+  At(kHudMultiplierText)->SetPosition(at.x + border.cx - 35, at.y + (value < 0 ? 47 : 32));
 }
 
 void DeleteHudSurfaces() {

@@ -68,8 +68,26 @@ class CRadarSurface : public CDDSurface {
 
   CDDBitMap* GetBackground() const { return pBackground; }
 
+  static constexpr float kRange = 170.0f;  // arena units on either axis
+  static constexpr int kMarkSize = 4;
+  // The scale from the picture's radius and the larger of the arena's two extents.
+  void SetScale(float extentX, float extentY);
+  // A frame's marks start from the background, turned by the view heading.
+  void BeginMarks(float heading);
+  // The surface point of an arena offset (dx, dy) from the centred object.
+  POINT Map(float dx, float dy) const;
+  // A mark for an object at arena offset (dx, dy), with a line from the centre when lineColour is not
+  // CLR_INVALID; false, and nothing drawn, beyond the range on either axis.
+  bool Mark(float dx, float dy, COLORREF colour, COLORREF lineColour = CLR_INVALID);
+  // The triangle pointing to the goal the carrier attacks: up the arena for sign 1, down for -1.
+  void GoalTriangle(float sign, COLORREF colour);
+
+  float GetScaleX() const { return fScaleX; }
+
  protected:
   CDDBitMap* pBackground = nullptr;
+  float fScaleX = 0.0f, fScaleY = 0.0f;
+  float fSin = 0.0f, fCos = 1.0f;
 };
 
 // The HUD's face for every text.
@@ -82,6 +100,8 @@ constexpr int kShotCameraInset = 25;
 int CreateHudSurfaces();
 // Places the elements for a frame of the given size.
 void LayoutHudSurfaces(int width, int height);
+// The multiplier text against the home border: higher for a positive value, lower for a negative one.
+void PlaceHudMultiplier(int value);
 // Deletes every element and empties the table.
 void DeleteHudSurfaces();
 // After a surface loss: every element restored, the frame-rate and statistics texts given back their

@@ -398,7 +398,9 @@ void CSpriteHud::Draw(int full) {
   bShotCamera = bShotPower = bReticle = 0;
 }
 
-void CSpriteHud::UpdateRosters(HDC dc) {
+void HudRosterLines(HudRosterLine lines[2][5]) {
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 5; ++i) lines[s][i] = HudRosterLine{};
   if (!pSceneman) return;
   const int controlled = pSceneman->nControlledId;
   const bool ownHome = controlled % 2 == 0;
@@ -406,13 +408,9 @@ void CSpriteHud::UpdateRosters(HDC dc) {
   for (int s = 0; s < 2; ++s) {
     const bool home = (s == 0) == ownHome;
     const CTeam* team = home ? pSceneman->pHomeTeam.get() : pSceneman->pAwayTeam.get();
-    CHudText* lines = s == 0 ? OwnRoster : OtherRoster;
-    if (!team) {
-      for (int i = 0; i < 5; ++i) lines[i].SetText("", dc);
-      continue;
-    }
-    lines[0].Colour = kYellow;
-    lines[0].SetText(team->szName, dc);
+    if (!team) continue;
+    lines[s][0].Colour = kYellow;
+    lines[s][0].Text = team->szName;
     const std::int32_t* bench = GetBenchPair(team);
     const int roster[4] = {team->anOnIce[0], team->anOnIce[1], bench ? bench[0] : -1, bench ? bench[1] : -1};
     for (int i = 0; i < 4; ++i) {
@@ -421,7 +419,7 @@ void CSpriteHud::UpdateRosters(HDC dc) {
       const float damage = dromer >= 0 && Model(dromer) ? Damage(dromer) : team->StoredDamage(r);
       const CObjectDef* def = r >= 0 ? team->RosterDef(r) : nullptr;
       const char* name = def && def->pName ? def->pName : "";
-      CHudText& line = lines[i + 1];
+      HudRosterLine& line = lines[s][i + 1];
       char text[96];
       if (damage <= 0.0f) {
         text[0] = 0;
@@ -433,7 +431,20 @@ void CSpriteHud::UpdateRosters(HDC dc) {
       if (damage <= threshold) line.Colour = 0;
       else if (dromer >= 0 && dromer == controlled) line.Colour = kYellow;
       else line.Colour = i < 2 ? kOtherOnIce : kBench;
-      line.SetText(text, dc);
+      line.Text = text;
+    }
+  }
+}
+
+void CSpriteHud::UpdateRosters(HDC dc) {
+  if (!pSceneman) return;
+  HudRosterLine lines[2][5];
+  HudRosterLines(lines);
+  for (int s = 0; s < 2; ++s) {
+    CHudText* texts = s == 0 ? OwnRoster : OtherRoster;
+    for (int i = 0; i < 5; ++i) {
+      texts[i].Colour = lines[s][i].Colour;
+      texts[i].SetText(lines[s][i].Text.c_str(), dc);
     }
   }
 }

@@ -81,6 +81,15 @@ class CHudRadar : public CHudElement {
   std::uint8_t anDot[4] = {}, nRok = 0, nLine = 0, nTriangle = 230;
 };
 
+// One roster line as both HUDs show it.
+struct HudRosterLine {
+  std::string Text;
+  COLORREF Colour = 0;
+};
+// Both sides' roster lines, the locally controlled side first: the team name over its striker,
+// defender and bench pair, coloured by damage against the knock-out level (empty without a team).
+void HudRosterLines(HudRosterLine lines[2][5]);
+
 class CSpriteHud : public CHud {
  public:
   // The shot camera's window: a 124 x 84 picture area 25 pixels inside its panel.

@@ -26,14 +26,21 @@ class CDromer : public CModel {
   // In a network game a local field dromer tells the peers its Damage every two seconds.
   void NetSync() override;
 
-  std::int32_t nFirstWord = 0;  // the plan actions read it as the partner id
+  // The object id a behaviour parameter gives: the goal the dromer attacks (7 or 8) for the plan
+  // primitives, the reference the relative-position process reads.
+  std::int32_t nFirstWord = 0;
   std::int16_t nBusyWord = 0;  // set by a plan action; a busy dromer brakes early before its point
   std::int32_t nPlanSetMarker = 0;  // an integer a plan action stores; its own word, not the partner's
   std::int16_t nLinkId = -1;
   std::int32_t nLinkValue = 0;
   CRatings rRatings;
   CPlayerStats rStats;
-  std::int16_t anPlanState[5] = {-1, 0, 0, -1, 0};
+  // The plan primitives' words.
+  std::int16_t nLastHitter = -1;      // the model that last hit the dromer; -1 none
+  std::int16_t nKnocker = -1;         // credited with the dromer's last knock-down; -1 none
+  std::int16_t nAnimMessageFlag = 0;  // while set, the animation controller posts its stored message
+  std::int16_t nImmune = 0;           // while set, damage and hits leave the dromer alone
+  std::int16_t nRootMotionFlag = 0;   // while set, root motion does not put the dromer back on its surface
   // The roster index the plans chose to bring in for this dromer's slot; -1 none.
   std::int16_t nPendingSubstitute = -1;
   // While set, the animation controller tells the link each time a looping segment wraps.

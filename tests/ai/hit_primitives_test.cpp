@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/HitPrimitives.h"
+#include "ai/MessagePrimitives.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PrimitiveShared.h"
 #include "processes/ProcessPools.h"

@@ -28,6 +28,15 @@ void* operator new(std::size_t size) {
   }
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+// The nothrow forms too, or their blocks would come from the run time's allocator and go to free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 // The compiler cannot see that this operator new takes its memory from malloc.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -243,6 +243,31 @@ TEST_F(ai_PlanPrimitives, RealArgumentsAreLocalRealsOrIntegers) {
   platform::ClearMessageBoxes();
 }
 
+// A WITH decider takes its parameter from the WITH instruction and counts the alternatives after it.
+TEST_F(ai_PlanPrimitives, WithDecidersReadTheirParameterAndAlternatives) {
+  auto plain = Literal({232, 1, 2, 3});
+  plain->nOpcode = kOpDecideByAmong;
+  EXPECT_EQ(AlternativeCount(plain.get()), 3);
+  EXPECT_EQ(GetWithParam(plain.get()), 0xFFFFFFFFu) << "argument 1 is no instruction";
+
+  auto with = Literal({232});
+  with->nOpcode = kOpDecideByWithAmong;
+  PlanArg node;
+  node.kind = PlanArg::Kind::Node;
+  node.pNode = Literal({15});
+  with->aArgs.push_back(std::move(node));
+  for (int i = 0; i < 2; ++i) {
+    PlanArg alternative;
+    alternative.kind = PlanArg::Kind::Node;
+    alternative.pNode = Literal({1});
+    with->aArgs.push_back(std::move(alternative));
+  }
+  with->nArgCount = static_cast<std::int16_t>(with->aArgs.size());
+  EXPECT_EQ(GetWithParam(with.get()), 15u);
+  EXPECT_EQ(AlternativeCount(with.get()), 2);
+  EXPECT_EQ(AlternativeCount(nullptr), 0);
+}
+
 TEST_F(ai_PlanPrimitives, ObjectAndIntegerArgumentsTakeTheEventValueAndLateBoundWords) {
   std::copy(std::begin(ValueResolverTable), std::end(ValueResolverTable), savedResolvers_);
   for (auto& e : ValueResolverTable) e = nullptr;

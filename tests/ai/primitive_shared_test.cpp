@@ -5,6 +5,7 @@
 
 #include "ai/PlanPrimitives.h"
 #include "ai/PrimitiveShared.h"
+#include "graphics/ModelRecords.h"
 #include "support/fake_scene.h"
 
 namespace {
@@ -54,20 +55,6 @@ TEST_F(PrimitiveSharedTest, HolderIsADromerOnly) {
   EXPECT_EQ(RokHolder(), 3);
   Hold(kRok, 7);  // a goal's record is no holder
   EXPECT_EQ(RokHolder(), kNoHolder);
-}
-
-TEST_F(PrimitiveSharedTest, LocalRealsAndPlainWords) {
-  GivePlan(0, {1.5f, 2.5f, 3.5f});
-  struct Case {
-    std::uint32_t word;
-    float real;
-  };
-  const Case cases[] = {{0xEDCB0000u + 2, 3.5f}, {0xEDCB0000u + 3, 666.666015625f}, {7, 7.0f},
-                        {static_cast<std::uint32_t>(-3), -3.0f}};
-  for (const Case& c : cases) {
-    auto in = Words({0, c.word});
-    EXPECT_EQ(GetRealArg(&context, in.get(), 1), c.real) << std::hex << c.word;
-  }
 }
 
 TEST_F(PrimitiveSharedTest, FrameTurnsAreTransposes) {
@@ -150,6 +137,51 @@ TEST_F(PrimitiveSharedTest, ScoresBoxesAndPickups) {
   const Vec3 corner = BoxSideNormal(box, {3.0f, 0.0f, 4.0f});  // the point's own direction
   EXPECT_FLOAT_EQ(corner.x, 0.6f);
   EXPECT_FLOAT_EQ(corner.z, 0.8f);
+}
+
+// The multiplier's colours follow the Rok's state and come back as they were; a second arena's
+// multiplier keeps its own colours.
+TEST_F(PrimitiveSharedTest, MultiplierStateColours) {
+  auto* multiplier = Add<CModel>(27);
+  CMaterialList list;
+  list.aMaterials.resize(3);
+  list.aMaterials[1].nColour = 40;
+  list.aMaterials[2].nColour = 41;
+  multiplier->pMaterials = &list;
+  struct Case {
+    int state, c1, c2;
+  };
+  const Case cases[] = {{2, 40, 144}, {4, 144, 144}, {-2, 40, 160}, {-4, 160, 160}, {1, 40, 41}, {0, 40, 41}};
+  for (const Case& c : cases) {
+    ShowMultiplierState(c.state);
+    EXPECT_EQ(list.aMaterials[1].nColour, c.c1) << c.state;
+    EXPECT_EQ(list.aMaterials[2].nColour, c.c2) << c.state;
+  }
+  CMaterialList other;
+  other.aMaterials.resize(3);
+  other.aMaterials[1].nColour = 70;
+  other.aMaterials[2].nColour = 71;
+  multiplier->pMaterials = &other;
+  ShowMultiplierState(-4);
+  ShowMultiplierState(0);
+  EXPECT_EQ(other.aMaterials[1].nColour, 70);
+  EXPECT_EQ(other.aMaterials[2].nColour, 71);
+  other.aMaterials.resize(2);  // too few materials: nothing
+  ShowMultiplierState(4);
+  EXPECT_EQ(other.aMaterials[1].nColour, 70);
+  multiplier->pMaterials = nullptr;
+}
+
+TEST_F(PrimitiveSharedTest, SequenceCounterClosesAtTwelve) {
+  SequenceCounter = 0;
+  EXPECT_TRUE(SequenceStep(-1));
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(SequenceStep(i % 4));
+  EXPECT_EQ(SequenceCounter, 12);
+  EXPECT_FALSE(SequenceStep(-1));
+  SequenceStep(0);  // past the limit any step sets it back
+  EXPECT_EQ(SequenceCounter, 0);
+  SequenceStep(3);
+  EXPECT_EQ(SequenceCounter, 0);
 }
 
 }  // namespace

@@ -364,8 +364,9 @@ TEST_F(world_Dromer, TheOtherFieldsTakeTheirStartValues) {
     EXPECT_EQ(d.nLinkId, -1);
     EXPECT_EQ(d.nLinkValue, 0);
     EXPECT_EQ(d.nPendingSubstitute, -1);
-    const std::int16_t plan[5] = {-1, 0, 0, -1, 0};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(d.anPlanState[i], plan[i]);
+    EXPECT_EQ(d.nLastHitter, -1);
+    EXPECT_EQ(d.nKnocker, -1);
+    EXPECT_EQ(d.nAnimMessageFlag + d.nImmune + d.nRootMotionFlag, 0);
     EXPECT_EQ(d.GetRatings(), &d.rRatings);
     EXPECT_EQ(d.GetStats(), &d.rStats);
     // A quarter turn about z: the model's x axis points along the world's y.
