@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/CameraPrimitives.h"
+#include "ai/HitPrimitives.h"
 #include "ai/InteractorPools.h"
 #include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
@@ -92,9 +93,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     StartPaletteAnimation,  // 63
     RepeatHeldKey,  // 64
     nullptr,  // 65
-    nullptr,  // 66
-    nullptr,  // 67
-    nullptr,  // 68
+    Knock,  // 66
+    TurnstileHit,  // 67
+    DromerCollision,  // 68
     NoAction,  // 69
     nullptr,  // 70
     nullptr,  // 71
@@ -102,9 +103,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 73
     nullptr,  // 74
     nullptr,  // 75
-    nullptr,  // 76
+    HurdleHit,  // 76
     nullptr,  // 77
-    nullptr,  // 78
+    ObjectHit,  // 78
     nullptr,  // 79
     nullptr,  // 80
     nullptr,  // 81
@@ -139,14 +140,14 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 110
     nullptr,  // 111
     nullptr,  // 112
-    nullptr,  // 113
+    Bounce,  // 113
     SplitDromer,  // 114
     nullptr,  // 115
     nullptr,  // 116
     nullptr,  // 117
     nullptr,  // 118
     nullptr,  // 119
-    nullptr,  // 120
+    NoAction,  // 120
     nullptr,  // 121: no action
     nullptr,  // 122
     nullptr,  // 123
@@ -288,8 +289,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 255 (decider 111)
     nullptr,  // 256 (decider 112)
     nullptr,  // 257 (decider 113)
-    nullptr,  // 258 (decider 114)
-    nullptr,  // 259 (decider 115)
+    AlwaysOne,  // 258 (decider 114)
+    LimboPoleCheck,  // 259 (decider 115)
     nullptr,  // 260 (decider 116)
     nullptr,  // 261 (decider 117)
     nullptr,  // 262 (decider 118)

@@ -137,6 +137,7 @@ void CModel::ClearFields() {
   nPolygons = 0;
   nLastNetSend = 0;
   nNetSyncState = 0;
+  uHitTime = 0;
   ClearInteractors();
   nEventCount = nEventHead = nNetCount = nNetHead = 0;
   for (int i = 0; i < kRing; ++i) anEventCode[i] = anEventValue[i] = anNetCode[i] = anNetValue[i] = -1;

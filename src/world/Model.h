@@ -234,6 +234,7 @@ class CModel : public CModelInterface {
   std::int16_t nPolygons = 0;
   std::uint32_t nLastNetSend = 0;
   std::int32_t nNetSyncState = 0;
+  std::uint32_t uHitTime = 0;  // world clock ms of the last limbo-pole hit; 0 never
   CRatings* pRatings = nullptr;  // owned; a dromer keeps its own (GetRatings), tests give plain models one
 
  private:
