@@ -6,6 +6,7 @@
 
 #include "ai/CameraPrimitives.h"
 #include "ai/InteractorPools.h"
+#include "ai/PeekPrimitive.h"
 #include "ai/Plan.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
@@ -38,7 +39,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 13
     nullptr,  // 14: no action
     nullptr,  // 15: no action
-    nullptr,  // 16
+    OpenAnimationPeek,  // 16
     nullptr,  // 17
     nullptr,  // 18
     nullptr,  // 19
