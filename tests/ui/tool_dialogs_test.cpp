@@ -2,6 +2,7 @@
 // scripted messages over a small scene (real dromers 0-5 and the main camera).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "input/PhysicsTuning.h"
 #include "platform/platform.h"
 #include "processes/CameraTracks.h"
+#include "platform/test_window.h"
 #include "support/fake_scene.h"
 #include "ui/ToolDialogs.h"
 #include "world/AnimController.h"
@@ -430,6 +432,68 @@ TEST_F(ui_ToolDialogs, ThePeekPrimitivePausesAroundTheDialogOverTheMainWindow) {
   EXPECT_EQ(parent, owner);
   EXPECT_EQ(caption, "Animation Peek");
   EXPECT_EQ(platform::OpenDialogCount(), 0);
+}
+
+// Under a display the four dialogs are drawn on the sdl backend, each over the window and centred on
+// it. ZENTRIK_DIALOG_SHOT=DIR keeps a picture of each for a person to look at.
+TEST(ui_ToolDialogsSdl, EachDialogIsDrawnCentredOverTheWindow) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
+  char name[] = "zentrik";
+  char* argv[] = {name, nullptr};
+  ::testing::internal::CaptureStderr();
+  const int status = platform::Start(1, argv);
+  ::testing::internal::GetCapturedStderr();
+  ::unsetenv("ZENTRIK_PLATFORM");
+  if (status != 0) {
+    platform::StartHeadless();
+    GTEST_SKIP() << "the display did not open";
+  }
+  HWND main = testwin::Make(WS_POPUP, 0, 0, 640, 480);
+  ShowWindow(main, SW_SHOW);
+  HDC dc = GetDC(main);
+  PatBlt(dc, 0, 0, 640, 480, BLACKNESS);
+  struct Case {
+    unsigned id;
+    DLGPROC proc;
+    const char* file;
+  };
+  const Case cases[] = {
+      {318, ConfigurePhysicsDialogProc, "physics.png"},
+      {320, RatingsDialogProc, "ratings.png"},
+      {321, DebugParametersDialogProc, "debug.png"},
+      {462, AnimationPeekDialogProc, "peek.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    RECT rect{};
+    platform::DialogScript script;
+    script.Do([&](HWND d) {
+      GetWindowRect(d, &rect);
+      platform::ScreenPixels(nullptr, nullptr, nullptr);  // the first frame lays the window out
+      ASSERT_TRUE(platform::ScreenPixels(&width, &height, &pixels));
+      if (const char* dir = std::getenv("ZENTRIK_DIALOG_SHOT"))
+        platform::WritePng(std::string(dir) + "/" + c.file, width, height, pixels);
+    });
+    script.Key(VK_ESCAPE);
+    platform::QueueDialogScript(std::move(script));
+    EXPECT_EQ(DialogBoxParamA(platform::ProgramInstance(), MAKEINTRESOURCEA(c.id), main, c.proc, 0), 0);
+    ASSERT_EQ(width, 640);
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    EXPECT_LE(std::abs(rect.left - (640 - w) / 2), 1);
+    EXPECT_LE(std::abs(rect.top - (480 - h) / 2), 1);
+    int lit = 0;
+    for (int y = std::max(0, static_cast<int>(rect.top)); y < std::min(480, static_cast<int>(rect.bottom)); ++y)
+      for (int x = std::max(0, static_cast<int>(rect.left)); x < std::min(640, static_cast<int>(rect.right)); ++x)
+        lit += pixels[static_cast<std::size_t>(y) * 640 + x] != 0;
+    EXPECT_GT(lit, w * h / 2) << "the dialog's face covers its rectangle";
+  }
+  ReleaseDC(main, dc);
+  DestroyWindow(main);
+  platform::StartHeadless();
 }
 
 }  // namespace
