@@ -326,10 +326,10 @@ TEST_F(ui_ToolDialogs, ThePeekResizesTheRingsOnlyForAChangedFactor) {
 
 TEST_F(ui_ToolDialogs, ThePeekShowsTheAnimationsTheCameraAndTheTuning) {
   CAnimAssembly skate("AA_Skate_Std", ""), limp("AA_LimpSkate", "");
-  auto* controller = new CAnimController;
+  auto* controller = dynamic_cast<CAnimController*>(M(2)->pAnimController);
+  ASSERT_NE(controller, nullptr);
   controller->pAssembly = &limp;
   controller->pPrevAssembly = &skate;
-  M(2)->pAnimController = controller;
   camera->GetMotion()->vPosition = {1.0f, 2.0f, 3.0f};
   camera->GetMotion()->vFacing = {0.0f, 1.0f, 0.0f};
   *camera->pEyeOffset = {0.5f, -4.0f, 2.5f};
@@ -380,8 +380,7 @@ TEST_F(ui_ToolDialogs, ThePeekShowsTheAnimationsTheCameraAndTheTuning) {
   EXPECT_EQ((std::vector<float>{LookHeight, TrackingHeight, MinHeight, SolarWindFactor}),
             (std::vector<float>{3.0f, 0.25f, 1.5f, 10.0f}));
   EXPECT_EQ((std::vector<int>{WatchRok, SmartCam, ScanningModes}), (std::vector<int>{0, 1, 0}));
-  M(2)->pAnimController = nullptr;
-  delete controller;
+  controller->pAssembly = controller->pPrevAssembly = nullptr;
 }
 
 TEST_F(ui_ToolDialogs, ThePeeksEscapeStoresNothing) {
