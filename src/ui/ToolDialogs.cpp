@@ -220,7 +220,8 @@ void SetVectorFields(HWND dialog, int first, const Vec3& v) {
 }
 
 void GetVectorFields(HWND dialog, int first, Vec3& v) {
-  for (int axis = 0; axis < 3; ++axis) v[static_cast<std::size_t>(axis)] = GetDlgItemFloat(dialog, first + axis, nullptr);
+  for (int axis = 0; axis < 3; ++axis)
+    v[static_cast<std::size_t>(axis)] = GetDlgItemFloat(dialog, first + axis, nullptr);
 }
 
 const char* AssemblyName(const CAnimAssembly* assembly) { return assembly ? assembly->szName : ""; }

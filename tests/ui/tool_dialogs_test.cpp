@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "ai/PeekPrimitive.h"
+#include "app/WndProc.h"
 #include "core/GameApp.h"
 #include "input/PhysicsTuning.h"
 #include "platform/platform.h"
 #include "processes/CameraTracks.h"
+#include "resources/Menu.h"
 #include "platform/test_window.h"
 #include "support/fake_scene.h"
 #include "ui/ToolDialogs.h"
@@ -396,6 +398,43 @@ TEST_F(ui_ToolDialogs, ThePeeksEscapeStoresNothing) {
   EXPECT_EQ(LookHeight, 2.0f);
   EXPECT_EQ(WatchRok, 1);
   EXPECT_EQ(camera->PositionRingLength, ring);
+}
+
+TEST_F(ui_ToolDialogs, TheMenuCommandsOpenTheirDialogsOverTheMainWindow) {
+  const MainWndCalls savedCalls = WndCalls;
+  WndCalls = GameWndCalls();
+  PhysicsTuning = PhysicsTuningValues{};
+  struct Case {
+    int command;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {resources::IDM_PHYSICS, "Configure Physics"},
+      {resources::IDM_RATINGS, "Ratings"},
+      {resources::IDM_DEBUG, "Debug Parameters"},
+  };
+  for (const Case& c : cases) {
+    std::string caption;
+    HWND parent = nullptr;
+    platform::DialogScript script;
+    script.Do([&](HWND d) {
+      char text[64] = {};
+      GetWindowTextA(d, text, sizeof text);
+      caption = text;
+      parent = GetParent(d);
+    });
+    if (c.command == resources::IDM_PHYSICS) script.SetText(kMaxSpeed, "1.75");
+    if (c.command == resources::IDM_RATINGS) script.SetText(kRatingValue, "8.5");
+    script.Click(IDOK);
+    platform::QueueDialogScript(std::move(script));
+    MainWndProc(owner, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(parent, owner) << c.caption;
+    EXPECT_EQ(platform::OpenDialogCount(), 0) << c.caption;
+  }
+  WndCalls = savedCalls;
+  EXPECT_EQ(PhysicsTuning.MaxSpeed, 1.75f);
+  EXPECT_EQ(Rating(0, 0), 8.5f);
 }
 
 // What the primitive asks of the shell, in order, and over which window.
