@@ -141,8 +141,8 @@ void FillCategories(HWND dialog, bool goalie) {
 
 void CloseRatings(RatingsRecord* record, INT_PTR result) {
   HWND dialog = record->dialog;
-  delete record;
   if (OpenRatings == record) OpenRatings = nullptr;
+  delete record;
   EndDialog(dialog, result);
 }
 
