@@ -9,6 +9,7 @@
 #include "ai/InteractorPools.h"
 #include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
+#include "ai/PeekPrimitive.h"
 #include "ai/Plan.h"
 #include "ai/RokPrimitives.h"
 #include "ai/TacticDeciders.h"
@@ -43,7 +44,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 13
     nullptr,  // 14: no action
     nullptr,  // 15: no action
-    nullptr,  // 16
+    OpenAnimationPeek,  // 16
     ChargeOpponent,  // 17
     Teleport,  // 18
     Launch,  // 19

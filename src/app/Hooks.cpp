@@ -14,6 +14,7 @@
 #include "ui/HudSurfaces.h"
 #include "ui/InfoBar.h"
 #include "ui/ScoreText.h"
+#include "ui/ToolDialogs.h"
 #include "world/MatchHooks.h"
 
 void InstallHooks() {
@@ -51,6 +52,7 @@ void InstallHooks() {
       RefreshScoreText,
       TogglePause,
       GameFrame,
+      RunAnimationPeek,
   };
 
   MatchKeyHooks = MatchKeyCalls{

@@ -41,8 +41,117 @@ constexpr DialogTemplate kConfigureKeyboard{
     317, nullptr, "Configure Keyboard", {40, 40, 247, 164}, {8, "MS Sans Serif"},
     kConfigureKeyboardControls, static_cast<int>(std::size(kConfigureKeyboardControls)), 0};
 
+// Dialog 318: the physics tuning values; the two gravities are shown only.
+constexpr DialogControl kConfigurePhysicsControls[] = {
+    {-1, ControlKind::Static, {8, 10, 90, 8}, "Force Increment ", 0},
+    {1017, ControlKind::Edit, {100, 8, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {8, 26, 90, 8}, "Maximum Acceleration", 0},
+    {1018, ControlKind::Edit, {100, 24, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {8, 42, 90, 8}, "Maximum Speed", 0},
+    {1019, ControlKind::Edit, {100, 40, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {8, 58, 90, 8}, "Force Relaxation Factor", 0},
+    {1022, ControlKind::Edit, {100, 56, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {8, 74, 90, 8}, "Stop Force Factor", 0},
+    {1023, ControlKind::Edit, {100, 72, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {8, 90, 90, 8}, "Speed Burst Factor", 0},
+    {1024, ControlKind::Edit, {100, 88, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {172, 10, 90, 8}, "View Steepness Factor", 0},
+    {1044, ControlKind::Edit, {264, 8, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {172, 26, 90, 8}, "Bandwidth", 0},
+    {1037, ControlKind::Edit, {264, 24, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {172, 42, 90, 8}, "Net tracking \"stiffness\"", 0},
+    {1041, ControlKind::Edit, {264, 40, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {-1, ControlKind::Static, {172, 58, 90, 8}, "Gliding Gravity", 0},
+    {1035, ControlKind::Edit, {264, 56, 60, 12}, "", ES_AUTOHSCROLL | WS_DISABLED},
+    {-1, ControlKind::Static, {172, 74, 90, 8}, "Flying Gravity", 0},
+    {1036, ControlKind::Edit, {264, 72, 60, 12}, "", ES_AUTOHSCROLL | WS_DISABLED},
+    {1038, ControlKind::CheckBox, {172, 90, 70, 10}, "Energy On", WS_TABSTOP},
+    {1054, ControlKind::CheckBox, {248, 90, 76, 10}, "Impact View", WS_TABSTOP},
+    {1011, ControlKind::PushButton, {8, 112, 56, 14}, "Save As...", WS_TABSTOP},
+    {IDOK, ControlKind::DefPushButton, {212, 112, 50, 14}, "OK", WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, {274, 112, 50, 14}, "Cancel", WS_TABSTOP},
+};
+constexpr DialogTemplate kConfigurePhysics{
+    318, nullptr, "Configure Physics", {40, 40, 332, 134}, {8, "MS Sans Serif"},
+    kConfigurePhysicsControls, static_cast<int>(std::size(kConfigurePhysicsControls)), 0};
+
+// Dialog 320: one rating of one of the six players.
+constexpr DialogControl kRatingsControls[] = {
+    {-1, ControlKind::Static, {8, 8, 100, 8}, "Player", 0},
+    {1055, ControlKind::ComboBox, {8, 18, 100, 90}, "", CBS_DROPDOWNLIST | WS_TABSTOP},
+    {-1, ControlKind::Static, {116, 8, 110, 8}, "Rating Category", 0},
+    {1060, ControlKind::ComboBox, {116, 18, 110, 120}, "", CBS_DROPDOWNLIST | WS_TABSTOP},
+    {-1, ControlKind::Static, {234, 8, 60, 8}, "Rating Value", 0},
+    {1059, ControlKind::Edit, {234, 18, 60, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},
+    {IDOK, ControlKind::DefPushButton, {182, 44, 50, 14}, "OK", WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, {244, 44, 50, 14}, "Cancel", WS_TABSTOP},
+};
+constexpr DialogTemplate kRatings{320, nullptr, "Ratings", {40, 40, 302, 66}, {8, "MS Sans Serif"},
+                                  kRatingsControls, static_cast<int>(std::size(kRatingsControls)), 0};
+
+// Dialog 321: ten switches, shown only.
+constexpr DialogControl kDebugParametersControls[] = {
+    {1055, ControlKind::CheckBox, {10, 10, 70, 10}, "&Behaviors", WS_TABSTOP},
+    {1058, ControlKind::CheckBox, {10, 24, 70, 10}, "&Frame Rate", WS_TABSTOP},
+    {1053, ControlKind::CheckBox, {10, 38, 70, 10}, "&Graphics", WS_TABSTOP},
+    {1056, ControlKind::CheckBox, {10, 52, 70, 10}, "Game &Play", WS_TABSTOP},
+    {1054, ControlKind::CheckBox, {10, 66, 70, 10}, "&Networking", WS_TABSTOP},
+    {1061, ControlKind::CheckBox, {90, 10, 70, 10}, "Text Out &1", WS_TABSTOP},
+    {1062, ControlKind::CheckBox, {90, 24, 70, 10}, "Text Out &2", WS_TABSTOP},
+    {1057, ControlKind::CheckBox, {90, 38, 70, 10}, "&Single Step", WS_TABSTOP},
+    {1063, ControlKind::CheckBox, {90, 52, 70, 10}, "&Animation", WS_TABSTOP},
+    {1065, ControlKind::CheckBox, {90, 66, 70, 10}, "Debug F&lag 2", WS_TABSTOP},
+    {IDOK, ControlKind::DefPushButton, {50, 86, 50, 14}, "OK", WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, {110, 86, 50, 14}, "Cancel", WS_TABSTOP},
+};
+constexpr DialogTemplate kDebugParameters{
+    321, nullptr, "Debug Parameters", {40, 40, 170, 108}, {8, "MS Sans Serif"},
+    kDebugParametersControls, static_cast<int>(std::size(kDebugParametersControls)), 0};
+
+// Dialog 462: the players' animations, the main camera and the camera tuning values.
+#define ZK_PEEK_PLAYER(row, label)                                                                    \
+  {-1, ControlKind::Static, {8, 10 + 16 * (row), 50, 8}, label, 0},                                   \
+      {1128 + (row), ControlKind::Edit, {60, 8 + 16 * (row), 90, 12}, "", ES_READONLY | ES_AUTOHSCROLL}, \
+      {1134 + (row), ControlKind::Edit, {156, 8 + 16 * (row), 90, 12}, "", ES_READONLY | ES_AUTOHSCROLL}
+#define ZK_PEEK_VECTOR(y, label, first)                                                                 \
+  {-1, ControlKind::Static, {8, (y) + 2, 70, 8}, label, 0},                                             \
+      {(first), ControlKind::Edit, {80, (y), 54, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},                 \
+      {(first) + 1, ControlKind::Edit, {138, (y), 54, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP},            \
+      {(first) + 2, ControlKind::Edit, {196, (y), 54, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP}
+#define ZK_PEEK_VALUE(x, y, label, id)                                          \
+  {-1, ControlKind::Static, {(x), (y) + 2, 86, 8}, label, 0},                   \
+      {(id), ControlKind::Edit, {(x) + 88, (y), 50, 12}, "", ES_AUTOHSCROLL | WS_TABSTOP}
+constexpr DialogControl kAnimationPeekControls[] = {
+    ZK_PEEK_PLAYER(0, "Dromer 0"),
+    ZK_PEEK_PLAYER(1, "Dromer 1"),
+    ZK_PEEK_PLAYER(2, "Dromer 2"),
+    ZK_PEEK_PLAYER(3, "Dromer 3"),
+    ZK_PEEK_PLAYER(4, "N Goalie"),
+    ZK_PEEK_PLAYER(5, "S Goalie"),
+    ZK_PEEK_VECTOR(108, "Camera Position", 1205),
+    ZK_PEEK_VECTOR(124, "Camera Offset", 1209),
+    ZK_PEEK_VECTOR(140, "Camera Direction", 1214),
+    ZK_PEEK_VALUE(8, 162, "Look Height", 1193),
+    ZK_PEEK_VALUE(8, 178, "Cam Bungee Length", 1194),
+    ZK_PEEK_VALUE(8, 194, "Tracking Height", 1197),
+    ZK_PEEK_VALUE(150, 162, "Min Height", 1198),
+    ZK_PEEK_VALUE(150, 178, "Steady Cam Buffer Factor", 1199),
+    ZK_PEEK_VALUE(150, 194, "SolarWindFactor", 1200),
+    {1208, ControlKind::CheckBox, {8, 214, 60, 10}, "Watch Rok", WS_TABSTOP},
+    {1195, ControlKind::CheckBox, {72, 214, 80, 10}, "Enable \"Smart Cam\"", WS_TABSTOP},
+    {1196, ControlKind::CheckBox, {156, 214, 100, 10}, "Enable Scanning Modes", WS_TABSTOP},
+    {IDOK, ControlKind::DefPushButton, {236, 232, 50, 14}, "OK", WS_TABSTOP},
+};
+#undef ZK_PEEK_PLAYER
+#undef ZK_PEEK_VECTOR
+#undef ZK_PEEK_VALUE
+constexpr DialogTemplate kAnimationPeek{
+    462, nullptr, "Animation Peek", {40, 40, 294, 254}, {8, "MS Sans Serif"},
+    kAnimationPeekControls, static_cast<int>(std::size(kAnimationPeekControls)), 0};
+
 // The game's dialogs join this table as their procedures are written.
-constexpr std::array<const DialogTemplate*, 1> kProgramDialogs{&kConfigureKeyboard};
+constexpr std::array<const DialogTemplate*, 5> kProgramDialogs{&kConfigureKeyboard, &kConfigurePhysics, &kRatings,
+                                                                &kDebugParameters, &kAnimationPeek};
 
 std::mutex addedMutex;
 std::vector<const DialogTemplate*>& Added() {

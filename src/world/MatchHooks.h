@@ -1,6 +1,6 @@
 // MatchHooks.h: what the match code reaches in the layers above it: the info bar's queue, the HUD's
-// score texts, and the shell's pause and match frame. (The HUD's own operations are called through
-// its interface, graphics/Hud.h.) The shell installs them at set-up;
+// score texts, the shell's pause and match frame, and the animation peek dialog. (The HUD's own
+// operations are called through its interface, graphics/Hud.h.) The shell installs them at set-up;
 // until then each is null and the match goes on without it.
 #pragma once
 
@@ -21,5 +21,7 @@ struct MatchCalls {
   void (*RefreshScoreText)(int side);
   std::int16_t (*TogglePause)(HWND hwnd, int makePopup);
   int (*GameFrame)();
+  // The developer's animation peek dialog, run modally over the window.
+  void (*RunAnimationPeek)(HWND parent);
 };
 extern MatchCalls MatchHooks;
