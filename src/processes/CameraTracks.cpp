@@ -18,6 +18,7 @@ float SolarWindFactor = 30.0f;
 float SteadyCamBufferFactor = 0.9f;
 std::uint8_t SmartCam = 0;
 std::uint8_t WatchRok = 1;
+std::uint8_t EnableScanningModes = 0;
 
 bool PullOntoCameraBowl(Vec3& p) {
   CEllipsoidSurface& bowl = CameraBowl();

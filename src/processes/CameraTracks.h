@@ -18,6 +18,7 @@ extern float SolarWindFactor;        // "SolarWindFactor": CTrack's pull toward 
 extern float SteadyCamBufferFactor;  // "Steady Cam Buffer Factor": sizes the camera's follow rings
 extern std::uint8_t SmartCam;        // "Enable \"Smart Cam\"": CTrack's second speed limit
 extern std::uint8_t WatchRok;        // "Watch Rok": the wave path keeps looking at the watched model
+extern std::uint8_t EnableScanningModes;  // "Enable Scanning Modes": set by the plans
 
 // Moves a point outside the camera bowl back onto it, along the line to the bowl's centre; true when
 // it was outside.
