@@ -341,6 +341,7 @@ TEST_F(SoundAnimPrimitivesTest, PartAnimationAtOnceOrDeferredToTheNextBehaviour)
 
 TEST_F(SoundAnimPrimitivesTest, ControllerStateSpeedAndEndMessage) {
   AnimDromer* dromer = Animated(2);
+  CAnimController* own = dromer->pAnimController;
   auto* controller = new RecordingController;
   dromer->pAnimController = controller;
   SetAnimationState(&context, Words({33, 2}).get(), nullptr, 0);
@@ -377,7 +378,7 @@ TEST_F(SoundAnimPrimitivesTest, ControllerStateSpeedAndEndMessage) {
     EXPECT_EQ(controller->Link.nKind, c.link.nKind);
     EXPECT_EQ(controller->Link.nValue, c.link.nValue);
   }
-  dromer->pAnimController = nullptr;
+  dromer->pAnimController = own;
   delete controller;
 }
 
