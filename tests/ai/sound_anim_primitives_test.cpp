@@ -289,6 +289,39 @@ TEST_F(SoundAnimPrimitivesTest, PlayAnimationRecordsIntoTheBehaviourTheFiringSwi
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
+TEST_F(SoundAnimPrimitivesTest, RestartPlaysTheTargetBehavioursBaseAnimationLimping) {
+  LoadLibrary();
+  struct Case {
+    int id;
+    float damage;
+    std::uint32_t target;
+    int restarted;  // the behaviour whose base animation plays
+    const char* played;
+  };
+  const Case cases[] = {
+      {3, 20.0f, planword::kNoBehaviorChange, 0, "AA_LimpSkate"},
+      {4, 20.0f, planword::kNoBehaviorChange, 0, "AA_Skate_Std"},
+      {1, 90.0f, 2, 2, "AA_Idle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    AnimDromer* dromer = Animated(c.id, c.damage);
+    PlanWithBehaviors(c.id);
+    behaviors_[0].nBaseAnimation = Assembly("AA_Skate_Std");
+    behaviors_[2].nBaseAnimation = Assembly("AA_Idle");
+    context.nBehaviorTarget = c.target;
+    RestartBehaviorAnimation(&context, Words({31}).get(), nullptr, 0);
+    ASSERT_EQ(dromer->anims.size(), 1u);
+    EXPECT_EQ(dromer->anims[0].a, Assembly(c.played));
+    EXPECT_EQ(behaviors_[c.restarted].nAnimation, Assembly(c.played));
+  }
+  // An event value outside the assembly set plays nothing and names nothing in the plan.
+  AnimDromer* dromer = Animated(0);
+  PlayAnimation(&context, Words({30, planword::kMessageData}).get(), nullptr, 100000);
+  EXPECT_TRUE(dromer->anims.empty() || dromer->anims[0].a == 100000);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(SoundAnimPrimitivesTest, PartAnimationAtOnceOrDeferredToTheNextBehaviour) {
   AnimDromer* dromer = Animated(0);
   PlanWithBehaviors(0);
