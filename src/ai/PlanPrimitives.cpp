@@ -12,6 +12,7 @@
 #include "ai/PeekPrimitive.h"
 #include "ai/Plan.h"
 #include "ai/RokPrimitives.h"
+#include "ai/SoundAnimPrimitives.h"
 #include "ai/TacticDeciders.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
@@ -35,13 +36,13 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 4
     PostMessageTo,  // 5
     SpeedBurst,  // 6
-    nullptr,  // 7
+    PlaySoundNumber,  // 7
     nullptr,  // 8
     nullptr,  // 9
     nullptr,  // 10
     nullptr,  // 11
-    nullptr,  // 12
-    nullptr,  // 13
+    PlaySoundGroup,  // 12
+    PlaySoundGroupIfOn,  // 13
     nullptr,  // 14: no action
     nullptr,  // 15: no action
     OpenAnimationPeek,  // 16
@@ -49,48 +50,48 @@ const PlanAction kActionEntries[kPlanActions] = {
     Teleport,  // 18
     Launch,  // 19
     TrackObject,  // 20
-    nullptr,  // 21
-    nullptr,  // 22
-    nullptr,  // 23
-    nullptr,  // 24
+    TrackLocalDromer,  // 21
+    SetCameraOffset,  // 22
+    MoveCameraOffset,  // 23
+    CycleWatchedB,  // 24
     WatchObject,  // 25
-    nullptr,  // 26
+    CycleWatchedA,  // 26
     nullptr,  // 27
     nullptr,  // 28
     nullptr,  // 29
-    nullptr,  // 30
-    nullptr,  // 31
-    nullptr,  // 32
-    nullptr,  // 33
+    PlayAnimation,  // 30
+    RestartBehaviorAnimation,  // 31
+    SetPartAnimation,  // 32
+    SetAnimationState,  // 33
     nullptr,  // 34
     nullptr,  // 35
-    nullptr,  // 36
+    SetAnimationEndMessage,  // 36
     nullptr,  // 37
     nullptr,  // 38
-    nullptr,  // 39
-    nullptr,  // 40
-    nullptr,  // 41
+    SetAnimationSpeed,  // 39
+    ScaleAnimationSpeed,  // 40
+    ApplySteadyCamFactor,  // 41
     nullptr,  // 42
     nullptr,  // 43
     nullptr,  // 44: no action
-    nullptr,  // 45
+    OffsetFromPosition,  // 45
     HopSideways,  // 46
-    nullptr,  // 47
-    nullptr,  // 48
-    nullptr,  // 49
-    nullptr,  // 50
-    nullptr,  // 51
-    nullptr,  // 52
-    nullptr,  // 53
-    nullptr,  // 54
-    nullptr,  // 55
-    nullptr,  // 56
-    nullptr,  // 57
-    nullptr,  // 58
-    nullptr,  // 59
-    nullptr,  // 60
-    nullptr,  // 61
-    nullptr,  // 62
+    AimCameraAt,  // 47
+    SetCameraViewMode,  // 48
+    SetShotCameraCaption,  // 49
+    LeadTrackedModel,  // 50
+    PlaySoundIfOn,  // 51
+    AddBungeeLength,  // 52
+    SetCameraPreset,  // 53
+    SetBungeeLength,  // 54
+    PlaySoundAt,  // 55
+    TurnCamera,  // 56
+    SetTrackingHeight,  // 57
+    SetMinHeight,  // 58
+    SetLookHeight,  // 59
+    SetSteadyCamFactor,  // 60
+    SetScanningModes,  // 61
+    SetSolarWindFactor,  // 62
     StartPaletteAnimation,  // 63
     RepeatHeldKey,  // 64
     nullptr,  // 65
@@ -153,7 +154,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 122
     nullptr,  // 123
     MessageMainCamera,  // 124
-    nullptr,  // 125
+    TrackSender,  // 125
     SetLocalDromer,  // 126
     SmallFountainAtOwner,  // 127
     FountainAtOwner,  // 128
@@ -234,7 +235,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 199 (decider 55)
     HolderThreatQuery,  // 200 (decider 56)
     nullptr,  // 201 (decider 57)
-    nullptr,  // 202 (decider 58)
+    SoundStateQuery,  // 202 (decider 58)
     nullptr,  // 203 (decider 59)
     nullptr,  // 204 (decider 60)
     nullptr,  // 205 (decider 61)
@@ -313,7 +314,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 278 (decider 134)
     RokNearerGoalPointQuery,  // 279 (decider 135)
     PassTargetQuery,  // 280 (decider 136)
-    nullptr,  // 281 (decider 137)
+    HeadCameraFlagQuery,  // 281 (decider 137)
     nullptr,  // 282 (decider 138)
 };
 

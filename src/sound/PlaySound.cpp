@@ -5,3 +5,8 @@
 void CSoundSystem::PlaySound(int index) {
   if (nSoundOff) return;
 }
+
+// The groups come with the sound list.
+void CSoundSystem::PlayGroup(int group) {
+  if (nSoundOff) return;
+}

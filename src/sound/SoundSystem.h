@@ -11,6 +11,8 @@ class CSoundSystem {
   virtual ~CSoundSystem();
   // Builds the sound list and starts the output for the window; a failure switches sound off.
   virtual void Init(HWND window);
+  // Plays the next sound of group 0-14; nothing while sound is off or for any other group.
+  virtual void PlayGroup(int group);
   // Plays a CD track up to the next one, with MM_MCINOTIFY to the main window at its end; -1 picks one at random.
   // Plays sound n on a free channel unless it is playing already; nothing while sound is off.
   virtual void PlaySound(int index);
@@ -27,6 +29,11 @@ class CSoundSystem {
   virtual int GetEffectsVolume() const { return nEffectsVolume; }
   virtual void SetMusicVolume(int level);
   virtual int GetMusicVolume() const { return nMusicVolume; }
+  // The sound list: its length, the group of sound n (-1 outside the list; 666 loops) and the two
+  // level words of sound n that the plans write (false, nothing written, outside the list).
+  virtual int GetSoundCount() const { return 0; }
+  virtual int GetSoundGroup(int index) const { return -1; }
+  virtual bool SetSoundLevels(int index, std::int32_t first, std::int32_t second) { return false; }
 
   std::int16_t nSoundOff = 0;  // 1: sound effects off
 
