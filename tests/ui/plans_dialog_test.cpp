@@ -14,6 +14,7 @@
 #include "ai/PlanCompiler.h"
 #include "ai/PlanFile.h"
 #include "ai/instance_support.h"
+#include "app/RenderMenu.h"
 #include "core/GameApp.h"
 #include "resources/dialogs.h"
 #include "ui/PlansDialog.h"
@@ -359,6 +360,22 @@ TEST_F(ui_PlansDialog, WithoutItsModelsListTheDialogEndsAtOnce) {
   resources::AddDialogTemplate(&bare);
   EXPECT_EQ(Run(platform::DialogScript{}, 9319), -1);
   resources::RemoveDialogTemplate(&bare);
+}
+
+TEST_F(ui_PlansDialog, TheMenusLauncherOpensItWithACompilerOfItsOwn) {
+  bool opened = false;
+  platform::DialogScript script;
+  script.Do([&](HWND d) {
+        opened = true;
+        EXPECT_EQ(Read(d, kPlansModels), (Combo{{"Left", "Right", "Bare"}, 0}));
+        // The game's folders: the sources of the Plans folder.
+        EXPECT_EQ(Read(d, kPlansBehaviors), (Combo{{"Skate", "Shoot"}, 0}));
+      })
+      .Click(IDOK);
+  platform::QueueDialogScript(std::move(script));
+  ShowPlansDialog(platform::ProgramInstance(), nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(platform::OpenDialogCount(), 0);
 }
 
 // Under a display the dialog is drawn over the picture; ZENTRIK_DIALOG_SHOT=FILE keeps what it showed.
