@@ -17,6 +17,7 @@
 #include "app/RenderMenu.h"
 #include "core/GameApp.h"
 #include "resources/dialogs.h"
+#include "support/match_fixture.h"
 #include "ui/PlansDialog.h"
 
 using namespace insttest;
@@ -58,6 +59,12 @@ Combo Read(HWND dialog, int id) {
     c.items.emplace_back(text);
   }
   return c;
+}
+
+V BoxTexts() {
+  V texts;
+  for (const auto& box : platform::MessageBoxes()) texts.push_back(box.text);
+  return texts;
 }
 
 class ui_PlansDialog : public PlanRig {
@@ -376,6 +383,56 @@ TEST_F(ui_PlansDialog, TheMenusLauncherOpensItWithACompilerOfItsOwn) {
   ShowPlansDialog(platform::ProgramInstance(), nullptr);
   EXPECT_TRUE(opened);
   EXPECT_EQ(platform::OpenDialogCount(), 0);
+}
+
+// Over the shipped match: every shipped plan compiles, and the running plan of a dromer is reloaded
+// from its plan file and moved on while the match goes on.
+TEST(ui_PlansDialogMatch, TheShippedPlansCompileAndARunningPlanReloads) {
+  MatchFixture::Options options;
+  options.watch.reset();
+  MatchFixture match(options);
+  ASSERT_TRUE(match.Load()) << match.Boxes();
+  match.Run(20);
+  platform::ClearMessageBoxes();
+  TempFolder output;
+  CPlanCompiler compiler;
+  compiler.SetFolders(nullptr, nullptr, output.Root().string().c_str());
+  CModel* dromer = match.Model(1);  // Defense: several behaviours
+  ASSERT_NE(dromer->GetCurrentPlan(), nullptr);
+  const std::string plan = dromer->GetCurrentPlan()->pName;
+  int dromerAt = 0;
+  while (dromerAt < match.scene.nActive && match.scene.apActive[dromerAt] != dromer) ++dromerAt;
+  V shown;
+  Combo behaviors;
+  platform::DialogScript script;
+  script.Select(kPlansModels, dromerAt)
+      .Click(kPlansCompileAll)
+      .Do([&](HWND d) {
+        shown = BoxTexts();
+        platform::ClearMessageBoxes();
+        behaviors = Read(d, kPlansBehaviors);
+      })
+      .Click(kPlansLoadPlan)
+      .Do([&](HWND) { match.Run(5); })
+      .Select(kPlansBehaviors, 1)
+      .Click(kPlansProceedTo)
+      .Do([&](HWND) { match.Run(5); })
+      .Click(IDOK);
+  platform::QueueDialogScript(std::move(script));
+  EXPECT_EQ(DialogBoxParamA(platform::ProgramInstance(), MAKEINTRESOURCEA(kPlansDialog), nullptr, PlansDialogProc,
+                            reinterpret_cast<LPARAM>(&compiler)),
+            IDOK);
+  EXPECT_EQ(shown, V{"Compilation successful!"});
+  EXPECT_TRUE(output.Exists(plan + ".pbn"));
+  ASSERT_GE(behaviors.items.size(), 2u);
+  EXPECT_GE(behaviors.selection, 0);
+  EXPECT_EQ(BoxTexts(), V{"New plan successfully loaded"});
+  const CPlanInstance* running = dromer->GetCurrentPlan();
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(running->pName, plan);
+  ASSERT_NE(running->pCurrentBehavior, nullptr);
+  EXPECT_EQ(running->pCurrentBehavior->pName, behaviors.items[1]);
+  match.Run(20);
 }
 
 // Under a display the dialog is drawn over the picture; ZENTRIK_DIALOG_SHOT=FILE keeps what it showed.
