@@ -62,12 +62,14 @@ void Select(HWND dialog, int id, int index) {
   SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-// The model of the Models selection, by its object id; none when it has left the scene since.
+// The model of the Models selection, by its object id; none when it has left the active list since.
 CModel* SelectedModel(HWND dialog) {
   const int index = Selection(dialog, kPlansModels);
   if (index < 0 || !pSceneman) return nullptr;
-  const auto id = static_cast<int>(SendDlgItemMessageA(dialog, kPlansModels, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-  return pSceneman->GetModel(id);
+  const auto id =
+      static_cast<int>(SendDlgItemMessageA(dialog, kPlansModels, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  CModel* model = pSceneman->GetModel(id);
+  return model && pSceneman->IsActive(model) ? model : nullptr;
 }
 
 // Compiler texts can hold words of the plan source: always an argument, never the format.

@@ -318,6 +318,23 @@ TEST_F(ui_PlansDialog, ProceedToNeedsTheRunningPlanSelected) {
   EXPECT_EQ(Run(std::move(script)), IDOK);
 }
 
+TEST_F(ui_PlansDialog, AModelThatLeftTheActiveListIsLeftAlone) {
+  platform::DialogScript script;
+  script.Select(kPlansBehaviors, 1)
+      .Select(kPlansMessages, 1)
+      .Do([&](HWND) { scene.Deactivate(10); })
+      .Click(kPlansProceedTo)
+      .Click(kPlansSend)
+      .Click(kPlansLoadPlan)
+      .Click(kPlansCompile)
+      .Click(IDOK);
+  EXPECT_EQ(Run(std::move(script)), IDOK);
+  EXPECT_EQ(Shown(), V{});
+  EXPECT_STREQ(CurrentBehavior(left), "Skate");
+  EXPECT_EQ(Queued(), std::vector<Delivery>{});
+  scene.Activate(10);
+}
+
 TEST_F(ui_PlansDialog, SendPostsANamedMessageOfTheCurrentBehaviourOnly) {
   platform::DialogScript script;
   script.Select(kPlansBehaviors, 1)
