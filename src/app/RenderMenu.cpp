@@ -1,12 +1,16 @@
 // RenderMenu.cpp: the texture popup's commands, the About box and the Plans dialog launcher.
 #include "app/RenderMenu.h"
 
+#include <memory>
+
+#include "ai/PlanCompiler.h"
 #include "app/Setup.h"
 #include "app/Shell.h"
 #include "graphics/Display.h"
 #include "graphics/FrameRate.h"
 #include "resources/Menu.h"
 #include "ui/FrontEnd.h"
+#include "ui/PlansDialog.h"
 
 namespace {
 
@@ -65,5 +69,8 @@ INT_PTR AboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// The plan compiler that dialog 319 works on comes with the plans; until then there is nothing to show.
-void ShowPlansDialog(HINSTANCE instance, HWND owner) {}
+// The dialog works with a compiler of its own, kept here so that it goes also when the dialog fails to open.
+void ShowPlansDialog(HINSTANCE instance, HWND owner) {
+  auto compiler = std::make_unique<CPlanCompiler>();
+  RunPlansDialog(instance, owner, compiler.get());
+}

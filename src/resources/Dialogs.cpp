@@ -149,9 +149,31 @@ constexpr DialogTemplate kAnimationPeek{
     462, nullptr, "Animation Peek", {40, 40, 294, 254}, {8, "MS Sans Serif"},
     kAnimationPeekControls, static_cast<int>(std::size(kAnimationPeekControls)), 0};
 
+// Dialog 319: the plans of the running match's models.
+constexpr DialogControl kPlansControls[] = {
+    {-1, ControlKind::Static, {8, 8, 130, 8}, "Models", 0},
+    {1055, ControlKind::ComboBox, {8, 18, 130, 100}, "", CBS_DROPDOWNLIST | WS_TABSTOP},
+    {-1, ControlKind::Static, {148, 8, 130, 8}, "Plans", 0},
+    {1056, ControlKind::ComboBox, {148, 18, 130, 100}, "", CBS_DROPDOWNLIST | WS_TABSTOP},
+    {-1, ControlKind::Static, {8, 44, 130, 8}, "Behaviors", 0},
+    {1071, ControlKind::ComboBox, {8, 54, 130, 100}, "", CBS_DROPDOWNLIST | WS_TABSTOP},
+    {-1, ControlKind::Static, {148, 44, 130, 8}, "Messages", 0},
+    {1072, ControlKind::ComboBox, {148, 54, 130, 100}, "", CBS_DROPDOWNLIST | WS_TABSTOP},
+    {1032, ControlKind::PushButton, {300, 17, 64, 14}, "&Load Plan", WS_TABSTOP},
+    {1057, ControlKind::PushButton, {372, 17, 64, 14}, "&Compile", WS_TABSTOP},
+    {1058, ControlKind::PushButton, {372, 35, 64, 14}, "Compile &All", WS_TABSTOP},
+    {1074, ControlKind::PushButton, {300, 53, 64, 14}, "&Proceed To", WS_TABSTOP},
+    {1075, ControlKind::PushButton, {372, 53, 64, 14}, "&Send", WS_TABSTOP},
+    {IDOK, ControlKind::DefPushButton, {300, 152, 64, 14}, "OK", WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, {372, 152, 64, 14}, "Cancel", WS_TABSTOP},
+};
+constexpr DialogTemplate kPlans{
+    319, nullptr, nullptr, {0, 0, 446, 174}, {8, "MS Sans Serif"}, kPlansControls,
+    static_cast<int>(std::size(kPlansControls)), 0};
+
 // The game's dialogs join this table as their procedures are written.
-constexpr std::array<const DialogTemplate*, 5> kProgramDialogs{&kConfigureKeyboard, &kConfigurePhysics, &kRatings,
-                                                                &kDebugParameters, &kAnimationPeek};
+constexpr std::array<const DialogTemplate*, 6> kProgramDialogs{&kConfigureKeyboard, &kConfigurePhysics, &kPlans,
+                                                                &kRatings,           &kDebugParameters,  &kAnimationPeek};
 
 std::mutex addedMutex;
 std::vector<const DialogTemplate*>& Added() {
