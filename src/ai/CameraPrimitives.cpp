@@ -99,14 +99,17 @@ int SteadyCamRingLength(float framesPerSecond, float factor, float share) {
 
 // What the camera follows and watches.
 
+namespace {
+bool Trackable(int id) { return pSceneman && pSceneman->GetModel(id); }
+}  // namespace
+
 void TrackObject(Interactor* context, const Instruction* instruction, std::int16_t*, int value) {
   Camera* camera = MainCamera();
   if (!camera) return;
   const std::int16_t id = GetObjectArg(context, instruction, 1, value);
-  if (id == kNoObject) {  // a resolver's nobody, or an id outside the table
-    camera->ModelToTrack = kNone;
-    return;
-  }
+  // A resolver's nobody, an id outside the table or an empty slot: the camera's view cannot go on
+  // without a model, so it keeps the one it follows.
+  if (!Trackable(id)) return;
   camera->ModelToTrack = id;
   if (id <= kLastLocalDromer) {
     // Following a dromer makes it the one the local player steers.
@@ -117,7 +120,7 @@ void TrackObject(Interactor* context, const Instruction* instruction, std::int16
 
 void TrackLocalDromer(Interactor* context, const Instruction* instruction, std::int16_t*, int) {
   Camera* camera = ContextCamera(context, instruction);
-  if (camera && pSceneman) camera->ModelToTrack = pSceneman->nControlledId;
+  if (camera && pSceneman && Trackable(pSceneman->nControlledId)) camera->ModelToTrack = pSceneman->nControlledId;
 }
 
 void TrackSender(Interactor* context, const Instruction* instruction, std::int16_t*, int) {
@@ -126,7 +129,7 @@ void TrackSender(Interactor* context, const Instruction* instruction, std::int16
   const int sender = context->GetSenderId();
   // While it follows the Rok, only the Rok's holder takes the camera off it.
   if (camera->ModelToTrack == prim::kRok && sender != prim::RokHolder()) return;
-  camera->ModelToTrack = sender;
+  if (Trackable(sender)) camera->ModelToTrack = sender;
 }
 
 void WatchObject(Interactor* context, const Instruction* instruction, std::int16_t*, int value) {

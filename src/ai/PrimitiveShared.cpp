@@ -82,8 +82,6 @@ Vec3 RotateToWorld(const CTransform& transform, const Vec3& v) {
           m[8] * v.x + m[9] * v.y + m[10] * v.z};
 }
 
-int ColObjSlotForKind(int id) { return id >= 1 && id <= 5 ? 3 * id + 1 : 1; }
-
 int KindForColObjSlot(int index) {
   return index >= 4 && index <= 16 && (index - 1) % 3 == 0 ? (index - 1) / 3 : 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/Vector.h"
+#include "world/Collision.h"
 
 class CModel;
 class CTransform;
@@ -55,7 +56,7 @@ Vec3 Rotate3x3(const CTransform& transform, const Vec3& v);
 Vec3 RotateToWorld(const CTransform& transform, const Vec3& v);
 
 // The body collision object of a dromer: 4, 7, 10, 13, 16 for ids 1-5, 1 for any other value.
-int ColObjSlotForKind(int id);
+using ::ColObjSlotForKind;
 // Its inverse: 1-5 for those indexes, 0 for any other.
 int KindForColObjSlot(int index);
 

@@ -131,7 +131,8 @@ TEST_F(CameraPrimitivesTest, WatchObjectTakesOnlyNamedModelsUpToEight) {
   EXPECT_EQ(main->nWatchedModel, 2);
 }
 
-TEST_F(CameraPrimitivesTest, TrackObjectMakesADromerTheLocalOneAndMinusOneIsNone) {
+// An id that names no model leaves the camera on what it follows: its view needs a model.
+TEST_F(CameraPrimitivesTest, TrackObjectMakesADromerTheLocalOneAndKeepsItsModelForNone) {
   struct Case {
     std::uint32_t word;
     int value;
@@ -140,11 +141,12 @@ TEST_F(CameraPrimitivesTest, TrackObjectMakesADromerTheLocalOneAndMinusOneIsNone
   };
   const Case cases[] = {
       {7, 0, 7, 0}, {3, 0, 3, 3}, {planword::kMessageData, 5, 5, 5},
-      {planword::kMessageData, -1, -1, 0},  // a resolver's -1: no dromer
-      {planword::kMessageData, 400, -1, 0}, {0xFFFFu, 0, -1, 0},
+      {planword::kMessageData, -1, 8, 0},  // a resolver's -1: no dromer
+      {planword::kMessageData, 400, 8, 0}, {0xFFFFu, 0, 8, 0}, {60, 0, 8, 0},  // 60: an empty slot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
+    main->ModelToTrack = 8;
     scene.nControlledId = 0;
     scene.apHumanDromers[0] = scene.apHumanDromers[1] = M(0);
     Run(TrackObject, {20, c.word}, c.value, &context);  // from any model's plan
@@ -156,13 +158,16 @@ TEST_F(CameraPrimitivesTest, TrackObjectMakesADromerTheLocalOneAndMinusOneIsNone
   scene.nControlledId = 4;
   Run(TrackLocalDromer, {21});
   EXPECT_EQ(main->ModelToTrack, 4);
+  scene.nControlledId = 102;  // nobody is played here
+  Run(TrackLocalDromer, {21});
+  EXPECT_EQ(main->ModelToTrack, 4);
 }
 
 TEST_F(CameraPrimitivesTest, TrackSenderLeavesTheRokOnlyForItsHolder) {
   struct Case {
     int tracking, holder, sender, tracked;
   };
-  const Case cases[] = {{6, 2, 3, 6}, {6, -1, 3, 6}, {6, 3, 3, 3}, {1, 2, 3, 3}, {1, 2, -1, -1}};
+  const Case cases[] = {{6, 2, 3, 6}, {6, -1, 3, 6}, {6, 3, 3, 3}, {1, 2, 3, 3}, {1, 2, -1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sender);
     main->ModelToTrack = c.tracking;
