@@ -367,6 +367,24 @@ bool DialogSdlEvent(const void* sdlEvent) {
   }
 }
 
+// A dialog larger than the SDL window is drawn smaller, centred, so that every control stays in
+// reach; the dialogs under it take the same placing.
+void FitInWindow(const OpenDialog& top, SDL_Renderer* renderer, Place* place) {
+  Window* w = FindWindow(top.hwnd);
+  int outW = 0, outH = 0;
+  if (!w || SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+  const float width = static_cast<float>(w->rect.right - w->rect.left) * place->scale;
+  const float title = w->text.empty() ? 0.0f : static_cast<float>(top.cellHeight) * 1.3f * place->scale;
+  const float height = static_cast<float>(w->rect.bottom - w->rect.top) * place->scale + title;
+  const float fit = std::min(static_cast<float>(outW) / width, static_cast<float>(outH) / height);
+  if (!(fit < 1.0f)) return;
+  const POINT origin = ClientOrigin(w);
+  const float scale = place->scale * fit;
+  place->x0 = (static_cast<float>(outW) - width * fit) * 0.5f - static_cast<float>(origin.x) * scale;
+  place->y0 = (static_cast<float>(outH) - height * fit) * 0.5f + title * fit - static_cast<float>(origin.y) * scale;
+  place->scale = scale;
+}
+
 void DialogSdlDraw(void* sdlWindow, void* sdlRenderer, int x, int y, int w, int h, const PictureView& view) {
   auto* window = static_cast<SDL_Window*>(sdlWindow);
   auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer);
@@ -386,7 +404,8 @@ void DialogSdlDraw(void* sdlWindow, void* sdlRenderer, int x, int y, int w, int 
     POINT mainOrigin = main ? ClientOrigin(main) : POINT{0, 0};
     float scale = static_cast<float>(w) / static_cast<float>(view.width);
     Place place{x - (mainOrigin.x + view.left) * scale, y - (mainOrigin.y + view.top) * scale, scale};
-    SetFont(std::max(8, static_cast<int>(std::lround(open.back()->cellHeight * 0.85f * scale))));
+    FitInWindow(*open.back(), renderer, &place);
+    SetFont(std::max(8, static_cast<int>(std::lround(open.back()->cellHeight * 0.85f * place.scale))));
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();

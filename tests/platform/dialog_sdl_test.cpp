@@ -29,6 +29,15 @@ constexpr resources::DialogControl kControls[] = {
 constexpr resources::DialogTemplate kDialog{910,      nullptr, "Drawn Dialog", {20, 20, 240, 114}, {8, "MS Sans Serif"},
                                             kControls, static_cast<int>(sizeof kControls / sizeof kControls[0]), 0};
 
+// Wider than a 640-pixel window: 500 dialog units are 750 pixels.
+constexpr resources::DialogControl kWideControls[] = {
+    {208, ControlKind::Edit, {440, 20, 56, 12}, "", 0},
+    {IDCANCEL, ControlKind::PushButton, {8, 80, 50, 14}, "Cancel", 0},
+};
+constexpr resources::DialogTemplate kWideDialog{
+    911, nullptr, "Wide Dialog", {0, 0, 500, 100}, {8, "MS Sans Serif"}, kWideControls,
+    static_cast<int>(sizeof kWideControls / sizeof kWideControls[0]), 0};
+
 INT_PTR Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
     for (const char* name : {"Red", "Green", "Blue"}) {
@@ -56,9 +65,11 @@ class platform_DialogSdl : public testwin::PlatformTest {
     if (!display || !*display) GTEST_SKIP() << "no display";
     testwin::PlatformTest::SetUp();
     resources::AddDialogTemplate(&kDialog);
+    resources::AddDialogTemplate(&kWideDialog);
   }
   void TearDown() override {
     resources::RemoveDialogTemplate(&kDialog);
+    resources::RemoveDialogTemplate(&kWideDialog);
     platform::ClearDialogScripts();
     ::unsetenv("ZENTRIK_PLATFORM");
     testwin::PlatformTest::TearDown();
@@ -111,6 +122,35 @@ TEST_F(platform_DialogSdl, TheDialogIsDrawnOverThePictureAndTakesItsKeys) {
   // The edit's white field lies at its template place, under the dialog's caption.
   EXPECT_EQ(at(dialogRect.left + 9 + 150, dialogRect.top + 26 + 8), 0xFFFFFFu);
   ReleaseDC(main, dc);
+}
+
+// A dialog wider than the window is drawn smaller, whole: its right-most field stays in sight.
+TEST_F(platform_DialogSdl, ADialogWiderThanTheWindowIsDrawnWhole) {
+  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
+  char name[] = "zentrik";
+  char* argv[] = {name, nullptr};
+  ::testing::internal::CaptureStderr();
+  int status = platform::Start(1, argv);
+  ::testing::internal::GetCapturedStderr();
+  if (status != 0) GTEST_SKIP() << "the display did not open";
+
+  HWND main = testwin::Make(WS_POPUP, 0, 0, 640, 480);
+  ShowWindow(main, SW_SHOW);
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  platform::DialogScript script;
+  script.Do([&](HWND) {
+    platform::ScreenPixels(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(platform::ScreenPixels(&width, &height, &pixels));
+  });
+  script.Key(VK_ESCAPE);
+  platform::QueueDialogScript(script);
+  EXPECT_EQ(DialogBoxParamA(platform::ProgramInstance(), MAKEINTRESOURCEA(911), main, Proc, 0), IDCANCEL);
+  ASSERT_EQ(width, 640);
+  int white = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 560; x < width; ++x) white += pixels[static_cast<std::size_t>(y) * width + x] == 0xFFFFFFu;
+  EXPECT_GT(white, 100) << "the edit field at the dialog's right edge is drawn inside the window";
 }
 
 }  // namespace
