@@ -28,18 +28,6 @@ constexpr std::uint32_t kLocalIt = planword::kLocalInteractor;
 constexpr std::uint32_t kData = planword::kMessageData;
 constexpr std::uint32_t kAll = planword::kBroadcast;
 
-// Words() for a case table's list.
-std::unique_ptr<Instruction> WordList(const std::vector<std::uint32_t>& words) {
-  auto in = Words({});
-  for (std::uint32_t w : words) {
-    PlanArg arg;
-    arg.nWord = w;
-    in->aArgs.push_back(std::move(arg));
-  }
-  in->nArgCount = static_cast<std::int16_t>(in->aArgs.size());
-  return in;
-}
-
 class MessagePrimitivesTest : public FakeSceneTest {
  public:
   void SetUp() override {
@@ -123,7 +111,7 @@ TEST_F(MessagePrimitivesTest, ArmingThisInteractorOrANamedOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     context.nArmed = named.nArmed = Interactor::kArmed;
-    auto in = WordList(c.words);
+    auto in = Words(c.words);
     SetInteractorArmed(M(0), in.get(), nullptr, &context);
     EXPECT_EQ(context.nArmed, c.context);
     EXPECT_EQ(named.nArmed, c.named);
@@ -157,7 +145,7 @@ TEST_F(MessagePrimitivesTest, PostingReachesTheTargetOrEveryoneButTheOwner) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     posts.clear();
-    auto in = WordList(c.words);
+    auto in = Words(c.words);
     Run(PostMessageTo, *in, c.value);
     EXPECT_EQ(posts, c.posts);
   }
@@ -262,7 +250,7 @@ TEST_F(MessagePrimitivesTest, TheLocalDromerIsTheOwnerOrTheNamedModel) {
     NetworkGameOn = c.network;
     if (c.remote >= 0) M(c.remote)->nControlMode = CModel::kRemote;
     context.pOwner = M(2);
-    auto in = WordList(c.words);
+    auto in = Words(c.words);
     Run(SetLocalDromer, *in, c.value);
     EXPECT_EQ(scene.nControlledId, c.controlled);
     EXPECT_EQ(scene.apHumanDromers[0], M(c.controlled));

@@ -23,18 +23,6 @@ using namespace prim;
 
 constexpr std::uint32_t kLocal = planword::kLocalReal;
 
-// An instruction from a case table's words.
-std::unique_ptr<Instruction> WordsOf(const std::vector<std::uint32_t>& words) {
-  auto in = Words({});
-  for (std::uint32_t w : words) {
-    PlanArg arg;
-    arg.nWord = w;
-    in->aArgs.push_back(std::move(arg));
-  }
-  in->nArgCount = static_cast<std::int16_t>(in->aArgs.size());
-  return in;
-}
-
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
@@ -104,7 +92,7 @@ TEST_F(MotionPrimitivesTest, TeleportByArgumentCount) {
     At(0) = Motion(0).vPrevPosition = start;
     Motion(0).vVelocity = {4.0f, 5.0f, 6.0f};
     Motion(0).vNormal = {0.0f, 0.0f, 7.0f};
-    auto in = WordsOf(c.words);
+    auto in = Words(c.words);
     Teleport(&context, in.get(), nullptr, c.value);
     if (!c.moves) {
       ExpectNear(At(0), start);
@@ -148,7 +136,7 @@ TEST_F(MotionPrimitivesTest, LaunchByPresetOrVector) {
     At(0) = {10.0f, 20.0f, -90.0f};
     Motion(0).vFacing = {1.0f, 0.0f, 0.0f};
     Motion(0).vVelocity = {9.0f, 9.0f, 9.0f};
-    auto in = WordsOf(c.words);
+    auto in = Words(c.words);
     Launch(&context, in.get(), nullptr, 0);
     if (!c.moves) {
       ExpectNear(Motion(0).vVelocity, {9.0f, 9.0f, 9.0f});
@@ -201,7 +189,7 @@ TEST_F(MotionPrimitivesTest, PlaceAheadAlongTheReferencesForwardAxis) {
     SCOPED_TRACE(c.words.size());
     for (int id = 0; id < 4; ++id) At(id) = {1.0f, 1.0f, 1.0f};
     context.nMessage = c.message;
-    auto in = WordsOf(c.words);
+    auto in = Words(c.words);
     PlaceAhead(&context, in.get(), nullptr, 2);
     for (int id = 0; id < 4; ++id) ExpectNear(At(id), id == c.placed ? c.at : Vec3{1.0f, 1.0f, 1.0f});
   }

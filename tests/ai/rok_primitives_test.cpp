@@ -33,17 +33,6 @@ std::vector<std::string> Boxes() {
   return texts;
 }
 
-std::unique_ptr<Instruction> WordsOf(const std::vector<std::uint32_t>& words) {
-  auto in = Words({});
-  for (std::uint32_t w : words) {
-    PlanArg arg;
-    arg.nWord = w;
-    in->aArgs.push_back(std::move(arg));
-  }
-  in->nArgCount = static_cast<std::int16_t>(in->aArgs.size());
-  return in;
-}
-
 void ExpectNear(const Vec3& got, const Vec3& want) {
   EXPECT_FLOAT_EQ(got.x, want.x);
   EXPECT_FLOAT_EQ(got.y, want.y);
@@ -412,7 +401,7 @@ TEST_F(RokPrimitivesTest, SplitDromerShowsComplementaryHalves) {
     for (int id = 94; id <= 101; ++id)
       for (int i = 0; i < 16; ++i) M(id)->pComponents[i].nFlags = i % 3 == 0 ? CModComp::kExcluded : 0;
     OwnedBy(c.owner);
-    auto in = WordsOf(c.words);
+    auto in = Words(c.words);
     if (c.target >= 0) {
       Motion(c.target).vFacing = {0.0f, 1.0f, 0.0f};
       Motion(c.target).vVelocity = {0.0f, 5.0f, -1.0f};

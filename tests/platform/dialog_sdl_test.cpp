@@ -77,13 +77,7 @@ class platform_DialogSdl : public testwin::PlatformTest {
 };
 
 TEST_F(platform_DialogSdl, TheDialogIsDrawnOverThePictureAndTakesItsKeys) {
-  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
-  char name[] = "zentrik";
-  char* argv[] = {name, nullptr};
-  ::testing::internal::CaptureStderr();
-  int status = platform::Start(1, argv);
-  ::testing::internal::GetCapturedStderr();
-  if (status != 0) GTEST_SKIP() << "the display did not open";
+  if (!testwin::StartSdl()) GTEST_SKIP() << "the display did not open";
 
   HWND main = testwin::Make(WS_POPUP, 0, 0, 640, 480);
   ShowWindow(main, SW_SHOW);
@@ -126,13 +120,7 @@ TEST_F(platform_DialogSdl, TheDialogIsDrawnOverThePictureAndTakesItsKeys) {
 
 // A dialog wider than the window is drawn smaller, whole: its right-most field stays in sight.
 TEST_F(platform_DialogSdl, ADialogWiderThanTheWindowIsDrawnWhole) {
-  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
-  char name[] = "zentrik";
-  char* argv[] = {name, nullptr};
-  ::testing::internal::CaptureStderr();
-  int status = platform::Start(1, argv);
-  ::testing::internal::GetCapturedStderr();
-  if (status != 0) GTEST_SKIP() << "the display did not open";
+  if (!testwin::StartSdl()) GTEST_SKIP() << "the display did not open";
 
   HWND main = testwin::Make(WS_POPUP, 0, 0, 640, 480);
   ShowWindow(main, SW_SHOW);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -12,6 +13,23 @@
 #include "platform/win32.h"
 
 namespace testwin {
+
+// Starts the sdl backend under a display: false (the headless backend back in place) when there is no
+// display or it does not open, for the test to skip.
+inline bool StartSdl() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
+  char name[] = "zentrik";
+  char* argv[] = {name, nullptr};
+  ::testing::internal::CaptureStderr();
+  const int status = platform::Start(1, argv);
+  ::testing::internal::GetCapturedStderr();
+  ::unsetenv("ZENTRIK_PLATFORM");
+  if (status == 0) return true;
+  platform::StartHeadless();
+  return false;
+}
 
 struct Logged {
   HWND hwnd;

@@ -62,7 +62,7 @@ class FakeInteractor : public Interactor {
 };
 
 // An action instruction of literal words: argument 0 is the primitive's number.
-inline std::unique_ptr<Instruction> Words(std::initializer_list<std::uint32_t> words) {
+inline std::unique_ptr<Instruction> Words(const std::vector<std::uint32_t>& words) {
   auto in = std::make_unique<Instruction>();
   in->nOpcode = kOpDoAction;
   for (std::uint32_t w : words) {

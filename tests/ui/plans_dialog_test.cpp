@@ -16,6 +16,7 @@
 #include "ai/instance_support.h"
 #include "app/RenderMenu.h"
 #include "core/GameApp.h"
+#include "platform/test_window.h"
 #include "resources/dialogs.h"
 #include "support/match_fixture.h"
 #include "ui/PlansDialog.h"
@@ -454,19 +455,7 @@ TEST(ui_PlansDialogMatch, TheShippedPlansCompileAndARunningPlanReloads) {
 
 // Under a display the dialog is drawn over the picture; ZENTRIK_DIALOG_SHOT=FILE keeps what it showed.
 TEST_F(ui_PlansDialog, SdlTheDialogIsDrawnWithItsLists) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
-  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
-  char name[] = "zentrik";
-  char* argv[] = {name, nullptr};
-  ::testing::internal::CaptureStderr();
-  const int status = platform::Start(1, argv);
-  ::testing::internal::GetCapturedStderr();
-  ::unsetenv("ZENTRIK_PLATFORM");
-  if (status != 0) {
-    platform::StartHeadless();
-    GTEST_SKIP() << "the display did not open";
-  }
+  if (!testwin::StartSdl()) GTEST_SKIP() << "no display, or it did not open";
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "PlansDialogTestWindow";

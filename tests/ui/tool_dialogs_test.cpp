@@ -475,19 +475,7 @@ TEST_F(ui_ToolDialogs, ThePeekPrimitivePausesAroundTheDialogOverTheMainWindow) {
 // Under a display the four dialogs are drawn on the sdl backend, each over the window and centred on
 // it. ZENTRIK_DIALOG_SHOT=DIR keeps a picture of each for a person to look at.
 TEST(ui_ToolDialogsSdl, EachDialogIsDrawnCentredOverTheWindow) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
-  ::setenv("ZENTRIK_PLATFORM", "sdl", 1);
-  char name[] = "zentrik";
-  char* argv[] = {name, nullptr};
-  ::testing::internal::CaptureStderr();
-  const int status = platform::Start(1, argv);
-  ::testing::internal::GetCapturedStderr();
-  ::unsetenv("ZENTRIK_PLATFORM");
-  if (status != 0) {
-    platform::StartHeadless();
-    GTEST_SKIP() << "the display did not open";
-  }
+  if (!testwin::StartSdl()) GTEST_SKIP() << "no display, or it did not open";
   HWND main = testwin::Make(WS_POPUP, 0, 0, 640, 480);
   ShowWindow(main, SW_SHOW);
   HDC dc = GetDC(main);
