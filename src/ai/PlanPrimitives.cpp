@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/CameraPrimitives.h"
+#include "ai/DamagePrimitives.h"
 #include "ai/HitPrimitives.h"
 #include "ai/InteractorPools.h"
 #include "ai/MessagePrimitives.h"
@@ -38,9 +39,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     SpeedBurst,  // 6
     PlaySoundNumber,  // 7
     nullptr,  // 8
-    nullptr,  // 9
-    nullptr,  // 10
-    nullptr,  // 11
+    AddStatEvent,  // 9
+    StampStatOnce,  // 10
+    StampStat,  // 11
     PlaySoundGroup,  // 12
     PlaySoundGroupIfOn,  // 13
     nullptr,  // 14: no action
@@ -100,11 +101,11 @@ const PlanAction kActionEntries[kPlanActions] = {
     DromerCollision,  // 68
     NoAction,  // 69
     nullptr,  // 70
-    nullptr,  // 71
+    SetColObjRadiusByRating,  // 71
     nullptr,  // 72
     nullptr,  // 73
     nullptr,  // 74
-    nullptr,  // 75
+    ApplyDamage,  // 75
     HurdleHit,  // 76
     nullptr,  // 77
     ObjectHit,  // 78
@@ -112,15 +113,15 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 80
     nullptr,  // 81
     nullptr,  // 82
-    nullptr,  // 83
+    SetImmunity,  // 83
     nullptr,  // 84
     nullptr,  // 85
-    nullptr,  // 86
+    ScaleOpponentSpeed,  // 86
     SetControllerTarget,  // 87
     NoAction,  // 88
     nullptr,  // 89
     nullptr,  // 90
-    nullptr,  // 91
+    AdjustRating,  // 91
     nullptr,  // 92
     SendMessageNow,  // 93
     FountainAtSender,  // 94
@@ -128,7 +129,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     PlaceAhead,  // 96
     DropHeldObjects,  // 97
     SetLastHitter,  // 98
-    nullptr,  // 99
+    ScaleOwnSpeed,  // 99
     FountainBackFromSender,  // 100
     FountainAlongSender,  // 101
     BurstAtSender,  // 102
@@ -137,15 +138,15 @@ const PlanAction kActionEntries[kPlanActions] = {
     ReleaseRok,  // 105
     nullptr,  // 106
     RestoreHeldLook,  // 107
-    nullptr,  // 108
+    SetKnocker,  // 108
     nullptr,  // 109
     nullptr,  // 110
     nullptr,  // 111
     nullptr,  // 112
     Bounce,  // 113
     SplitDromer,  // 114
-    nullptr,  // 115
-    nullptr,  // 116
+    CreditKnock,  // 115
+    SetCreditedId,  // 116
     nullptr,  // 117
     nullptr,  // 118
     nullptr,  // 119
@@ -273,7 +274,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 237 (decider 93)
     nullptr,  // 238 (decider 94)
     nullptr,  // 239 (decider 95)
-    nullptr,  // 240 (decider 96)
+    WhoKnockedOwner,  // 240 (decider 96)
     nullptr,  // 241 (decider 97)
     nullptr,  // 242 (decider 98)
     nullptr,  // 243 (decider 99)
@@ -294,7 +295,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     AlwaysOne,  // 258 (decider 114)
     LimboPoleCheck,  // 259 (decider 115)
     nullptr,  // 260 (decider 116)
-    nullptr,  // 261 (decider 117)
+    HasImmunity,  // 261 (decider 117)
     nullptr,  // 262 (decider 118)
     nullptr,  // 263 (decider 119)
     OpponentCloseQuery,  // 264 (decider 120)
