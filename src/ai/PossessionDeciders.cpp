@@ -161,7 +161,8 @@ void IsOwnerCarrying(Interactor* context, const Instruction*, std::int16_t* choi
   CRok* rok = Rok();
   const bool carries = prim::HolderOf(prim::kSwarf) == id || prim::HolderOf(prim::kMine) == id ||
                        (rok && Holds(id) && rok->nMarkSide >= 0);
-  SetChoice(choice, carries ? 0 : value + 1);
+  // The value is a peer's or a plan's: wrap rather than overflow.
+  SetChoice(choice, carries ? 0 : static_cast<int>(static_cast<std::uint32_t>(value) + 1u));
 }
 
 void IsPartnerNearerRok(Interactor* context, const Instruction*, std::int16_t* choice, int) {

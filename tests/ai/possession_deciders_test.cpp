@@ -116,7 +116,7 @@ TEST_F(PossessionDecidersTest, WhoHoldsTheRokByHolder) {
   }
 }
 
-// While a goalie holds, the decision by role runs none of its five alternatives.
+// While a goalie holds, the decision by role runs none of its five alternatives, live or replayed.
 TEST_F(PossessionDecidersTest, WhoHoldsRokByRoleRunsNoAlternativeForAGoalie) {
   InitPlanPrimitives();
   const PlanArg decision = DecideAmongPlanWords(130, 5);
@@ -128,6 +128,11 @@ TEST_F(PossessionDecidersTest, WhoHoldsRokByRoleRunsNoAlternativeForAGoalie) {
     std::int16_t choice = -1;
     context.Process(&decision, 1, 0, &choice);
     EXPECT_EQ(D(1)->nPlanSetMarker, word) << holder;
+    // A peer replaying what a message event carries runs the same alternative, or none.
+    D(1)->nPlanSetMarker = 7;
+    auto replay = static_cast<std::int16_t>(choice & 0x3FFF);
+    context.Process(&decision, 1, 0, &replay);
+    EXPECT_EQ(D(1)->nPlanSetMarker, word) << holder << " replayed";
   }
 }
 
@@ -163,6 +168,10 @@ TEST_F(PossessionDecidersTest, OwnerCarriesSwarfMineOrAChargedRok) {
     TheRok().nMarkSide = c.side;
     EXPECT_EQ(Ask(IsOwnerCarrying, 7), c.chosen);
   }
+  // Value + 1 for any value, the largest too (it wraps; the choice keeps its low 16 bits).
+  EXPECT_EQ(Ask(IsOwnerCarrying, -1), 0);
+  EXPECT_EQ(Ask(IsOwnerCarrying, 0x7FFFFFFF), 0);
+  EXPECT_EQ(Ask(IsOwnerCarrying, 0x1FFFE), -1);
 }
 
 TEST_F(PossessionDecidersTest, DoesOwnerHoldRokByFiring) {
