@@ -174,9 +174,8 @@ void IsPartnerNearerRok(Interactor* context, const Instruction*, std::int16_t* c
   CModel* partner = prim::ModelById(p);
   if (!partner || !partner->GetMotion()) return;
   const Vec3& at = rok->GetMotion()->vPosition;
-  int chosen = SquaredDistance(owner->GetMotion()->vPosition, at) >= SquaredDistance(partner->GetMotion()->vPosition, at)
-                   ? 1
-                   : 0;
+  const float ownerQ = SquaredDistance(owner->GetMotion()->vPosition, at);
+  int chosen = ownerQ >= SquaredDistance(partner->GetMotion()->vPosition, at) ? 1 : 0;
   if (chosen == 1 && prim::IsDown(partner)) chosen = 0;
   if (Holds(id) || Holds(p)) chosen = 1;
   SetChoice(choice, chosen);

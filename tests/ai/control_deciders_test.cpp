@@ -166,8 +166,9 @@ TEST_F(ControlDecidersTest, LocalDromerAheadAndTurning) {
   Owner(2);  // the owner does not matter
   EXPECT_EQ(Ask(IsPartnerAheadOfLocal), 0);
 
-  for (auto [keys, chosen] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {4, 0}, {8, 0}, {12, 0}, {0x45, 0},
-                                                              {0x40, 1}}) {
+  const std::vector<std::pair<int, int>> keyCases = {{0, 1},  {1, 1},  {2, 1},    {4, 0},
+                                                     {8, 0},  {12, 0}, {0x45, 0}, {0x40, 1}};
+  for (auto [keys, chosen] : keyCases) {
     Motion(1).nKeys = static_cast<std::uint16_t>(keys);
     EXPECT_EQ(Ask(IsLocalDromerNotTurning), chosen) << keys;
   }
