@@ -81,13 +81,18 @@ CTeam* TeamOf(int p) {
   if (!pSceneman) return nullptr;
   return (p & 1) ? pSceneman->pAwayTeam.get() : pSceneman->pHomeTeam.get();
 }
-// A roster player's Damage with what it has recovered on the bench since it left the ice.
+
+}  // namespace
+
 double EffectiveDamage(const CTeam& team, int r) {
   double damage = team.StoredDamage(r);
-  const std::uint32_t left = team.auBenchLeave[r];
-  if (left != 0) damage += static_cast<double>(pSceneman->Timing.uNow - left) / (kRecoveryMs / DownThreshold());
+  const std::uint32_t left = r >= 0 && r < CTeam::kRoster ? team.auBenchLeave[r] : 0;
+  if (left != 0 && pSceneman)
+    damage += static_cast<double>(pSceneman->Timing.uNow - left) / (kRecoveryMs / DownThreshold());
   return damage;
 }
+
+namespace {
 
 // Situation 0: the Rok holder's side should go for a multiplier.
 int HolderNeedsMultiplier() {

@@ -3,6 +3,7 @@
 #pragma once
 
 class CModel;
+class CTeam;
 
 constexpr int kCoachSituations = 13;
 
@@ -21,6 +22,9 @@ void CoachDromer(CModel* dromer);
 int CoachNearestMultiplier(CModel* dromer);
 // Whether the coach may substitute in the dromer's slot: neither it nor its partner is played by a person.
 bool CoachMaySubstitute(int id);
+// A roster player's stored Damage with what it has recovered on the bench since it left the ice (a
+// bench time of 0: never benched, nothing added).
+double EffectiveDamage(const CTeam& team, int r);
 // The roster index (0-3) of the bench player to bring in for the dromer, or -1.
 int CoachChooseSubstitute(CModel* dromer);
 // Sends one rested regular of the side (0 home, 1 away) back onto the ice.

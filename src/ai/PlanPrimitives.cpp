@@ -9,6 +9,7 @@
 #include "ai/DamagePrimitives.h"
 #include "ai/HitPrimitives.h"
 #include "ai/InteractorPools.h"
+#include "ai/MatchStateDeciders.h"
 #include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
 #include "ai/PeekPrimitive.h"
@@ -16,6 +17,7 @@
 #include "ai/PossessionDeciders.h"
 #include "ai/RokPrimitives.h"
 #include "ai/SoundAnimPrimitives.h"
+#include "ai/SubstitutionPrimitives.h"
 #include "ai/TacticDeciders.h"
 #include "core/BufFile.h"
 #include "core/GameApp.h"
@@ -141,16 +143,16 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 106
     RestoreHeldLook,  // 107
     SetKnocker,  // 108
-    nullptr,  // 109
+    AnimationMessageFlag,  // 109
     nullptr,  // 110
-    nullptr,  // 111
+    ImmuneFlag,  // 111
     nullptr,  // 112
     Bounce,  // 113
     SplitDromer,  // 114
     CreditKnock,  // 115
     SetCreditedId,  // 116
-    nullptr,  // 117
-    nullptr,  // 118
+    PendingSubstitute,  // 117
+    Substitute,  // 118
     nullptr,  // 119
     NoAction,  // 120
     nullptr,  // 121: no action
@@ -166,7 +168,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 131
     nullptr,  // 132
     nullptr,  // 133
-    nullptr,  // 134
+    SetRootMotionFlag,  // 134
     nullptr,  // 135
     ApplyNetStatistics,  // 136
     ApplyNetClock,  // 137
@@ -183,12 +185,12 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     CanStealRok,  // 144 (decider 0)
     LostMatchQuery,  // 145 (decider 1)
     nullptr,  // 146 (decider 2)
-    nullptr,  // 147 (decider 3)
-    nullptr,  // 148 (decider 4)
+    IsOwnerClimbing,  // 147 (decider 3)
+    WhichQuadrant,  // 148 (decider 4)
     nullptr,  // 149 (decider 5)
     WhoSentIt,  // 150 (decider 6)
     IsOwnerBackOrGoalie,  // 151 (decider 7)
-    nullptr,  // 152 (decider 8)
+    ChooseByValue,  // 152 (decider 8)
     IsRokInAttackHalf,  // 153 (decider 9)
     IsOwnerNotPlayerDromer,  // 154 (decider 10)
     IsPartnerComputer,  // 155 (decider 11)
@@ -214,15 +216,15 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     WhichSideHoldsRok,  // 175 (decider 31)
     IsRokAttached,  // 176 (decider 32)
     WhichDromerIsOwner,  // 177 (decider 33)
-    nullptr,  // 178 (decider 34)
+    ChooseByValue,  // 178 (decider 34)
     nullptr,  // 179 (decider 35)
-    nullptr,  // 180 (decider 36)
+    AreFieldDromersOnSpots,  // 180 (decider 36)
     nullptr,  // 181 (decider 37)
     ScanningOffQuery,  // 182 (decider 38)
-    nullptr,  // 183 (decider 39)
-    nullptr,  // 184 (decider 40)
-    nullptr,  // 185 (decider 41)
-    nullptr,  // 186 (decider 42)
+    ChooseByValueBits0,  // 183 (decider 39)
+    ChooseByValueBits4,  // 184 (decider 40)
+    ChooseByValueBits16,  // 185 (decider 41)
+    ChooseByValuePair,  // 186 (decider 42)
     IsLocalDromerNotTurning,  // 187 (decider 43)
     nullptr,  // 188 (decider 44)
     nullptr,  // 189 (decider 45)
@@ -262,23 +264,23 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 223 (decider 79)
     nullptr,  // 224 (decider 80)
     nullptr,  // 225 (decider 81)
-    nullptr,  // 226 (decider 82)
+    IsScoreClose,  // 226 (decider 82)
     nullptr,  // 227 (decider 83)
-    nullptr,  // 228 (decider 84)
-    nullptr,  // 229 (decider 85)
+    IsSideTrailingBy5,  // 228 (decider 84)
+    WhichCatalogueTeam,  // 229 (decider 85)
     nullptr,  // 230 (decider 86)
     IsOwnerCarrying,  // 231 (decider 87)
     nullptr,  // 232 (decider 88)
     nullptr,  // 233 (decider 89)
-    nullptr,  // 234 (decider 90)
+    IsSequenceOpen,  // 234 (decider 90)
     IsOwnerAway,  // 235 (decider 91)
     DoesOwnerSideLead,  // 236 (decider 92)
     nullptr,  // 237 (decider 93)
     nullptr,  // 238 (decider 94)
     nullptr,  // 239 (decider 95)
     WhoKnockedOwner,  // 240 (decider 96)
-    nullptr,  // 241 (decider 97)
-    nullptr,  // 242 (decider 98)
+    AnimationMessageFlag,  // 241 (decider 97)
+    ImmuneFlag,  // 242 (decider 98)
     IsOwnerHeldBy,  // 243 (decider 99)
     nullptr,  // 244 (decider 100)
     WhoIsNearestRok,  // 245 (decider 101)
@@ -287,13 +289,13 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     CanReachRok,  // 248 (decider 104)
     nullptr,  // 249 (decider 105)
     IsPartnerComputerAndUp,  // 250 (decider 106)
-    nullptr,  // 251 (decider 107)
-    nullptr,  // 252 (decider 108)
+    PendingSubstitute,  // 251 (decider 107)
+    HasPendingSubstitute,  // 252 (decider 108)
     IsPartnerReadyToSwap,  // 253 (decider 109)
-    nullptr,  // 254 (decider 110)
+    Substitute,  // 254 (decider 110)
     IsPartnerFit,  // 255 (decider 111)
-    nullptr,  // 256 (decider 112)
-    nullptr,  // 257 (decider 113)
+    CanPartnerSendIn,  // 256 (decider 112)
+    ChooseSubstitute,  // 257 (decider 113)
     AlwaysOne,  // 258 (decider 114)
     LimboPoleCheck,  // 259 (decider 115)
     nullptr,  // 260 (decider 116)
@@ -306,10 +308,10 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 267 (decider 123)
     OpponentInFrontQuery,  // 268 (decider 124)
     nullptr,  // 269 (decider 125)
-    nullptr,  // 270 (decider 126)
-    nullptr,  // 271 (decider 127)
-    nullptr,  // 272 (decider 128)
-    nullptr,  // 273 (decider 129)
+    WhichTeamKnockedOut,  // 270 (decider 126)
+    WhichTeamDown,  // 271 (decider 127)
+    IsOwnTeamDown,  // 272 (decider 128)
+    WhichSideWins,  // 273 (decider 129)
     WhoHoldsRokByRole,  // 274 (decider 130)
     nullptr,  // 275 (decider 131)
     nullptr,  // 276 (decider 132)
