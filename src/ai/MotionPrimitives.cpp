@@ -155,11 +155,18 @@ void SpeedBurst(Interactor* context, const Instruction* instruction, std::int16_
     if (Behavior* behavior = CurrentBehavior(owner)) behavior->RemoveAgendaType(CSpeedBurst::kType);
     return;
   }
+  StartSpeedBurst(owner, static_cast<float>(n));
+}
+
+void StartSpeedBurst(CModel* owner, float divisor) {
+  CSurfaceMotion* m = MotionOf(owner);
+  if (!m) return;
   CSpeedBurst* burst = TakeProcess<CSpeedBurst>(owner);
   if (!burst) return;
   const CRatings* ratings = owner->GetRatings();
-  const float f = ratings && ratings->fReserve > 0.3f ? 1.0f : 0.0f;
-  burst->fTarget = 80.0f / static_cast<float>(n) * f + 1.0f;
+  const bool reserve = ratings && ratings->fReserve > 0.3f;
+  // A divisor of 0 gives the plain burst rather than an infinite one.
+  burst->fTarget = reserve && divisor != 0.0f ? 80.0f / divisor + 1.0f : 1.0f;
   // A burst already running leaves on the attach and puts the factor back to normal as it goes.
   burst->Attach();
   if (burst->pfSpeedFactor) *burst->pfSpeedFactor = 1.05f;

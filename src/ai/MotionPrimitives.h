@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CModel;
 class Interactor;
 struct Instruction;
 
@@ -18,6 +19,9 @@ void HopSideways(Interactor* context, const Instruction* instruction, std::int16
 void PlaceAhead(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
 // Starts a speed burst of the given strength; strength 0 stops a running one.
 void SpeedBurst(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
+// The burst both speed-burst primitives start on a dromer: strength 1 + 80 / divisor with reserve
+// above 0.3 (1 for a divisor of 0), else 1; the boost, a push and low friction for the start.
+void StartSpeedBurst(CModel* owner, float divisor);
 // Charges the first opposing field dromer close ahead and heading the same way.
 void ChargeOpponent(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value);
 // Decider: 0 or 1 for the opposing field dromer worth checking (and keeps station on it), 2 none.

@@ -15,6 +15,7 @@
 #include "ai/PeekPrimitive.h"
 #include "ai/Plan.h"
 #include "ai/PossessionDeciders.h"
+#include "ai/ProcessPrimitives.h"
 #include "ai/RokPrimitives.h"
 #include "ai/SoundAnimPrimitives.h"
 #include "ai/SubstitutionPrimitives.h"
@@ -63,21 +64,21 @@ const PlanAction kActionEntries[kPlanActions] = {
     CycleWatchedA,  // 26
     nullptr,  // 27
     nullptr,  // 28
-    nullptr,  // 29
+    SetFriction,  // 29
     PlayAnimation,  // 30
     RestartBehaviorAnimation,  // 31
     SetPartAnimation,  // 32
     SetAnimationState,  // 33
-    nullptr,  // 34
-    nullptr,  // 35
+    PullTwoToOwner,  // 34
+    ClearAttractRange,  // 35
     SetAnimationEndMessage,  // 36
     nullptr,  // 37
     nullptr,  // 38
     SetAnimationSpeed,  // 39
     ScaleAnimationSpeed,  // 40
     ApplySteadyCamFactor,  // 41
-    nullptr,  // 42
-    nullptr,  // 43
+    AttractToOpponent,  // 42
+    StopThrust,  // 43
     nullptr,  // 44: no action
     OffsetFromPosition,  // 45
     HopSideways,  // 46
@@ -99,27 +100,27 @@ const PlanAction kActionEntries[kPlanActions] = {
     SetSolarWindFactor,  // 62
     StartPaletteAnimation,  // 63
     RepeatHeldKey,  // 64
-    nullptr,  // 65
+    SetGravity,  // 65
     Knock,  // 66
     TurnstileHit,  // 67
     DromerCollision,  // 68
     NoAction,  // 69
     nullptr,  // 70
     SetColObjRadiusByRating,  // 71
-    nullptr,  // 72
+    SetBodyChecks,  // 72
     nullptr,  // 73
     nullptr,  // 74
     ApplyDamage,  // 75
     HurdleHit,  // 76
-    nullptr,  // 77
+    SetPitch,  // 77
     ObjectHit,  // 78
-    nullptr,  // 79
-    nullptr,  // 80
+    RetargetSeek,  // 79
+    AttractToSeekTarget,  // 80
     nullptr,  // 81
     nullptr,  // 82
     SetImmunity,  // 83
-    nullptr,  // 84
-    nullptr,  // 85
+    SpeedBurstByRating,  // 84
+    SetAnimRateByDamage,  // 85
     ScaleOpponentSpeed,  // 86
     SetControllerTarget,  // 87
     NoAction,  // 88
@@ -129,7 +130,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 92
     SendMessageNow,  // 93
     FountainAtSender,  // 94
-    nullptr,  // 95
+    SetShotMeterSwitch,  // 95
     PlaceAhead,  // 96
     DropHeldObjects,  // 97
     SetLastHitter,  // 98
@@ -138,7 +139,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     FountainAlongSender,  // 101
     BurstAtSender,  // 102
     SetPlanWord,  // 103
-    nullptr,  // 104
+    SpinAway,  // 104
     ReleaseRok,  // 105
     nullptr,  // 106
     RestoreHeldLook,  // 107
@@ -167,7 +168,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 130
     nullptr,  // 131
     nullptr,  // 132
-    nullptr,  // 133
+    PushTowardCentre,  // 133
     SetRootMotionFlag,  // 134
     nullptr,  // 135
     ApplyNetStatistics,  // 136
@@ -226,8 +227,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     ChooseByValueBits16,  // 185 (decider 41)
     ChooseByValuePair,  // 186 (decider 42)
     IsLocalDromerNotTurning,  // 187 (decider 43)
-    nullptr,  // 188 (decider 44)
-    nullptr,  // 189 (decider 45)
+    IsPassingClose,  // 188 (decider 44)
+    BreakFreeFromHolder,  // 189 (decider 45)
     nullptr,  // 190 (decider 46)
     nullptr,  // 191 (decider 47)
     nullptr,  // 192 (decider 48)
