@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ai/ArenaPrimitives.h"
 #include "ai/CameraPrimitives.h"
 #include "ai/ControlDeciders.h"
 #include "ai/DamagePrimitives.h"
@@ -108,16 +109,16 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 70
     SetColObjRadiusByRating,  // 71
     SetBodyChecks,  // 72
-    nullptr,  // 73
-    nullptr,  // 74
+    ChargeMultiplier,  // 73
+    SetRokSide,  // 74
     ApplyDamage,  // 75
     HurdleHit,  // 76
     SetPitch,  // 77
     ObjectHit,  // 78
     RetargetSeek,  // 79
     AttractToSeekTarget,  // 80
-    nullptr,  // 81
-    nullptr,  // 82
+    PutOnRamp,  // 81
+    LightRandomizer,  // 82
     SetImmunity,  // 83
     SpeedBurstByRating,  // 84
     SetAnimRateByDamage,  // 85
@@ -125,9 +126,9 @@ const PlanAction kActionEntries[kPlanActions] = {
     SetControllerTarget,  // 87
     NoAction,  // 88
     nullptr,  // 89
-    nullptr,  // 90
+    SwapThroughRandomizer,  // 90
     AdjustRating,  // 91
-    nullptr,  // 92
+    AddRandomizerCharge,  // 92
     SendMessageNow,  // 93
     FountainAtSender,  // 94
     SetShotMeterSwitch,  // 95
@@ -230,15 +231,15 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsPassingClose,  // 188 (decider 44)
     BreakFreeFromHolder,  // 189 (decider 45)
     nullptr,  // 190 (decider 46)
-    nullptr,  // 191 (decider 47)
+    MultiplierAgainstGoal,  // 191 (decider 47)
     nullptr,  // 192 (decider 48)
     nullptr,  // 193 (decider 49)
     nullptr,  // 194 (decider 50)
     NearestOpponentQuery,  // 195 (decider 51)
     nullptr,  // 196 (decider 52)
     nullptr,  // 197 (decider 53)
-    nullptr,  // 198 (decider 54)
-    nullptr,  // 199 (decider 55)
+    RokStatus,  // 198 (decider 54)
+    IsRokNeutral,  // 199 (decider 55)
     HolderThreatQuery,  // 200 (decider 56)
     IsPartnerNearerRok,  // 201 (decider 57)
     SoundStateQuery,  // 202 (decider 58)
@@ -248,7 +249,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 206 (decider 62)
     nullptr,  // 207 (decider 63)
     nullptr,  // 208 (decider 64)
-    nullptr,  // 209 (decider 65)
+    MultiplierForHolder,  // 209 (decider 65)
     nullptr,  // 210 (decider 66)
     nullptr,  // 211 (decider 67)
     nullptr,  // 212 (decider 68)
@@ -264,7 +265,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 222 (decider 78)
     nullptr,  // 223 (decider 79)
     nullptr,  // 224 (decider 80)
-    nullptr,  // 225 (decider 81)
+    PickGreenRandomizer,  // 225 (decider 81)
     IsScoreClose,  // 226 (decider 82)
     nullptr,  // 227 (decider 83)
     IsSideTrailingBy5,  // 228 (decider 84)
@@ -277,8 +278,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsOwnerAway,  // 235 (decider 91)
     DoesOwnerSideLead,  // 236 (decider 92)
     nullptr,  // 237 (decider 93)
-    nullptr,  // 238 (decider 94)
-    nullptr,  // 239 (decider 95)
+    SafestArmory,  // 238 (decider 94)
+    IsNearPickup,  // 239 (decider 95)
     WhoKnockedOwner,  // 240 (decider 96)
     AnimationMessageFlag,  // 241 (decider 97)
     ImmuneFlag,  // 242 (decider 98)
@@ -317,7 +318,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 275 (decider 131)
     nullptr,  // 276 (decider 132)
     nullptr,  // 277 (decider 133)
-    nullptr,  // 278 (decider 134)
+    NearestMultiplier,  // 278 (decider 134)
     RokNearerGoalPointQuery,  // 279 (decider 135)
     PassTargetQuery,  // 280 (decider 136)
     HeadCameraFlagQuery,  // 281 (decider 137)
