@@ -118,10 +118,11 @@ std::string VolumeProbe(int a, int b) {
     return s + "\n";
   };
   return "GLOBAL_INTERACTORS _1_\n"
-         "  SET_COLLISION_INTERACTOR _3_ _" + std::to_string(a) + "_ _" + std::to_string(b) + "_ Enable _1_ Block _10_ {\n" +
+         "  SET_COLLISION_INTERACTOR _3_ _" + std::to_string(a) + "_ _" + std::to_string(b) + "_ Enable _1_ Block _11_ {\n" +
          among("CheckColObjs", 1) + among("IsModelBMoving", 2) + among("IsModelBSlow", 2) + among("HitKind", 3) +
          among("IsBodyContact", 2) + among("IsSlabContact", 2) + among("GoalFrameContact", 3) +
          among("IsCylinderContact", 2) + among("IsWideCylinderContact", 2) + among("IsDucking", 2) +
+         among("WhichGoalColObjHit", 3) +
          "  }\n"
          "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Touch\"\n"
          "END_PLAN\n";
@@ -132,9 +133,10 @@ TEST(ai_HitVolumeMatch, CollisionVolumeDecidersRunOnATouch) {
   ASSERT_TRUE(match.Load()) << match.Boxes();
   Choices().clear();
   RestoreTables restore;
-  RecordDeciders<190, 160, 192, 210, 203, 205, 207, 208, 206, 197>();
+  RecordDeciders<190, 160, 192, 210, 203, 205, 207, 208, 206, 197, 266>();
 
   CModel* striker = match.Model(1);
+  ASSERT_NE(match.scene.GetColObj(20), nullptr);
   ASSERT_NE(striker->pColObj, nullptr);
   ASSERT_NE(match.Model(0)->pColObj, nullptr);
   ReplacePlan(striker, VolumeProbe(striker->pColObj->nIndex, match.Model(0)->pColObj->nIndex));
@@ -148,16 +150,22 @@ TEST(ai_HitVolumeMatch, CollisionVolumeDecidersRunOnATouch) {
     match.Model(0)->SetVelocity({-0.3f, 0.0f, 0.0f});
     match.Model(0)->UpdateTransforms();
     striker->UpdateTransforms();
+    // The Rok sits in goal 7's collision object.
+    Vec3 goal;
+    match.scene.GetColObj(20)->GetWorldCentre(goal);
+    match.Motion(6)->vPosition = goal;
+    match.Model(6)->UpdateTransforms();
     match.scene.RunCollisionInteractors();
     fired = !Choices()[190].empty();
   }
   ASSERT_TRUE(fired);
   std::string missing;
-  for (int slot : {190, 160, 192, 210, 203, 205, 207, 208, 206, 197})
+  for (int slot : {190, 160, 192, 210, 203, 205, 207, 208, 206, 197, 266})
     if (Choices()[slot].empty()) missing += std::to_string(slot) + " ";
   EXPECT_EQ(missing, "") << "slots never called";
   EXPECT_EQ(Choices()[190][0], 0);
   EXPECT_EQ(Choices()[197][0], 1);  // nobody ducks
+  EXPECT_EQ(Choices()[266][0], 1);  // the Rok in goal 7
   for (int slot : {160, 192, 203, 205, 206, 208}) EXPECT_TRUE(Choices()[slot][0] == 0 || Choices()[slot][0] == 1) << slot;
   for (int slot : {210, 207}) EXPECT_TRUE(Choices()[slot][0] >= 0 && Choices()[slot][0] <= 2) << slot;
   EXPECT_EQ(match.Boxes(), "");
