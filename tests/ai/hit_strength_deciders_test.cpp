@@ -310,38 +310,34 @@ TEST_F(TeamCheckTest, AnAssemblyTheLibraryLacksMatchesNoValue) {
 
 TEST_F(TeamCheckTest, DuckingByModelBsAssembly) {
   CollideVolumes(0, 3);
-  CAnimController controller;
-  auto* dromer = D(3);
+  CAnimController* own = D(3)->pAnimController;  // each model's own, which it deletes
+  ASSERT_NE(own, nullptr);
+  CAnimAssembly lower("aa_quikduck", "x");
   struct Case {
     const char* name;
-    bool controllerPresent;
-    const char* assembly;
+    CAnimAssembly* b;  // what model B plays
+    CAnimAssembly* a;  // and model A
+    bool controller;
     int choice;
   };
   const Case cases[] = {
-      {"quick duck", true, "AA_QuikDuck", 0},
-      {"another assembly", true, "AA_Hipcheck", 1},
-      {"nothing playing", true, nullptr, 1},
-      {"no controller", false, nullptr, 1},
+      {"quick duck", Assembly("AA_QuikDuck"), nullptr, true, 0},
+      {"another assembly", Assembly("AA_Hipcheck"), nullptr, true, 1},
+      {"the name compared exactly", &lower, nullptr, true, 1},
+      {"nothing playing", nullptr, nullptr, true, 1},
+      {"no controller", nullptr, nullptr, false, 1},
+      {"model A's duck does not count", nullptr, Assembly("AA_QuikDuck"), true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    controller.pAssembly = c.assembly ? Assembly(c.assembly) : nullptr;
-    dromer->pAnimController = c.controllerPresent ? &controller : nullptr;
+    own->pAssembly = c.b;
+    D(0)->pAnimController->pAssembly = c.a;
+    D(3)->pAnimController = c.controller ? own : nullptr;
     EXPECT_EQ(Decide(IsDucking, 0), c.choice);
+    D(3)->pAnimController = own;
   }
-  // Model A's duck does not count.
-  D(0)->pAnimController = &controller;
-  controller.pAssembly = Assembly("AA_QuikDuck");
-  dromer->pAnimController = nullptr;
-  EXPECT_EQ(Decide(IsDucking, 0), 1);
-  D(0)->pAnimController = nullptr;
-  // The comparison is exact.
-  CAnimAssembly lower("aa_quikduck", "x");
-  controller.pAssembly = &lower;
-  dromer->pAnimController = &controller;
-  EXPECT_EQ(Decide(IsDucking, 0), 1);
-  dromer->pAnimController = nullptr;
+  own->pAssembly = nullptr;
+  D(0)->pAnimController->pAssembly = nullptr;
 }
 
 TEST_F(HitStrengthTest, DuckingOnABadCollisionObjectChoosesNothing) {
