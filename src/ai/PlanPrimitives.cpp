@@ -6,9 +6,11 @@
 
 #include "ai/ArenaPrimitives.h"
 #include "ai/CameraPrimitives.h"
+#include "ai/CollisionVolumeDeciders.h"
 #include "ai/ControlDeciders.h"
 #include "ai/DamagePrimitives.h"
 #include "ai/HitPrimitives.h"
+#include "ai/HitStrengthDeciders.h"
 #include "ai/InteractorPools.h"
 #include "ai/MatchStateDeciders.h"
 #include "ai/MessagePrimitives.h"
@@ -200,7 +202,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsPartnerAheadOfLocal,  // 157 (decider 13)
     DoesOwnerHoldRok,  // 158 (decider 14)
     OwnerRokSituation,  // 159 (decider 15)
-    nullptr,  // 160 (decider 16)
+    IsModelBMoving,  // 160 (decider 16)
     CheckTargetQuery,  // 161 (decider 17)
     RokFreeOrOpponentQuery,  // 162 (decider 18)
     RandomAlternative,  // 163 (decider 19)
@@ -230,27 +232,27 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsLocalDromerNotTurning,  // 187 (decider 43)
     IsPassingClose,  // 188 (decider 44)
     BreakFreeFromHolder,  // 189 (decider 45)
-    nullptr,  // 190 (decider 46)
+    CheckColObjs,  // 190 (decider 46)
     MultiplierAgainstGoal,  // 191 (decider 47)
-    nullptr,  // 192 (decider 48)
+    IsModelBSlow,  // 192 (decider 48)
     nullptr,  // 193 (decider 49)
     nullptr,  // 194 (decider 50)
     NearestOpponentQuery,  // 195 (decider 51)
-    nullptr,  // 196 (decider 52)
-    nullptr,  // 197 (decider 53)
+    HitStrength,  // 196 (decider 52)
+    IsDucking,  // 197 (decider 53)
     RokStatus,  // 198 (decider 54)
     IsRokNeutral,  // 199 (decider 55)
     HolderThreatQuery,  // 200 (decider 56)
     IsPartnerNearerRok,  // 201 (decider 57)
     SoundStateQuery,  // 202 (decider 58)
-    nullptr,  // 203 (decider 59)
+    IsBodyContact,  // 203 (decider 59)
     IsRokHeldBy,  // 204 (decider 60)
-    nullptr,  // 205 (decider 61)
-    nullptr,  // 206 (decider 62)
-    nullptr,  // 207 (decider 63)
-    nullptr,  // 208 (decider 64)
+    IsSlabContact,  // 205 (decider 61)
+    IsWideCylinderContact,  // 206 (decider 62)
+    GoalFrameContact,  // 207 (decider 63)
+    IsCylinderContact,  // 208 (decider 64)
     MultiplierForHolder,  // 209 (decider 65)
-    nullptr,  // 210 (decider 66)
+    HitKind,  // 210 (decider 66)
     nullptr,  // 211 (decider 67)
     nullptr,  // 212 (decider 68)
     nullptr,  // 213 (decider 69)
@@ -284,7 +286,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     AnimationMessageFlag,  // 241 (decider 97)
     ImmuneFlag,  // 242 (decider 98)
     IsOwnerHeldBy,  // 243 (decider 99)
-    nullptr,  // 244 (decider 100)
+    HitReaction,  // 244 (decider 100)
     WhoIsNearestRok,  // 245 (decider 101)
     IsRokClaimed,  // 246 (decider 102)
     IsAwaySide,  // 247 (decider 103)
@@ -303,10 +305,10 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 260 (decider 116)
     HasImmunity,  // 261 (decider 117)
     DidPossessionChange,  // 262 (decider 118)
-    nullptr,  // 263 (decider 119)
+    WhichTeamCheck,  // 263 (decider 119)
     OpponentCloseQuery,  // 264 (decider 120)
     nullptr,  // 265 (decider 121)
-    nullptr,  // 266 (decider 122)
+    WhichGoalColObjHit,  // 266 (decider 122)
     nullptr,  // 267 (decider 123)
     OpponentInFrontQuery,  // 268 (decider 124)
     nullptr,  // 269 (decider 125)
