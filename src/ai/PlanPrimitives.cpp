@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "ai/ArenaPrimitives.h"
+#include "ai/CameraPathPrimitives.h"
 #include "ai/CameraPrimitives.h"
+#include "ai/ChanceDeciders.h"
 #include "ai/CollisionVolumeDeciders.h"
 #include "ai/ControlDeciders.h"
 #include "ai/DamagePrimitives.h"
@@ -46,7 +48,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     PostMessageTo,  // 5
     SpeedBurst,  // 6
     PlaySoundNumber,  // 7
-    nullptr,  // 8
+    NoAction,  // 8
     AddStatEvent,  // 9
     StampStatOnce,  // 10
     StampStat,  // 11
@@ -65,8 +67,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     CycleWatchedB,  // 24
     WatchObject,  // 25
     CycleWatchedA,  // 26
-    nullptr,  // 27
-    nullptr,  // 28
+    SetCameraWave,  // 27
+    SetCameraPath,  // 28
     SetFriction,  // 29
     PlayAnimation,  // 30
     RestartBehaviorAnimation,  // 31
@@ -108,7 +110,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     TurnstileHit,  // 67
     DromerCollision,  // 68
     NoAction,  // 69
-    nullptr,  // 70
+    SetLocalReal,  // 70
     SetColObjRadiusByRating,  // 71
     SetBodyChecks,  // 72
     ChargeMultiplier,  // 73
@@ -127,7 +129,7 @@ const PlanAction kActionEntries[kPlanActions] = {
     ScaleOpponentSpeed,  // 86
     SetControllerTarget,  // 87
     NoAction,  // 88
-    nullptr,  // 89
+    ShowScoreText,  // 89
     SwapThroughRandomizer,  // 90
     AdjustRating,  // 91
     AddRandomizerCharge,  // 92
@@ -144,33 +146,33 @@ const PlanAction kActionEntries[kPlanActions] = {
     SetPlanWord,  // 103
     SpinAway,  // 104
     ReleaseRok,  // 105
-    nullptr,  // 106
+    NoAction,  // 106
     RestoreHeldLook,  // 107
     SetKnocker,  // 108
     AnimationMessageFlag,  // 109
-    nullptr,  // 110
+    ClearWatchedModel2,  // 110
     ImmuneFlag,  // 111
-    nullptr,  // 112
+    ShowInfoText,  // 112
     Bounce,  // 113
     SplitDromer,  // 114
     CreditKnock,  // 115
     SetCreditedId,  // 116
     PendingSubstitute,  // 117
     Substitute,  // 118
-    nullptr,  // 119
+    ShowNamedText,  // 119
     NoAction,  // 120
     nullptr,  // 121: no action
-    nullptr,  // 122
-    nullptr,  // 123
+    ShowTeamText,  // 122
+    ClearBehaviorAnimations,  // 123
     MessageMainCamera,  // 124
     TrackSender,  // 125
     SetLocalDromer,  // 126
     SmallFountainAtOwner,  // 127
     FountainAtOwner,  // 128
-    nullptr,  // 129
-    nullptr,  // 130
-    nullptr,  // 131
-    nullptr,  // 132
+    SetMaxSpeedTuning,  // 129
+    SetEndFlag7,  // 130
+    NoAction,  // 131
+    NoAction,  // 132
     PushTowardCentre,  // 133
     SetRootMotionFlag,  // 134
     nullptr,  // 135
@@ -191,7 +193,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 146 (decider 2)
     IsOwnerClimbing,  // 147 (decider 3)
     WhichQuadrant,  // 148 (decider 4)
-    nullptr,  // 149 (decider 5)
+    ChooseAtRandom,  // 149 (decider 5)
     WhoSentIt,  // 150 (decider 6)
     IsOwnerBackOrGoalie,  // 151 (decider 7)
     ChooseByValue,  // 152 (decider 8)
@@ -223,7 +225,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     ChooseByValue,  // 178 (decider 34)
     nullptr,  // 179 (decider 35)
     AreFieldDromersOnSpots,  // 180 (decider 36)
-    nullptr,  // 181 (decider 37)
+    ChooseByShotMeter,  // 181 (decider 37)
     ScanningOffQuery,  // 182 (decider 38)
     ChooseByValueBits0,  // 183 (decider 39)
     ChooseByValueBits4,  // 184 (decider 40)
@@ -255,31 +257,31 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     HitKind,  // 210 (decider 66)
     nullptr,  // 211 (decider 67)
     nullptr,  // 212 (decider 68)
-    nullptr,  // 213 (decider 69)
-    nullptr,  // 214 (decider 70)
-    nullptr,  // 215 (decider 71)
-    nullptr,  // 216 (decider 72)
-    nullptr,  // 217 (decider 73)
-    nullptr,  // 218 (decider 74)
-    nullptr,  // 219 (decider 75)
-    nullptr,  // 220 (decider 76)
-    nullptr,  // 221 (decider 77)
+    IsMultiplierEnough,  // 213 (decider 69)
+    ChooseFightMove,  // 214 (decider 70)
+    ChooseOffWingJob,  // 215 (decider 71)
+    ChooseBySpeed,  // 216 (decider 72)
+    ChooseHalfpipeTrick,  // 217 (decider 73)
+    UsesTurnstiles,  // 218 (decider 74)
+    AlwaysZero,  // 219 (decider 75)
+    AlwaysZero,  // 220 (decider 76)
+    AlwaysZero,  // 221 (decider 77)
     nullptr,  // 222 (decider 78)
-    nullptr,  // 223 (decider 79)
-    nullptr,  // 224 (decider 80)
+    AlwaysZero,  // 223 (decider 79)
+    ShouldAttackOpponent,  // 224 (decider 80)
     PickGreenRandomizer,  // 225 (decider 81)
     IsScoreClose,  // 226 (decider 82)
-    nullptr,  // 227 (decider 83)
+    IsRatingTen,  // 227 (decider 83)
     IsSideTrailingBy5,  // 228 (decider 84)
     WhichCatalogueTeam,  // 229 (decider 85)
-    nullptr,  // 230 (decider 86)
+    IsNearMine,  // 230 (decider 86)
     IsOwnerCarrying,  // 231 (decider 87)
-    nullptr,  // 232 (decider 88)
-    nullptr,  // 233 (decider 89)
+    ChooseByRating,  // 232 (decider 88)
+    IsWithinRange,  // 233 (decider 89)
     IsSequenceOpen,  // 234 (decider 90)
     IsOwnerAway,  // 235 (decider 91)
     DoesOwnerSideLead,  // 236 (decider 92)
-    nullptr,  // 237 (decider 93)
+    IsTargetFree,  // 237 (decider 93)
     SafestArmory,  // 238 (decider 94)
     IsNearPickup,  // 239 (decider 95)
     WhoKnockedOwner,  // 240 (decider 96)
@@ -291,7 +293,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsRokClaimed,  // 246 (decider 102)
     IsAwaySide,  // 247 (decider 103)
     CanReachRok,  // 248 (decider 104)
-    nullptr,  // 249 (decider 105)
+    IsTargetUp,  // 249 (decider 105)
     IsPartnerComputerAndUp,  // 250 (decider 106)
     PendingSubstitute,  // 251 (decider 107)
     HasPendingSubstitute,  // 252 (decider 108)
@@ -307,18 +309,18 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     DidPossessionChange,  // 262 (decider 118)
     WhichTeamCheck,  // 263 (decider 119)
     OpponentCloseQuery,  // 264 (decider 120)
-    nullptr,  // 265 (decider 121)
+    DoesRokSlip,  // 265 (decider 121)
     WhichGoalColObjHit,  // 266 (decider 122)
     nullptr,  // 267 (decider 123)
     OpponentInFrontQuery,  // 268 (decider 124)
-    nullptr,  // 269 (decider 125)
+    HasNoBodyChecks,  // 269 (decider 125)
     WhichTeamKnockedOut,  // 270 (decider 126)
     WhichTeamDown,  // 271 (decider 127)
     IsOwnTeamDown,  // 272 (decider 128)
     WhichSideWins,  // 273 (decider 129)
     WhoHoldsRokByRole,  // 274 (decider 130)
-    nullptr,  // 275 (decider 131)
-    nullptr,  // 276 (decider 132)
+    NoChoice,  // 275 (decider 131)
+    NoChoice,  // 276 (decider 132)
     nullptr,  // 277 (decider 133)
     NearestMultiplier,  // 278 (decider 134)
     RokNearerGoalPointQuery,  // 279 (decider 135)

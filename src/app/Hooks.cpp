@@ -53,6 +53,11 @@ void InstallHooks() {
       TogglePause,
       GameFrame,
       RunAnimationPeek,
+      [] { return pInfoBarList ? pInfoBarList->GetCount() : 0; },
+      [](int n) { return pInfoBarList ? pInfoBarList->GetValue(n) : 0; },
+      [](const char* prefix, int n, int kind, int duration) {
+        if (pInfoBarList) pInfoBarList->QueueMessageWithPrefix(prefix, n, kind, duration);
+      },
   };
 
   MatchKeyHooks = MatchKeyCalls{

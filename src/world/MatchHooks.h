@@ -23,5 +23,10 @@ struct MatchCalls {
   int (*GameFrame)();
   // The developer's animation peek dialog, run modally over the window.
   void (*RunAnimationPeek)(HWND parent);
+  // The info bar's message list: its count (0 without a list), the value of a message within it, and
+  // a message queued after a prefix (a model's or a team's name).
+  int (*InfoBarMessageCount)();
+  std::int32_t (*InfoBarMessageValue)(int n);
+  void (*QueueInfoBarPrefixed)(const char* prefix, int n, int kind, int duration);
 };
 extern MatchCalls MatchHooks;
