@@ -9,9 +9,11 @@
 #include "ai/InteractorPools.h"
 #include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
+#include "ai/PassingDeciders.h"
 #include "ai/PeekPrimitive.h"
 #include "ai/Plan.h"
 #include "ai/RokPrimitives.h"
+#include "ai/ShootingActions.h"
 #include "ai/SoundAnimPrimitives.h"
 #include "ai/TacticDeciders.h"
 #include "core/BufFile.h"
@@ -32,8 +34,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     AttachToColObj,  // 0
     DetachFromHolder,  // 1
     nullptr,  // 2: no action
-    nullptr,  // 3
-    nullptr,  // 4
+    ShootAtGoal,  // 3
+    PassToReceiver,  // 4
     PostMessageTo,  // 5
     SpeedBurst,  // 6
     PlaySoundNumber,  // 7
@@ -66,8 +68,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 34
     nullptr,  // 35
     SetAnimationEndMessage,  // 36
-    nullptr,  // 37
-    nullptr,  // 38
+    LeapToward,  // 37
+    ThrowForward,  // 38
     SetAnimationSpeed,  // 39
     ScaleAnimationSpeed,  // 40
     ApplySteadyCamFactor,  // 41
@@ -164,11 +166,11 @@ const PlanAction kActionEntries[kPlanActions] = {
     nullptr,  // 132
     nullptr,  // 133
     nullptr,  // 134
-    nullptr,  // 135
+    ReboundDown,  // 135
     ApplyNetStatistics,  // 136
     ApplyNetClock,  // 137
     ApplyNetDamage,  // 138
-    nullptr,  // 139
+    SendShotInput,  // 139
 };
 
 const PlanParam kParamEntries[kPlanParams] = {
@@ -179,7 +181,7 @@ const PlanParam kParamEntries[kPlanParams] = {
 const PlanDecider kDeciderEntries[kPlanDeciders] = {
     CanStealRok,  // 144 (decider 0)
     LostMatchQuery,  // 145 (decider 1)
-    nullptr,  // 146 (decider 2)
+    ShouldPassAhead,  // 146 (decider 2)
     nullptr,  // 147 (decider 3)
     nullptr,  // 148 (decider 4)
     nullptr,  // 149 (decider 5)
@@ -212,7 +214,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 176 (decider 32)
     nullptr,  // 177 (decider 33)
     nullptr,  // 178 (decider 34)
-    nullptr,  // 179 (decider 35)
+    SeekPassReceiver,  // 179 (decider 35)
     nullptr,  // 180 (decider 36)
     nullptr,  // 181 (decider 37)
     ScanningOffQuery,  // 182 (decider 38)
@@ -226,8 +228,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 190 (decider 46)
     nullptr,  // 191 (decider 47)
     nullptr,  // 192 (decider 48)
-    nullptr,  // 193 (decider 49)
-    nullptr,  // 194 (decider 50)
+    IsPartnerOpen,  // 193 (decider 49)
+    CanPassTo,  // 194 (decider 50)
     NearestOpponentQuery,  // 195 (decider 51)
     nullptr,  // 196 (decider 52)
     nullptr,  // 197 (decider 53)
@@ -244,8 +246,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 208 (decider 64)
     nullptr,  // 209 (decider 65)
     nullptr,  // 210 (decider 66)
-    nullptr,  // 211 (decider 67)
-    nullptr,  // 212 (decider 68)
+    ShouldPass,  // 211 (decider 67)
+    WhichFreeRokJob,  // 212 (decider 68)
     nullptr,  // 213 (decider 69)
     nullptr,  // 214 (decider 70)
     nullptr,  // 215 (decider 71)
@@ -255,7 +257,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 219 (decider 75)
     nullptr,  // 220 (decider 76)
     nullptr,  // 221 (decider 77)
-    nullptr,  // 222 (decider 78)
+    ShouldShoot,  // 222 (decider 78)
     nullptr,  // 223 (decider 79)
     nullptr,  // 224 (decider 80)
     nullptr,  // 225 (decider 81)
@@ -293,14 +295,14 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 257 (decider 113)
     AlwaysOne,  // 258 (decider 114)
     LimboPoleCheck,  // 259 (decider 115)
-    nullptr,  // 260 (decider 116)
+    IsSenderFreeForRok,  // 260 (decider 116)
     nullptr,  // 261 (decider 117)
     nullptr,  // 262 (decider 118)
     nullptr,  // 263 (decider 119)
     OpponentCloseQuery,  // 264 (decider 120)
     nullptr,  // 265 (decider 121)
     nullptr,  // 266 (decider 122)
-    nullptr,  // 267 (decider 123)
+    IsPartnerOutOfReach,  // 267 (decider 123)
     OpponentInFrontQuery,  // 268 (decider 124)
     nullptr,  // 269 (decider 125)
     nullptr,  // 270 (decider 126)
@@ -310,7 +312,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     nullptr,  // 274 (decider 130)
     nullptr,  // 275 (decider 131)
     nullptr,  // 276 (decider 132)
-    nullptr,  // 277 (decider 133)
+    IsGoalThreatened,  // 277 (decider 133)
     nullptr,  // 278 (decider 134)
     RokNearerGoalPointQuery,  // 279 (decider 135)
     PassTargetQuery,  // 280 (decider 136)
