@@ -266,6 +266,11 @@ TEST_F(ShootingActionsTest, ShotAtADromerKnocksItUp) {
   Motion(2).vVelocity = {3.0f, 4.0f, 0.0f};
   Run(ShootAtGoal, {3, RealBits(0.5f)});
   ExpectNear(Motion(2).vVelocity, Vec3{1.5f, 2.0f, 1.25f});
+  // A factor that is no number is a plan error and leaves the dromer alone.
+  posts.clear();
+  Run(ShootAtGoal, {3, RealBits(std::nanf(""))});
+  ExpectNear(Motion(2).vVelocity, Vec3{1.5f, 2.0f, 1.25f});
+  EXPECT_TRUE(posts.empty());
 
   // The collision form strikes model B; a collision object without a model is a plan error.
   context.nMessage = -1;
@@ -419,6 +424,15 @@ TEST_F(ShootingActionsTest, GoalieLeapMisjudgesWithSixDraws) {
   const float L = 18.0f * (1.5f * 0.08f + 0.65f) * 30.0f * T;
   const Vec3 lead = Vec3{90.0f - 3.0f * L, 0.0f, 0.0f};
   ExpectNear(Motion(4).vVelocity, (lead + dir * (0.1f * Vec3Length(lead) * 0.6f)) * (1.0f / L));
+
+  // The Rok moving on the goal point itself leaves no lead time: the goalie goes at its top speed.
+  Place(kRok, {P.x, P.y, P.z});
+  Place(2, {P.x + 30.0f, P.y, P.z});
+  Motion(2).fSpeed = 0.0f;
+  Run(LeapToward, {37, 2});
+  ASSERT_TRUE(Vec3IsFinite(Motion(4).vVelocity));
+  EXPECT_NEAR(Vec3Length(Motion(4).vVelocity), 1000.0f, 0.1f);
+  EXPECT_GT(Motion(4).vVelocity.x, 0.0f);
 }
 
 TEST_F(ShootingActionsTest, ReboundDownTurnsBackAndDrops) {
