@@ -17,11 +17,13 @@
 #include "ai/MatchStateDeciders.h"
 #include "ai/MessagePrimitives.h"
 #include "ai/MotionPrimitives.h"
+#include "ai/PassingDeciders.h"
 #include "ai/PeekPrimitive.h"
 #include "ai/Plan.h"
 #include "ai/PossessionDeciders.h"
 #include "ai/ProcessPrimitives.h"
 #include "ai/RokPrimitives.h"
+#include "ai/ShootingActions.h"
 #include "ai/SoundAnimPrimitives.h"
 #include "ai/SubstitutionPrimitives.h"
 #include "ai/TacticDeciders.h"
@@ -43,8 +45,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     AttachToColObj,  // 0
     DetachFromHolder,  // 1
     nullptr,  // 2: no action
-    nullptr,  // 3
-    nullptr,  // 4
+    ShootAtGoal,  // 3
+    PassToReceiver,  // 4
     PostMessageTo,  // 5
     SpeedBurst,  // 6
     PlaySoundNumber,  // 7
@@ -77,8 +79,8 @@ const PlanAction kActionEntries[kPlanActions] = {
     PullTwoToOwner,  // 34
     ClearAttractRange,  // 35
     SetAnimationEndMessage,  // 36
-    nullptr,  // 37
-    nullptr,  // 38
+    LeapToward,  // 37
+    ThrowForward,  // 38
     SetAnimationSpeed,  // 39
     ScaleAnimationSpeed,  // 40
     ApplySteadyCamFactor,  // 41
@@ -175,11 +177,11 @@ const PlanAction kActionEntries[kPlanActions] = {
     NoAction,  // 132
     PushTowardCentre,  // 133
     SetRootMotionFlag,  // 134
-    nullptr,  // 135
+    ReboundDown,  // 135
     ApplyNetStatistics,  // 136
     ApplyNetClock,  // 137
     ApplyNetDamage,  // 138
-    nullptr,  // 139
+    SendShotInput,  // 139
 };
 
 const PlanParam kParamEntries[kPlanParams] = {
@@ -190,7 +192,7 @@ const PlanParam kParamEntries[kPlanParams] = {
 const PlanDecider kDeciderEntries[kPlanDeciders] = {
     CanStealRok,  // 144 (decider 0)
     LostMatchQuery,  // 145 (decider 1)
-    nullptr,  // 146 (decider 2)
+    ShouldPassAhead,  // 146 (decider 2)
     IsOwnerClimbing,  // 147 (decider 3)
     WhichQuadrant,  // 148 (decider 4)
     ChooseAtRandom,  // 149 (decider 5)
@@ -223,7 +225,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsRokAttached,  // 176 (decider 32)
     WhichDromerIsOwner,  // 177 (decider 33)
     ChooseByValue,  // 178 (decider 34)
-    nullptr,  // 179 (decider 35)
+    SeekPassReceiver,  // 179 (decider 35)
     AreFieldDromersOnSpots,  // 180 (decider 36)
     ChooseByShotMeter,  // 181 (decider 37)
     ScanningOffQuery,  // 182 (decider 38)
@@ -237,8 +239,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     CheckColObjs,  // 190 (decider 46)
     MultiplierAgainstGoal,  // 191 (decider 47)
     IsModelBSlow,  // 192 (decider 48)
-    nullptr,  // 193 (decider 49)
-    nullptr,  // 194 (decider 50)
+    IsPartnerOpen,  // 193 (decider 49)
+    CanPassTo,  // 194 (decider 50)
     NearestOpponentQuery,  // 195 (decider 51)
     HitStrength,  // 196 (decider 52)
     IsDucking,  // 197 (decider 53)
@@ -255,8 +257,8 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     IsCylinderContact,  // 208 (decider 64)
     MultiplierForHolder,  // 209 (decider 65)
     HitKind,  // 210 (decider 66)
-    nullptr,  // 211 (decider 67)
-    nullptr,  // 212 (decider 68)
+    ShouldPass,  // 211 (decider 67)
+    WhichFreeRokJob,  // 212 (decider 68)
     IsMultiplierEnough,  // 213 (decider 69)
     ChooseFightMove,  // 214 (decider 70)
     ChooseOffWingJob,  // 215 (decider 71)
@@ -266,7 +268,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     AlwaysZero,  // 219 (decider 75)
     AlwaysZero,  // 220 (decider 76)
     AlwaysZero,  // 221 (decider 77)
-    nullptr,  // 222 (decider 78)
+    ShouldShoot,  // 222 (decider 78)
     AlwaysZero,  // 223 (decider 79)
     ShouldAttackOpponent,  // 224 (decider 80)
     PickGreenRandomizer,  // 225 (decider 81)
@@ -304,14 +306,14 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     ChooseSubstitute,  // 257 (decider 113)
     AlwaysOne,  // 258 (decider 114)
     LimboPoleCheck,  // 259 (decider 115)
-    nullptr,  // 260 (decider 116)
+    IsSenderFreeForRok,  // 260 (decider 116)
     HasImmunity,  // 261 (decider 117)
     DidPossessionChange,  // 262 (decider 118)
     WhichTeamCheck,  // 263 (decider 119)
     OpponentCloseQuery,  // 264 (decider 120)
     DoesRokSlip,  // 265 (decider 121)
     WhichGoalColObjHit,  // 266 (decider 122)
-    nullptr,  // 267 (decider 123)
+    IsPartnerOutOfReach,  // 267 (decider 123)
     OpponentInFrontQuery,  // 268 (decider 124)
     HasNoBodyChecks,  // 269 (decider 125)
     WhichTeamKnockedOut,  // 270 (decider 126)
@@ -321,7 +323,7 @@ const PlanDecider kDeciderEntries[kPlanDeciders] = {
     WhoHoldsRokByRole,  // 274 (decider 130)
     NoChoice,  // 275 (decider 131)
     NoChoice,  // 276 (decider 132)
-    nullptr,  // 277 (decider 133)
+    IsGoalThreatened,  // 277 (decider 133)
     NearestMultiplier,  // 278 (decider 134)
     RokNearerGoalPointQuery,  // 279 (decider 135)
     PassTargetQuery,  // 280 (decider 136)
