@@ -243,6 +243,27 @@ TEST_F(ai_PlanPrimitives, RealArgumentsAreLocalRealsOrIntegers) {
   platform::ClearMessageBoxes();
 }
 
+// Set-up fills every slot of the three tables but the five empty actions: 276 primitives.
+TEST_F(ai_PlanPrimitives, SetUpFillsEverySlotButTheFiveEmptyActions) {
+  DestroyInteractorPools();
+  InitPlanPrimitives();
+  PrefillInteractorPools();
+  int filled = 0;
+  for (int id = 0; id < kPlanActions; ++id) {
+    EXPECT_EQ(PlanActionTable[id] != nullptr, !IsEmptyActionId(id)) << "action " << id;
+    filled += PlanActionTable[id] != nullptr;
+  }
+  for (int id = 0; id < kPlanParams; ++id) {
+    EXPECT_NE(PlanParamTable[id], nullptr) << "parameter function " << id;
+    filled += PlanParamTable[id] != nullptr;
+  }
+  for (int id = 0; id < kPlanDeciders; ++id) {
+    EXPECT_NE(PlanDeciderTable[id], nullptr) << "decider " << id << " (slot " << id + kDeciderSlotBase << ")";
+    filled += PlanDeciderTable[id] != nullptr;
+  }
+  EXPECT_EQ(filled, 276);
+}
+
 // A WITH decider takes its parameter from the WITH instruction and counts the alternatives after it.
 TEST_F(ai_PlanPrimitives, WithDecidersReadTheirParameterAndAlternatives) {
   auto plain = Literal({232, 1, 2, 3});
