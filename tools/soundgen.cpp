@@ -65,8 +65,9 @@ double Envelope(double t, double length, double attack = 0.005) {
 
 // One voice per kind of sound; samples -1..1. Loops (group 666) keep a steady level so that they join.
 std::vector<double> Voice(const Sound& s) {
-  const double seconds = s.length / 1000.0;
-  const std::size_t n = static_cast<std::size_t>(seconds * kRate);
+  // The length in whole samples, and in seconds of exactly those samples.
+  const std::size_t n = static_cast<std::size_t>(std::lround(s.length / 1000.0 * kRate));
+  const double seconds = static_cast<double>(n) / kRate;
   std::vector<double> out(n);
   Noise noise(static_cast<std::uint32_t>(s.index + 1));
   const double pitch = 1.0 + (s.index % 7) * 0.09;
@@ -102,10 +103,13 @@ std::vector<double> Voice(const Sound& s) {
         v = 2.0 * (f1.Step(buzz) + 0.6 * f2.Step(buzz)) * std::sin(kPi * syllable) * std::min(1.0, env * 3);
         break;
       }
-      case 100:  // loops: a steady hum with a slow beat that fits the loop length
-        v = 0.5 * std::sin(2 * kPi * 110 * t) + 0.25 * std::sin(2 * kPi * 165 * t) +
-            0.2 * mid.Step(noise.Next()) * (1 + std::sin(2 * kPi * t / seconds));
+      case 100: {  // loops: a hum with a slow beat, every partial a whole number of cycles long, so the end joins the start
+        auto whole = [seconds](double hz) { return std::max(1.0, std::round(hz * seconds)) / seconds; };
+        v = (0.45 * std::sin(2 * kPi * whole(110 * pitch) * t) + 0.25 * std::sin(2 * kPi * whole(165 * pitch) * t) +
+             0.12 * std::sin(2 * kPi * whole(440 * pitch) * t)) *
+            (0.8 + 0.2 * std::sin(2 * kPi * t / seconds));
         break;
+      }
       case 101:  // the front end's clicks and pips
         v = std::sin(2 * kPi * (1200 + 400 * (s.index % 3)) * t) * std::exp(-12 * t / seconds);
         break;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -339,6 +340,21 @@ TEST(SoundListData, ShippedListKeepsTheNumbersTheGameAndThePlansUse) {
     EXPECT_EQ(e->nResident, f.resident) << f.name;
   }
   EXPECT_GT(list.GetEntry(14)->dwDataBytes, 34816u) << "the hum is the one loop that gets a whole buffer";
+  // A loop's end runs on into its start without a click.
+  for (int i = 0; i < count; ++i) {
+    const CSoundEntry* e = list.GetEntry(i);
+    if (e->nGroup != CSoundList::kLoopGroup || e->nBitsPerSample != 16 || e->nChannels != 1) continue;
+    std::ifstream wave(std::string(ZENTRIK_DATA_DIR "/Sounds/") + e->pName + ".wav", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(wave)), {});
+    auto sample = [&](std::size_t k) {
+      const std::size_t at = e->dwDataOffset + 2 * k;
+      return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
+    };
+    const std::size_t n = e->dwDataBytes / 2;
+    // The first sample where the last two lead: a smooth wave bends little from one sample to the next.
+    const int predicted = 2 * sample(n - 1) - sample(n - 2);
+    EXPECT_LE(std::abs(sample(0) - predicted), 300) << e->pName;
+  }
   int streamed = 0;
   for (int i = 0; i < count; ++i) streamed += list.GetEntry(i)->dwDataBytes > 102400;
   EXPECT_GE(streamed, 2) << "some sounds long enough to stream from their files";
