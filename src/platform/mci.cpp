@@ -44,6 +44,7 @@ struct Cd {
   DWORD stoppedAt = 0;  // the position while not playing
   HWND notify = nullptr;  // waiting for the play's end
   unsigned generation = 0;
+  UINT timer = 0;  // marks the play's end on the clock
 
   // What the output has mixed of the play so far.
   bool mixing = false;
@@ -204,10 +205,13 @@ struct Notice {
   HWND hwnd = nullptr;
   WPARAM code = 0;
   MCIDEVICEID device = 0;
+  UINT timer = 0;  // to stop once the device is unlocked (its callback takes the lock)
 };
 
 // Ends the play in progress at where it is now; a notify waiting for it gets code.
 void EndPlay(Cd& cd, WPARAM code, std::vector<Notice>* notices) {
+  if (cd.timer) notices->push_back({nullptr, 0, 0, cd.timer});
+  cd.timer = 0;
   if (cd.playing) {
     cd.stoppedAt = PositionNow(cd);
     cd.playing = false;
@@ -219,7 +223,12 @@ void EndPlay(Cd& cd, WPARAM code, std::vector<Notice>* notices) {
 }
 
 void Post(const std::vector<Notice>& notices) {
-  for (const Notice& n : notices) PostMessageA(n.hwnd, MM_MCINOTIFY, n.code, static_cast<LPARAM>(n.device));
+  for (const Notice& n : notices) {
+    if (n.timer)
+      timeKillEvent(n.timer);
+    else
+      PostMessageA(n.hwnd, MM_MCINOTIFY, n.code, static_cast<LPARAM>(n.device));
+  }
 }
 
 void PlayEnded(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
@@ -230,6 +239,7 @@ void PlayEnded(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     if (!cd.playing || cd.generation != static_cast<unsigned>(user)) return;
     cd.playing = false;
     cd.stoppedAt = cd.toMs;
+    cd.timer = 0;
     if (cd.notify) notices.push_back({cd.notify, MCI_NOTIFY_SUCCESSFUL, cd.open});
     cd.notify = nullptr;
   }
@@ -292,7 +302,7 @@ MCIERROR Play(Cd& cd, DWORD_PTR flags, MCI_PLAY_PARMS* p, std::vector<Notice>* n
   }
   cd.notify = hwnd;
   // The end is marked on the clock whether or not anyone waits for it (the mode turns to stopped).
-  timeSetEvent(to - from, 1, PlayEnded, cd.generation, TIME_ONESHOT);
+  cd.timer = timeSetEvent(to - from, 1, PlayEnded, cd.generation, TIME_ONESHOT);
   return 0;
 }
 
@@ -629,6 +639,7 @@ void ResetCdAudio() {
   Cd& cd = C();
   std::lock_guard<std::mutex> lock(cd.mutex);
   ++cd.generation;
+  cd.timer = 0;  // the platform's reset stops every timer
   cd.open = 0;
   cd.playing = cd.mixing = false;
   cd.notify = nullptr;
