@@ -14,6 +14,7 @@
 #include "core/GameApp.h"
 #include "core/Settings.h"
 #include "core/temp_folder.h"
+#include "platform/cdaudio.h"
 #include "platform/platform.h"
 #include "platform/test_window.h"
 #include "sound/CdMusic.h"
@@ -434,12 +435,13 @@ TEST_F(sound_CdMusic, VolumesAreStoredOnlyWhenTheLineTakesThem) {
   EXPECT_EQ(mixer.open, 2) << "one handle per line, closed before reopening";
 }
 
-// The sound system on the platform's own CD device: a track's end reaches the window.
+// The sound system on the platform's own CD device: a track's end reaches the window, and the volumes
+// scale the output.
 TEST_F(sound_CdMusic, ATracksEndIsNotifiedToTheWindow) {
   CdCalls = kPlatformCdCalls;
   TempFolder disc;
   for (int t = 1; t <= 3; ++t) {
-    std::vector<char> wav(44 + 2 * 1000 * t, 0);  // t seconds of 1000 Hz 8-bit stereo silence
+    std::vector<char> wav(44 + 2 * 1000 * t, static_cast<char>(0xC0));  // t seconds of 1000 Hz 8-bit stereo, 16384
     auto put32 = [&](int at, std::uint32_t v) { std::memcpy(&wav[static_cast<std::size_t>(at)], &v, 4); };
     auto put16 = [&](int at, std::uint16_t v) { std::memcpy(&wav[static_cast<std::size_t>(at)], &v, 2); };
     std::memcpy(&wav[0], "RIFF", 4);
@@ -481,6 +483,19 @@ TEST_F(sound_CdMusic, ATracksEndIsNotifiedToTheWindow) {
   sound.StopCd();
   platform::AdvanceClock(5000);
   EXPECT_EQ(notices(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED}) << "a stopped track never reports its end";
+
+  // The two volumes scale what the output mixes by their faders' values.
+  sound.Init(sound.hWindow);
+  const DWORD kFader[] = {0, 9362, 18724, 28086, 37449, 46811, 56173, 65535};
+  for (int level = 0; level <= 7; ++level) {
+    sound.PlayCdTrack(3);
+    sound.SetMusicVolume(level);
+    std::int32_t stereo[2] = {0, 0};
+    platform::MixCdAudio(stereo, 1, 1000);
+    EXPECT_NEAR(stereo[0], 16384.0 * kFader[level] / 65535, 1) << "music level " << level;
+    sound.SetEffectsVolume(level);
+    EXPECT_FLOAT_EQ(platform::WaveOutGain(), static_cast<float>(kFader[level]) / 65535) << "effects level " << level;
+  }
   MCIDEVICEID device = sound.wCdDevice;
   sound.StopCd();
   mciSendCommandA(device, MCI_CLOSE, 0, 0);
