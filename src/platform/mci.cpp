@@ -58,9 +58,11 @@ struct Cd {
   std::set<HMIXER> handles;
 };
 
+// Never destroyed: the game's mixer lines close their handles as the program ends, after function
+// statics are gone.
 Cd& C() {
-  static Cd cd;
-  return cd;
+  static Cd* cd = new Cd;
+  return *cd;
 }
 
 std::uint32_t Le32(const unsigned char* p) {
@@ -272,7 +274,9 @@ MCIERROR Status(Cd& cd, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
   const Track* track = byTrack ? &cd.tracks[p->dwTrack - 1] : nullptr;
   switch (p->dwItem) {
     case MCI_STATUS_NUMBER_OF_TRACKS: p->dwReturn = cd.tracks.size(); return 0;
-    case MCI_STATUS_MODE: p->dwReturn = PositionNow(cd) < cd.toMs && cd.playing ? MCI_MODE_PLAY : MCI_MODE_STOP; return 0;
+    case MCI_STATUS_MODE:
+      p->dwReturn = cd.playing && PositionNow(cd) < cd.toMs ? MCI_MODE_PLAY : MCI_MODE_STOP;
+      return 0;
     case MCI_STATUS_LENGTH: p->dwReturn = LengthIn(cd, track ? track->lengthMs : cd.discMs); return 0;
     case MCI_STATUS_POSITION: p->dwReturn = FromDiscMs(cd, track ? track->startMs : PositionNow(cd)); return 0;
     case MCI_STATUS_CURRENT_TRACK: p->dwReturn = static_cast<DWORD_PTR>(TrackAt(cd, PositionNow(cd)) + 1); return 0;
@@ -448,7 +452,8 @@ void FillControl(DWORD id, MIXERCONTROLA* control) {
 
 // The object a call names: device 0 or an open handle.
 MMRESULT CheckObject(Cd& cd, HMIXEROBJ object, DWORD flags) {
-  if ((flags & 0xF0000000) == MIXER_OBJECTF_HMIXER) return cd.handles.count(object) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+  if ((flags & 0xF0000000) == MIXER_OBJECTF_HMIXER)
+    return cd.handles.count(object) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
   if ((flags & 0xF0000000) != MIXER_OBJECTF_MIXER) return MMSYSERR_INVALFLAG;
   return reinterpret_cast<std::uintptr_t>(object) == 0 ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
 }

@@ -38,8 +38,8 @@ class CSoundSystem {
   virtual int GetSoundGroup(int index) const { return -1; }
   virtual bool SetSoundLevels(int index, std::int32_t first, std::int32_t second) { return false; }
 
-  std::int16_t nSoundOff = 0;  // 1: sound effects off
-  std::int16_t nCdOff = 0;     // 1: CD music off
+  std::int16_t nSoundOff = 0;   // 1: sound effects off
+  std::int16_t nCdOff = 0;      // 1: CD music off, for the rest of the run
   std::uint16_t wCdDevice = 0;  // the open CD device, 0 when closed
   HWND hWindow = nullptr;       // where the CD's notices go
 

@@ -226,6 +226,7 @@ TEST_F(platform_Mci, TheOutputHearsThePlayedRangeAtTheCdLinesGain) {
   // The fader scales, the mute silences; the wave-out line is a gain of its own.
   HMIXER mixer = nullptr;
   ASSERT_EQ(mixerOpen(&mixer, 0, 0, 0, 0), MMSYSERR_NOERROR);
+  auto object = reinterpret_cast<HMIXEROBJ>(mixer);
   auto set = [&](DWORD control, DWORD value) {
     MIXERCONTROLDETAILS_UNSIGNED v{value};
     MIXERCONTROLDETAILS d{};
@@ -234,13 +235,12 @@ TEST_F(platform_Mci, TheOutputHearsThePlayedRangeAtTheCdLinesGain) {
     d.cChannels = 1;
     d.cbDetails = sizeof v;
     d.paDetails = &v;
-    return mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &d, MIXER_OBJECTF_HMIXER);
+    return mixerSetControlDetails(object, &d, MIXER_OBJECTF_HMIXER);
   };
   MIXERLINEA cd{};
   cd.cbStruct = sizeof cd;
   cd.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
-  ASSERT_EQ(mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &cd, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(mixerGetLineInfoA(object, &cd, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
   MIXERCONTROLA controls[2];
   MIXERLINECONTROLSA list{};
   list.cbStruct = sizeof list;
@@ -248,8 +248,7 @@ TEST_F(platform_Mci, TheOutputHearsThePlayedRangeAtTheCdLinesGain) {
   list.cControls = cd.cControls;
   list.cbmxctrl = sizeof(MIXERCONTROLA);
   list.pamxctrl = controls;
-  ASSERT_EQ(mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL), MMSYSERR_NOERROR);
   ASSERT_EQ(controls[0].dwControlType, MIXERCONTROL_CONTROLTYPE_VOLUME);
   ASSERT_EQ(controls[1].dwControlType, MIXERCONTROL_CONTROLTYPE_MUTE);
   ASSERT_EQ(set(controls[0].dwControlID, 32768), MMSYSERR_NOERROR);

@@ -348,7 +348,8 @@ TEST_F(sound_CdMusic, LevelsMapOntoTheFadersRange) {
     ASSERT_TRUE(WaveMixerLine.Open(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT));
     for (int level = -1; level <= 9; ++level) {
       ASSERT_TRUE(WaveMixerLine.SetLevel(level));
-      EXPECT_EQ(mixer.values[kWaveFader], r.values[static_cast<std::size_t>(level + 1)]) << r.high << " level " << level;
+      EXPECT_EQ(mixer.values[kWaveFader], r.values[static_cast<std::size_t>(level + 1)])
+          << r.high << " level " << level;
       EXPECT_EQ(WaveMixerLine.GetLevel(), std::clamp(level, 0, 7)) << r.high << " level " << level;
     }
   }
@@ -366,7 +367,8 @@ TEST_F(sound_CdMusic, TheLineTakesItsFirstEnabledFader) {
     DWORD control;
   };
   const Case cases[] = {
-      {"mute, then fader", {Control(4, MIXERCONTROL_CONTROLTYPE_MUTE, 0, 1), Control(3, MIXERCONTROL_CONTROLTYPE_VOLUME, 0, 65535)},
+      {"mute, then fader",
+       {Control(4, MIXERCONTROL_CONTROLTYPE_MUTE, 0, 1), Control(3, MIXERCONTROL_CONTROLTYPE_VOLUME, 0, 65535)},
        true, 3},
       {"a disabled fader is passed over",
        {Control(5, MIXERCONTROL_CONTROLTYPE_VOLUME, 0, 65535, MIXERCONTROL_CONTROLF_DISABLED),
