@@ -48,7 +48,7 @@ struct RestoreTables {
 // Message 139 is a hit (value: its kind), 138 asks for the side's signature check (value: the assembly).
 constexpr const char* kHitProbe =
     "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Probe\"\n"
-    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind139 Enable _1_ Block _3_ {\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NetStats Enable _1_ Block _3_ {\n"
     "    DECIDE_BY_AMONG _30_ id_DEC_HitStrength Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_\n"
     "      Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_\n"
     "      Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_\n"
