@@ -1,0 +1,174 @@
+// The arena's own plans in the shipped match: the referee's faceoffs start the clock, the Rok is
+// picked up by a scoop it touches, a Rok carried into a goal counts once, and after the goal the clock
+// stops, the Rok comes back to the centre and the clock runs again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ai/Behavior.h"
+#include "ai/Plan.h"
+#include "core/Vector.h"
+#include "support/match_fixture.h"
+#include "world/Collision.h"
+#include "world/Model.h"
+#include "world/Sceneman.h"
+
+namespace {
+
+constexpr int kRok = 6;
+constexpr int kFramesPerSecond = 18;
+
+std::string BehaviorName(const CModel* model) {
+  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
+  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
+}
+
+// The id of the dromer whose scoop holds the Rok, or -1.
+int RokHolder(const MatchFixture& match) {
+  const CSurfaceMotion* m = match.Motion(kRok);
+  return m && m->pAttach ? m->pAttach->nOwnerId : -1;
+}
+
+// A match whose play has been restarted, as the front end starts it.
+struct ArenaMatch : ::testing::Test {
+  MatchFixture match;
+  void SetUp() override {
+    ASSERT_TRUE(match.Load()) << match.Boxes();
+    match.scene.RestartPlay();
+  }
+  // Runs frames until the clock runs (at most the given seconds); false if it never does.
+  bool RunUntilClockRuns(int seconds) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
+      match.Run(1);
+      if (match.scene.Timing.nRunning == 1) return true;
+    }
+    return false;
+  }
+  // Holds the Rok at the dromer's scoop, as a touch would, until it is picked up (at most a second).
+  bool PickUpBy(int dromer) {
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      Vec3 scoop;
+      match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+      match.Motion(kRok)->vPosition = scoop;
+      match.Model(kRok)->UpdateTransforms();
+      match.Run(1);
+      if (RokHolder(match) == dromer) return true;
+    }
+    return false;
+  }
+  // Moves the dromer with the Rok into the goal's mouth, a frame at a time; the frames it took, or -1.
+  int CarryInto(int dromer, int goal, int frames) {
+    const int blue = match.scene.GetBlueScore(), red = match.scene.GetRedScore();
+    for (int i = 0; i < frames; ++i) {
+      // The Rok hangs on the scoop: the dromer steps so that the scoop is at the goal's port.
+      Vec3 port, scoop;
+      match.scene.GetColObj(goal == 7 ? 20 : 24)->GetWorldCentre(port);
+      match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+      match.Motion(dromer)->vPosition = match.Position(dromer) + (port - scoop);
+      match.Model(dromer)->UpdateTransforms();
+      // Nothing draws here, so the carried Rok's collision centre follows only when rebuilt.
+      match.Model(kRok)->UpdateTransforms();
+      match.Run(1);
+      if (match.scene.GetBlueScore() != blue || match.scene.GetRedScore() != red) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(ArenaMatch, FaceoffStartsTheClockAndPutsTheRokInPlayAtTheCentre) {
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "SitInStartgun");
+  EXPECT_NE(match.scene.Timing.nRunning, 1);
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  match.Run(1);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+  const Vec3 at = match.Position(kRok);
+  EXPECT_LT(std::abs(at.x) + std::abs(at.y), 2.0f) << at.x << " " << at.y;
+  // It hangs there a second, then drops into play.
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+  match.Run(kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "Loose");
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+TEST_F(ArenaMatch, ALooseRokTouchingAScoopHangsOnIt) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  for (int dromer : {1, 2, 5, 3}) {
+    SCOPED_TRACE(dromer);
+    ASSERT_TRUE(PickUpBy(dromer));
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "Held");
+    // The holder's plans hear of it; dropping it makes it loose again.
+    match.Model(kRok)->PostMessage2(59, 0);
+    match.Run(1);
+    EXPECT_EQ(RokHolder(match), -1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "Loose");
+    // Away from the scoop, or it picks the Rok up again.
+    match.Motion(dromer)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(dromer)->UpdateTransforms();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// The holder's shot (message 0 with the shot input) and pass (message 4 with the receiver) send the
+// Rok off the scoop in flight.
+TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  struct Case {
+    int kind;
+    int value;
+  };
+  for (const Case& c : {Case{0, static_cast<int>(0xFFFF0000u)}, Case{4, 3}}) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(PickUpBy(1));
+    match.Model(kRok)->PostMessage(c.kind, c.value, 1, 0);
+    match.Run(1);
+    EXPECT_EQ(RokHolder(match), -1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "Shot");
+    EXPECT_GT(Vec3Length(match.Motion(kRok)->vVelocity), 0.1f);
+    if (c.kind == 4) {
+      const Vec3 toward = match.Position(3) - match.Position(kRok);
+      EXPECT_GT(Vec3Dot(match.Motion(kRok)->vVelocity, toward), 0.0f);
+    }
+    match.Run(3 * kFramesPerSecond);
+    EXPECT_NE(BehaviorName(match.Model(kRok)), "Shot");
+    match.Motion(1)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(1)->UpdateTransforms();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// Goal 8 is the away goal: the home side (blue) scores into it; goal 7 is the home goal.
+TEST_F(ArenaMatch, ARokCarriedIntoAGoalScoresOnceAndPlayRestartsAtTheCentre) {
+  struct Case {
+    int dromer, goal;
+    bool blue;
+  };
+  for (const Case& c : {Case{0, 8, true}, Case{1, 7, false}}) {
+    SCOPED_TRACE(c.goal);
+    ASSERT_TRUE(RunUntilClockRuns(5));
+    const int blue = match.scene.GetBlueScore(), red = match.scene.GetRedScore();
+    ASSERT_TRUE(PickUpBy(c.dromer));
+    ASSERT_GE(CarryInto(c.dromer, c.goal, 3 * kFramesPerSecond), 0);
+    // Held there for another second, the goal still counts once.
+    EXPECT_LT(CarryInto(c.dromer, c.goal, kFramesPerSecond), 0);
+    EXPECT_EQ(match.scene.GetBlueScore(), blue + (c.blue ? 1 : 0));
+    EXPECT_EQ(match.scene.GetRedScore(), red + (c.blue ? 0 : 1));
+    EXPECT_EQ(BehaviorName(match.Model(c.goal)), "Scored");
+    EXPECT_EQ(RokHolder(match), -1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "SitInGoal");
+    EXPECT_EQ(match.scene.Timing.nRunning, 0);  // stopped by the goal
+    match.Motion(c.dromer)->vPosition = {0.0f, c.goal == 8 ? 40.0f : -40.0f, 0.0f};
+    match.Model(c.dromer)->UpdateTransforms();
+    // The next faceoff: clock running again, the Rok at the centre, the goal open.
+    ASSERT_TRUE(RunUntilClockRuns(5));
+    match.Run(1);
+    const Vec3 at = match.Position(kRok);
+    EXPECT_LT(std::abs(at.x) + std::abs(at.y), 2.0f) << at.x << " " << at.y;
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+    EXPECT_EQ(BehaviorName(match.Model(c.goal)), "Open");
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+}  // namespace
