@@ -12,6 +12,7 @@
 #include "support/match_fixture.h"
 #include "world/Collision.h"
 #include "world/Model.h"
+#include "world/Rok.h"
 #include "world/Sceneman.h"
 
 namespace {
@@ -35,6 +36,9 @@ struct ArenaMatch : ::testing::Test {
   MatchFixture match;
   void SetUp() override {
     ASSERT_TRUE(match.Load()) << match.Boxes();
+    // Nothing draws here: the arena objects' collision centres stand where their transforms put them
+    // only once built, as the first drawn frame does.
+    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
     match.scene.RestartPlay();
   }
   // Runs frames until the clock runs (at most the given seconds); false if it never does.
@@ -57,18 +61,21 @@ struct ArenaMatch : ::testing::Test {
     }
     return false;
   }
-  // Moves the dromer with the Rok into the goal's mouth, a frame at a time; the frames it took, or -1.
+  // The dromer steps so that its scoop, which the Rok hangs on, is at the collision object's centre.
+  void StepScoopTo(int dromer, int colObj) {
+    Vec3 at, scoop;
+    match.scene.GetColObj(colObj)->GetWorldCentre(at);
+    match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+    match.Motion(dromer)->vPosition = match.Position(dromer) + (at - scoop);
+    match.Model(dromer)->UpdateTransforms();
+    // Nothing draws here, so the carried Rok's collision centre follows only when rebuilt.
+    match.Model(kRok)->UpdateTransforms();
+  }
+  // Moves the dromer with the Rok into the goal's port, a frame at a time; the frames it took, or -1.
   int CarryInto(int dromer, int goal, int frames) {
     const int blue = match.scene.GetBlueScore(), red = match.scene.GetRedScore();
     for (int i = 0; i < frames; ++i) {
-      // The Rok hangs on the scoop: the dromer steps so that the scoop is at the goal's port.
-      Vec3 port, scoop;
-      match.scene.GetColObj(goal == 7 ? 20 : 24)->GetWorldCentre(port);
-      match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
-      match.Motion(dromer)->vPosition = match.Position(dromer) + (port - scoop);
-      match.Model(dromer)->UpdateTransforms();
-      // Nothing draws here, so the carried Rok's collision centre follows only when rebuilt.
-      match.Model(kRok)->UpdateTransforms();
+      StepScoopTo(dromer, goal == 7 ? 20 : 24);
       match.Run(1);
       if (match.scene.GetBlueScore() != blue || match.scene.GetRedScore() != red) return i;
     }
@@ -135,6 +142,35 @@ TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
     match.Motion(1)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
     match.Model(1)->UpdateTransforms();
   }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A Rok carried through a multiplier charges it for the holder's side, once, and the multiplier
+// spins; the home side counts up, the away side down.
+TEST_F(ArenaMatch, ARokCarriedThroughAMultiplierChargesItForTheHoldersSide) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  const auto* rok = dynamic_cast<const CRok*>(match.Model(kRok));
+  ASSERT_NE(rok, nullptr);
+  struct Case {
+    int dromer, multiplier, charge;
+  };
+  for (const Case& c : {Case{0, 27, 2}, Case{1, 28, 0}}) {
+    SCOPED_TRACE(c.dromer);
+    ASSERT_TRUE(PickUpBy(c.dromer));
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      StepScoopTo(c.dromer, c.multiplier + 22);
+      match.Run(1);
+    }
+    EXPECT_EQ(rok->nMultiplier, c.charge);
+    EXPECT_EQ(BehaviorName(match.Model(c.multiplier)), "ScoreSpin");
+    EXPECT_EQ(RokHolder(match), c.dromer);
+    match.Model(kRok)->PostMessage2(59, 0);
+    match.Motion(c.dromer)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(c.dromer)->UpdateTransforms();
+    match.Run(1);
+  }
+  match.Run(8 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(27)), "Ready");
   EXPECT_EQ(match.Boxes(), "");
 }
 
