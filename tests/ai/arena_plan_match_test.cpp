@@ -49,17 +49,22 @@ struct ArenaMatch : ::testing::Test {
     }
     return false;
   }
-  // Holds the Rok at the dromer's scoop, as a touch would, until it is picked up (at most a second).
-  bool PickUpBy(int dromer) {
+  // Holds the object at the dromer's scoop, as a touch would, until it hangs there (at most a second).
+  bool PickUp(int object, int dromer) {
     for (int i = 0; i < kFramesPerSecond; ++i) {
       Vec3 scoop;
       match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
-      match.Motion(kRok)->vPosition = scoop;
-      match.Model(kRok)->UpdateTransforms();
+      match.Motion(object)->vPosition = scoop;
+      match.Model(object)->UpdateTransforms();
       match.Run(1);
-      if (RokHolder(match) == dromer) return true;
+      if (HolderOf(object) == dromer) return true;
     }
     return false;
+  }
+  bool PickUpBy(int dromer) { return PickUp(kRok, dromer); }
+  int HolderOf(int object) const {
+    const CSurfaceMotion* m = match.Motion(object);
+    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
   }
   // The dromer steps so that its scoop, which the Rok hangs on, is at the collision object's centre.
   void StepScoopTo(int dromer, int colObj) {
@@ -113,6 +118,34 @@ TEST_F(ArenaMatch, ALooseRokTouchingAScoopHangsOnIt) {
     // Away from the scoop, or it picks the Rok up again.
     match.Motion(dromer)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
     match.Model(dromer)->UpdateTransforms();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// The mine and the swarf are picked up in their own plans, and a hit's drop message lets them fall.
+TEST_F(ArenaMatch, TheMineAndTheSwarfArePickedUpAndDropped) {
+  struct Case {
+    int object;
+    const char* waiting;
+  };
+  for (const Case& c : {Case{54, "Lying"}, Case{55, "DisplayOverArmory"}}) {
+    SCOPED_TRACE(c.object);
+    ASSERT_NE(match.Model(c.object), nullptr);
+    EXPECT_EQ(BehaviorName(match.Model(c.object)), c.waiting);
+    ASSERT_TRUE(PickUp(c.object, 2));
+    EXPECT_EQ(BehaviorName(match.Model(c.object)), "Carried");
+    match.Model(c.object)->PostMessage2(59, 0);
+    match.Run(1);
+    EXPECT_EQ(HolderOf(c.object), -1);
+    EXPECT_EQ(BehaviorName(match.Model(c.object)), "Dropped");
+    match.Motion(2)->vPosition = match.Position(c.object) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(2)->UpdateTransforms();
+    // Another's scoop takes it up again.
+    ASSERT_TRUE(PickUp(c.object, 3));
+    match.Model(c.object)->PostMessage2(59, 0);
+    match.Motion(3)->vPosition = match.Position(c.object) + Vec3{0.0f, -40.0f, 0.0f};
+    match.Model(3)->UpdateTransforms();
+    match.Run(1);
   }
   EXPECT_EQ(match.Boxes(), "");
 }
