@@ -96,6 +96,8 @@ TEST_F(ArenaMatch, FaceoffStartsTheClockAndPutsTheRokInPlayAtTheCentre) {
   EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
   const Vec3 at = match.Position(kRok);
   EXPECT_LT(std::abs(at.x) + std::abs(at.y), 2.0f) << at.x << " " << at.y;
+  // The network's kinds reach the Rok whatever it does.
+  for (int kind : {139, 140, 141}) EXPECT_NE(match.Model(kRok)->abKindSlot[kind], 0) << kind;
   // It hangs there a second, then drops into play.
   match.Run(kFramesPerSecond / 2);
   EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
@@ -110,6 +112,7 @@ TEST_F(ArenaMatch, ALooseRokTouchingAScoopHangsOnIt) {
     SCOPED_TRACE(dromer);
     ASSERT_TRUE(PickUpBy(dromer));
     EXPECT_EQ(BehaviorName(match.Model(kRok)), "Held");
+    for (int kind : {139, 140, 141}) EXPECT_NE(match.Model(kRok)->abKindSlot[kind], 0) << kind;
     // The holder's plans hear of it; dropping it makes it loose again.
     match.Model(kRok)->PostMessage2(59, 0);
     match.Run(1);
