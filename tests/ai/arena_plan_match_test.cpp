@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/Behavior.h"
+#include "ai/HitPrimitives.h"
 #include "ai/Plan.h"
 #include "core/Vector.h"
 #include "support/match_fixture.h"
@@ -150,6 +151,24 @@ TEST_F(ArenaMatch, TheMineAndTheSwarfArePickedUpAndDropped) {
     match.Model(3)->UpdateTransforms();
     match.Run(1);
   }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A dromer that runs into a turnstile takes its hit.
+TEST_F(ArenaMatch, ATurnstileHitsTheDromerThatRunsIntoIt) {
+  constexpr int kTurnstile = 33;
+  ASSERT_NE(match.Model(kTurnstile), nullptr);
+  hit::LastVictimId = -1;
+  for (int i = 0; i < kFramesPerSecond && hit::LastVictimId < 0; ++i) {
+    Vec3 at;
+    match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
+    match.Motion(0)->vPosition = at;
+    match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
+    match.Model(0)->UpdateTransforms();
+    match.Run(1);
+  }
+  EXPECT_EQ(hit::LastVictimId, 0);
+  EXPECT_EQ(hit::LastOtherId, kTurnstile);
   EXPECT_EQ(match.Boxes(), "");
 }
 
