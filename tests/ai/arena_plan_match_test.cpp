@@ -172,7 +172,7 @@ TEST_F(ArenaMatch, ATurnstileHitsTheDromerThatRunsIntoIt) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
-// The holder's shot (message 0 with the shot input) and pass (message 4 with the receiver) send the
+// The holder's shot (message 81 with the shot input) and pass (message 4 with the receiver) send the
 // Rok off the scoop in flight.
 TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
   ASSERT_TRUE(RunUntilClockRuns(5));
@@ -180,9 +180,13 @@ TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
     int kind;
     int value;
   };
-  for (const Case& c : {Case{0, static_cast<int>(0xFFFF0000u)}, Case{4, 3}}) {
+  for (const Case& c : {Case{81, static_cast<int>(0xFFFF0000u)}, Case{4, 3}}) {
     SCOPED_TRACE(c.kind);
     ASSERT_TRUE(PickUpBy(1));
+    // The faceoff's broadcast kind does not knock it off the scoop.
+    match.scene.BroadcastMessage(0, 0, 23);
+    match.Run(1);
+    ASSERT_EQ(RokHolder(match), 1);
     match.Model(kRok)->PostMessage(c.kind, c.value, 1, 0);
     match.Run(1);
     EXPECT_EQ(RokHolder(match), -1);

@@ -64,7 +64,7 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
     CSurfaceMotion* rok = match.Motion(6);
     if (!shot && frame > 18 * 10 && rok) {
       if (rok->pAttach && rok->pAttach->nOwnerId == 1) {
-        match.Model(6)->PostMessage(0, static_cast<int>(0xFFFF0000u), 1, 0);
+        match.Model(6)->PostMessage(81, static_cast<int>(0xFFFF0000u), 1, 0);
         shot = true;
       } else {
         match.scene.GetColObj(4)->GetWorldCentre(rok->vPosition);
