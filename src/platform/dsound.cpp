@@ -39,6 +39,7 @@ struct Engine {
   std::uint64_t mixedFrames = 0;
   bool capturing = false;
   platform::AudioCapture capture;
+  int lineGains[2] = {65536, 65536};
 };
 
 Engine& E() {
@@ -68,12 +69,13 @@ class SoundBuffer : public IDirectSoundBuffer {
   }
 
   // Called with the engine's mutex held. Adds n frames of this buffer into sums (stereo pairs).
-  void MixInto(std::int32_t* sums, int n) {
+  void MixInto(std::int32_t* sums, int n, const int* lineGains) {
     if (!playing_ || lost_ || primary_) return;
+    const int gain = static_cast<int>((static_cast<std::int64_t>(gain_) * lineGains[line_]) >> 16);
     if (format_.wBitsPerSample == 16)
-      format_.nChannels == 2 ? Mix<16, 2>(sums, n) : Mix<16, 1>(sums, n);
+      format_.nChannels == 2 ? Mix<16, 2>(sums, n, gain) : Mix<16, 1>(sums, n, gain);
     else
-      format_.nChannels == 2 ? Mix<8, 2>(sums, n) : Mix<8, 1>(sums, n);
+      format_.nChannels == 2 ? Mix<8, 2>(sums, n, gain) : Mix<8, 1>(sums, n, gain);
   }
 
   // IUnknown
@@ -258,6 +260,7 @@ class SoundBuffer : public IDirectSoundBuffer {
     playing_ = false;
   }
   void Halt() { playing_ = false; }
+  void SetLine(int line) { line_ = line; }
   bool Primary() const { return primary_; }
 
  private:
@@ -276,10 +279,9 @@ class SoundBuffer : public IDirectSoundBuffer {
   }
 
   template <int Bits, int Channels>
-  void Mix(std::int32_t* sums, int n) {
+  void Mix(std::int32_t* sums, int n, const int gain) {
     const std::uint64_t end = Frames() << 16;
     const std::uint8_t* bytes = data_.data();
-    const int gain = gain_;
     for (int i = 0; i < n; ++i) {
       if (pos_ >= end) {
         if (!looping_) {  // played once: the cursor goes back to the start
@@ -318,6 +320,7 @@ class SoundBuffer : public IDirectSoundBuffer {
   bool looping_ = false;
   bool lost_ = false;
   bool locked_ = false;
+  int line_ = 0;  // AudioLine
   std::vector<std::uint8_t> stage_;
   DWORD lockOffset_ = 0;
   DWORD lockFirst_ = 0;
@@ -326,7 +329,7 @@ class SoundBuffer : public IDirectSoundBuffer {
 // Mutex held: n frames of every playing buffer, summed and clipped into out.
 void MixFrames(Engine& e, std::int16_t* out, int n) {
   e.sums.assign(static_cast<std::size_t>(n) * 2, 0);
-  for (SoundBuffer* b : e.buffers) b->MixInto(e.sums.data(), n);
+  for (SoundBuffer* b : e.buffers) b->MixInto(e.sums.data(), n, e.lineGains);
   for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<std::int16_t>(std::clamp(e.sums[i], -32768, 32767));
 }
 
@@ -469,6 +472,24 @@ HRESULT DirectSoundCreate(GUID* guid, IDirectSound** out, IUnknown* outer) {
 
 namespace platform::detail {
 
+void SetAudioLineGain(AudioLine line, int gain) {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  SoundBuffer::CatchUp();
+  E().lineGains[static_cast<int>(line)] = std::clamp(gain, 0, 65536);
+}
+
+int AudioLineGain(AudioLine line) {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  return E().lineGains[static_cast<int>(line)];
+}
+
+void SetBufferLine(IDirectSoundBuffer* buffer, AudioLine line) {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  SoundBuffer::CatchUp();
+  for (SoundBuffer* b : E().buffers)
+    if (static_cast<IDirectSoundBuffer*>(b) == buffer) b->SetLine(static_cast<int>(line));
+}
+
 void ResetAudio() {
   CloseDevice();
   Engine& e = E();
@@ -476,6 +497,7 @@ void ResetAudio() {
   for (SoundBuffer* b : e.buffers) b->Halt();
   e.devicePresent = true;
   e.capture = AudioCapture{};
+  e.lineGains[0] = e.lineGains[1] = 65536;
   // DirectSound objects still alive from before the reset keep a device on the new clock.
   if (e.objects > 0 && S().host->Kind() == Backend::Headless) {
     e.open = true;

@@ -2,6 +2,7 @@
 // sdl backend's SDL audio (written to a file by SDL's disk driver).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dsound_sdl.h"
 #include "platform/test_window.h"
 
 namespace {
@@ -147,6 +149,36 @@ TEST_F(platform_DSound, TwoBuffersAddUpAndClipAtSixteenBits) {
   EXPECT_EQ(out[0], 12000 + 94);
   EXPECT_EQ(out[2 * 440], 12000 + 94);   // the last frame before the third buffer
   EXPECT_EQ(out[2 * 441 + 1], 32767);    // with it: clipped, not wrapped round
+}
+
+TEST_F(platform_DSound, TheMixersLineGainsScaleTheirOwnBuffersOnly) {
+  using platform::detail::AudioLine;
+  IDirectSoundBuffer* effect = Make(16, 1, 22050, std::vector<int>(64, 20000));
+  IDirectSoundBuffer* track = Make(16, 1, 22050, std::vector<int>(64, 10000));
+  platform::detail::SetBufferLine(track, AudioLine::Cd);
+  ASSERT_EQ(effect->SetVolume(-600), DS_OK);  // the buffer's own volume stays under the line's
+  ASSERT_EQ(effect->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  ASSERT_EQ(track->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  struct Case {
+    int waveOut, cd;
+  };
+  const Case cases[] = {{65536, 65536}, {32768, 65536}, {65536, 16384}, {0, 65536}, {65536, 0}, {99999, -5}};
+  const double own = std::pow(10.0, -600 / 2000.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "wave out " << c.waveOut << ", cd " << c.cd);
+    platform::detail::SetAudioLineGain(AudioLine::WaveOut, c.waveOut);
+    platform::detail::SetAudioLineGain(AudioLine::Cd, c.cd);
+    const int waveOut = std::clamp(c.waveOut, 0, 65536);
+    const int cd = std::clamp(c.cd, 0, 65536);
+    EXPECT_EQ(platform::detail::AudioLineGain(AudioLine::WaveOut), waveOut);
+    platform::StartAudioCapture();
+    platform::AdvanceClock(20);
+    const std::vector<std::int16_t>& out = platform::CapturedAudio().samples;
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(out[0], 20000 * own * waveOut / 65536 + 10000.0 * cd / 65536, 2.0);
+  }
+  platform::StartHeadless();
+  EXPECT_EQ(platform::detail::AudioLineGain(AudioLine::Cd), 65536) << "a fresh start sets the lines back to full";
 }
 
 TEST_F(platform_DSound, ALoopingBufferWrapsExactlyAndAOnceBufferEndsInSilence) {
