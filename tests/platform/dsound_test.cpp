@@ -211,6 +211,59 @@ TEST_F(platform_DSound, ALoopingBufferWrapsExactlyAndAOnceBufferEndsInSilence) {
   EXPECT_EQ(PlayCursor(once), 0u);
 }
 
+// A stream: a looping buffer whose halves a window-less 54 ms timer refills, through the message loop,
+// once the play cursor has left them. What the device plays must be the stream itself, without a gap.
+struct Stream {
+  IDirectSoundBuffer* buffer = nullptr;
+  DWORD half = 0;      // bytes
+  DWORD lastHalf = 0;  // the half the cursor was in at the last service
+  int next = 0;        // the next frame of the stream to put in
+  static int Sample(int frame) { return frame % 30000 - 15000; }
+  void Fill(DWORD offset) {
+    void* p1;
+    void* p2;
+    DWORD n1, n2;
+    ASSERT_EQ(buffer->Lock(offset, half, &p1, &n1, &p2, &n2, 0), DS_OK);
+    auto* s = static_cast<std::int16_t*>(p1);
+    for (DWORD i = 0; i < n1 / 2; ++i) s[i] = static_cast<std::int16_t>(Sample(next++));
+    ASSERT_EQ(buffer->Unlock(p1, n1, p2, n2), DS_OK);
+  }
+};
+Stream* stream = nullptr;
+
+void Service(HWND, UINT, UINT_PTR, DWORD) {
+  DWORD play = 0;
+  ASSERT_EQ(stream->buffer->GetCurrentPosition(&play, nullptr), DS_OK);
+  DWORD current = play < stream->half ? 0 : stream->half;
+  if (current == stream->lastHalf) return;
+  stream->Fill(stream->lastHalf);
+  stream->lastHalf = current;
+}
+
+TEST_F(platform_DSound, AStreamRefilledHalfByHalfFromTheTimerPlaysWithoutAGap) {
+  Stream s;
+  stream = &s;
+  s.buffer = Make(16, 1, 22050, std::vector<int>(15360, 0));
+  s.half = 15360;
+  s.Fill(0);
+  s.Fill(s.half);
+  UINT_PTR timer = SetTimer(nullptr, 0, 54, Service);
+  ASSERT_NE(timer, 0u);
+  platform::StartAudioCapture();
+  ASSERT_EQ(s.buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  for (int frame = 0; frame < 60; ++frame) {  // 3.3 s in the game's frames
+    platform::AdvanceClock(platform::kHeadlessFrameMs);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  KillTimer(nullptr, timer);
+  const std::vector<std::int16_t>& out = platform::CapturedAudio().samples;
+  ASSERT_EQ(out.size(), 2u * 72765);
+  for (int i = 0; i < 72765; ++i) ASSERT_EQ(out[2 * i], Stream::Sample(i)) << "frame " << i;
+  EXPECT_GT(s.next, 72765) << "the stream stays ahead of the cursor";
+  stream = nullptr;
+}
+
 TEST_F(platform_DSound, ThePlayCursorFollowsTheClock) {
   struct Case {
     const char* name;
