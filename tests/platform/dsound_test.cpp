@@ -305,6 +305,20 @@ TEST_F(platform_DSound, ThePlayCursorFollowsTheClock) {
   }
 }
 
+TEST_F(platform_DSound, AClockSetBackPlaysNothingUntilItHasMovedOnAgain) {
+  IDirectSoundBuffer* b = Make(16, 1, 22050, std::vector<int>(22050, 1));
+  ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  platform::AdvanceClock(100);
+  const DWORD at = PlayCursor(b);
+  EXPECT_EQ(at, 2205u * 2);
+  platform::SetClock(40);
+  EXPECT_EQ(PlayCursor(b), at);
+  platform::StartAudioCapture();
+  platform::AdvanceClock(20);
+  EXPECT_EQ(platform::CapturedAudio().samples.size(), 2u * 441);
+  EXPECT_EQ(PlayCursor(b), (2205u + 441) * 2);
+}
+
 TEST_F(platform_DSound, LockGivesTwoRegionsRoundTheEndAndUnlockIsHeard) {
   IDirectSoundBuffer* b = Make(16, 1, 22050, std::vector<int>(100, 0));
   void* p1;
