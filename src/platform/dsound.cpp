@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/cdaudio.h"
 #include "platform/dsound_sdl.h"
 
 using namespace platform::detail;
@@ -330,6 +331,8 @@ class SoundBuffer : public IDirectSoundBuffer {
 void MixFrames(Engine& e, std::int16_t* out, int n) {
   e.sums.assign(static_cast<std::size_t>(n) * 2, 0);
   for (SoundBuffer* b : e.buffers) b->MixInto(e.sums.data(), n, e.lineGains);
+  // The CD's play, scaled by the mixer's compact-disc line.
+  platform::MixCdAudio(e.sums.data(), n, kRate);
   for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<std::int16_t>(std::clamp(e.sums[i], -32768, 32767));
 }
 

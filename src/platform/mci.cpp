@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/cdaudio.h"
+#include "platform/dsound_sdl.h"
 
 using namespace platform::detail;
 
@@ -587,19 +588,27 @@ MMRESULT mixerGetControlDetailsA(HMIXEROBJ object, MIXERCONTROLDETAILS* details,
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ object, MIXERCONTROLDETAILS* details, DWORD flags) {
   Cd& cd = C();
-  std::lock_guard<std::mutex> lock(cd.mutex);
-  if (MMRESULT r = CheckObject(cd, object, flags)) return r;
-  if ((flags & 0x0000000F) != MIXER_SETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
-  if (MMRESULT r = CheckDetails(details)) return r;
-  DWORD line = (details->dwControlID - kFirstControl) / 2;
-  bool fader = (details->dwControlID - kFirstControl) % 2 == 0;
-  // The controls are uniform: the first channel's value sets both.
-  DWORD value = static_cast<const DWORD*>(details->paDetails)[0];
-  if (fader && value > 65535) return MIXERR_INVALVALUE;
-  if (fader)
-    cd.volume[line] = value;
-  else
-    cd.muted[line] = value != 0;
+  DWORD line = 0;
+  int gain = 0;
+  {
+    std::lock_guard<std::mutex> lock(cd.mutex);
+    if (MMRESULT r = CheckObject(cd, object, flags)) return r;
+    if ((flags & 0x0000000F) != MIXER_SETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
+    if (MMRESULT r = CheckDetails(details)) return r;
+    line = (details->dwControlID - kFirstControl) / 2;
+    bool fader = (details->dwControlID - kFirstControl) % 2 == 0;
+    // The controls are uniform: the first channel's value sets both.
+    DWORD value = static_cast<const DWORD*>(details->paDetails)[0];
+    if (fader && value > 65535) return MIXERR_INVALVALUE;
+    if (fader)
+      cd.volume[line] = value;
+    else
+      cd.muted[line] = value != 0;
+    gain = cd.muted[line] ? 0 : static_cast<int>((static_cast<std::int64_t>(cd.volume[line]) * 65536) / 65535);
+  }
+  // The wave-out fader scales the sound buffers in the output's mix (outside the CD's lock: the mix
+  // takes the output's lock first, then the CD's).
+  if (line == 0) platform::detail::SetAudioLineGain(platform::detail::AudioLine::WaveOut, gain);
   return MMSYSERR_NOERROR;
 }
 

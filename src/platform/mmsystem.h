@@ -136,6 +136,18 @@ UINT joyReleaseCapture(UINT id);  // JOYERR_PARMS when the id is not captured
 
 // Wave formats (documented layout: the format chunk of a WAV file holds it).
 constexpr WORD WAVE_FORMAT_PCM = 1;
+struct WAVEFORMAT {
+  WORD wFormatTag;
+  WORD nChannels;
+  DWORD nSamplesPerSec;
+  DWORD nAvgBytesPerSec;
+  WORD nBlockAlign;
+};
+struct PCMWAVEFORMAT {
+  WAVEFORMAT wf;
+  WORD wBitsPerSample;
+};
+// Followed by cbSize extra bytes for formats other than PCM.
 struct WAVEFORMATEX {
   WORD wFormatTag;
   WORD nChannels;

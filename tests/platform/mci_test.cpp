@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cdaudio.h"
+#include "platform/dsound.h"
 #include "platform/test_window.h"
 
 namespace {
@@ -258,6 +259,66 @@ TEST_F(platform_Mci, TheOutputHearsThePlayedRangeAtTheCdLinesGain) {
   EXPECT_EQ(Mix(1).at(0), 0);
   EXPECT_FLOAT_EQ(platform::WaveOutGain(), 1.0f);
   EXPECT_EQ(mixerClose(mixer), MMSYSERR_NOERROR);
+}
+
+// The output's device plays the CD under the sound buffers, and the wave-out fader scales the buffers
+// in that mix.
+TEST_F(platform_Mci, TheDeviceMixesTheCdUnderTheSoundsAtTheWaveOutFader) {
+  IDirectSound* ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  ASSERT_EQ(ds->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
+  WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+  DSBUFFERDESC desc{20, DSBCAPS_CTRLVOLUME, 256, 0, &format};
+  IDirectSoundBuffer* effect = nullptr;
+  ASSERT_EQ(ds->CreateSoundBuffer(&desc, &effect, nullptr), DS_OK);
+  void* p1;
+  void* p2;
+  DWORD n1, n2;
+  ASSERT_EQ(effect->Lock(0, 256, &p1, &n1, &p2, &n2, 0), DS_OK);
+  for (DWORD i = 0; i < n1 / 2; ++i) static_cast<std::int16_t*>(p1)[i] = 8000;
+  ASSERT_EQ(effect->Unlock(p1, n1, p2, n2), DS_OK);
+  ASSERT_EQ(effect->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+
+  MCIDEVICEID id = OpenCd();
+  ASSERT_EQ(Play(id, MCI_FROM, MCI_MAKE_TMSF(2, 0, 0, 0), 0), 0u);
+  platform::StartAudioCapture();
+  platform::AdvanceClock(5);
+  ASSERT_FALSE(platform::CapturedAudio().samples.empty());
+  EXPECT_NEAR(platform::CapturedAudio().samples[0], 8000 + 10000, 2) << "the sound over track 2's first sample";
+
+  HMIXER mixer = nullptr;
+  ASSERT_EQ(mixerOpen(&mixer, 0, 0, 0, 0), MMSYSERR_NOERROR);
+  auto object = reinterpret_cast<HMIXEROBJ>(mixer);
+  MIXERLINEA wave{};
+  wave.cbStruct = sizeof wave;
+  wave.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
+  ASSERT_EQ(mixerGetLineInfoA(object, &wave, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE),
+            MMSYSERR_NOERROR);
+  MIXERCONTROLA controls[2];
+  MIXERLINECONTROLSA list{};
+  list.cbStruct = sizeof list;
+  list.dwLineID = wave.dwLineID;
+  list.cControls = wave.cControls;
+  list.cbmxctrl = sizeof(MIXERCONTROLA);
+  list.pamxctrl = controls;
+  ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL), MMSYSERR_NOERROR);
+  MIXERCONTROLDETAILS_UNSIGNED half{32768};
+  MIXERCONTROLDETAILS d{};
+  d.cbStruct = sizeof d;
+  d.dwControlID = controls[0].dwControlID;
+  d.cChannels = 1;
+  d.cbDetails = sizeof half;
+  d.paDetails = &half;
+  ASSERT_EQ(mixerSetControlDetails(object, &d, MIXER_OBJECTF_HMIXER), MMSYSERR_NOERROR);
+  platform::StartAudioCapture();
+  platform::AdvanceClock(5);
+  ASSERT_FALSE(platform::CapturedAudio().samples.empty());
+  // Track 2 is 5 ms on by now: its sample 10005.
+  EXPECT_NEAR(platform::CapturedAudio().samples[0], 4000 + 10005, 3) << "the sound at half, the CD as it was";
+  platform::StopAudioCapture();
+  EXPECT_EQ(mixerClose(mixer), MMSYSERR_NOERROR);
+  effect->Release();
+  ds->Release();
 }
 
 TEST_F(platform_Mci, ErrorTextsFitTheirBuffer) {
