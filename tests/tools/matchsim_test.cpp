@@ -74,6 +74,8 @@ TEST(tools_MatchSim, PrintsTheSidesTheDromersAndTheFramesOfTheMatchItPlayed) {
     EXPECT_EQ(match.scene.Timing.nPeriod, period);
     for (int frames = 0; !match.runner.PeriodOver() && frames < 5000; ++frames) match.runner.Frame();
     EXPECT_TRUE(match.runner.PeriodOver());
+    EXPECT_STREQ(PlanName(match, 0), "Defense");
+    EXPECT_EQ(match.scene.apHumanDromers[0], nullptr);
   }
   EXPECT_EQ(match.scene.Timing.nPeriod, 4);  // the match is over
   EXPECT_EQ(match.runner.Report(), printed);
