@@ -10,15 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "app/Hooks.h"
 #include "app/MatchRunner.h"
-#include "graphics/ModelDatabase.h"
 #include "platform/crt.h"
 #include "platform/platform.h"
-#include "world/AnimLibrary.h"
 #include "world/Sceneman.h"
 #include "world/Team.h"
 
@@ -90,36 +87,8 @@ int TeamIndex(const Sceneman& scene, const char* text) {
   return found < catalogue->GetCount() ? found : -1;
 }
 
-// The game's global objects a match needs, made over the data folder and gone again at the end.
-class Match {
- public:
-  explicit Match(const char* data) {
-    UseDataFolders(data);
-    pModelDatabase = new CModelDatabase();
-    pAnimLibrary = new CAnimLibrary();
-    pAnimLibrary->LoadAssemblies("animdata\\AnimAssm.txt");
-    scene = std::make_unique<Sceneman>();  // once the folders are set: it reads the team catalogue
-    pSceneman = scene.get();
-  }
-  ~Match() {
-    scene->Destroy();
-    pSceneman = nullptr;
-    scene.reset();
-    pAnimLibrary->Release();
-    delete pAnimLibrary;
-    pAnimLibrary = nullptr;
-    pModelDatabase->FreeAll();
-    delete pModelDatabase;
-    pModelDatabase = nullptr;
-  }
-  Match(const Match&) = delete;
-  Match& operator=(const Match&) = delete;
-
-  std::unique_ptr<Sceneman> scene;
-};
-
 int Play(const Arguments& a) {
-  Match match(a.data);
+  MatchData match(a.data);
   crt::srand(a.seed);
   MatchRunner runner(*match.scene, platform::kHeadlessFrameMs);
   if (!runner.Load("game.cfg")) {

@@ -10,8 +10,10 @@
 #include "app/Setup.h"
 #include "core/GameApp.h"
 #include "core/RefString.h"
+#include "graphics/ModelDatabase.h"
 #include "platform/platform.h"
 #include "ui/FrontEnd.h"
+#include "world/AnimLibrary.h"
 #include "world/Gauntlet.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
@@ -39,6 +41,27 @@ void UseDataFolders(const std::string& data) {
   GameApp.PlansFolder.Format("%sPlans", root);
   GameApp.SoundsFolder.Format("%sSounds", root);
   GameApp.TexturesFolder.Format("%sTextures", root);
+}
+
+MatchData::MatchData(const std::string& data) {
+  UseDataFolders(data);
+  pModelDatabase = new CModelDatabase();
+  pAnimLibrary = new CAnimLibrary();
+  pAnimLibrary->LoadAssemblies("animdata\\AnimAssm.txt");
+  scene = std::make_unique<Sceneman>();  // once the folders are set: it reads the team catalogue
+  pSceneman = scene.get();
+}
+
+MatchData::~MatchData() {
+  scene->Destroy();
+  pSceneman = nullptr;
+  scene.reset();
+  pAnimLibrary->Release();
+  delete pAnimLibrary;
+  pAnimLibrary = nullptr;
+  pModelDatabase->FreeAll();
+  delete pModelDatabase;
+  pModelDatabase = nullptr;
 }
 
 MatchRunner::MatchRunner(Sceneman& scene, std::uint32_t stepMs) : scene_(scene), stepMs_(stepMs) {}

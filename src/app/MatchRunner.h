@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ai/MatchTally.h"
@@ -13,6 +14,18 @@ class Sceneman;
 
 // The game's folders as its set-up makes them, under a data folder (given without its final slash).
 void UseDataFolders(const std::string& data);
+
+// The global objects a match needs, as set-up makes them over a data folder: the model database, the
+// animation library and the scene manager (pSceneman while it lives); gone again at the end.
+class MatchData {
+ public:
+  explicit MatchData(const std::string& data);
+  ~MatchData();
+  MatchData(const MatchData&) = delete;
+  MatchData& operator=(const MatchData&) = delete;
+
+  std::unique_ptr<Sceneman> scene;
+};
 
 class MatchRunner {
  public:
