@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/ArenaRefPoints.h"
+#include "app/MatchRunner.h"
 #include "app/Setup.h"
 #include "core/GameApp.h"
 #include "graphics/Display.h"
@@ -73,18 +74,6 @@ inline bool WatchWithMainCamera(Sceneman& scene, CameraWatching kind) {
     process->Attach();
   }
   return true;
-}
-
-// The game's folders as its set-up makes them, under a data folder (given without its final slash).
-inline void UseDataFolders(const std::string& data) {
-  GameApp.DataRoot = (data + "/").c_str();
-  const char* root = GameApp.DataRoot;
-  GameApp.PicturesFolder.Format("%sassets8", root);
-  GameApp.AnimFolder.Format("%sAnimData", root);
-  SetModelFolder(0);
-  GameApp.PlansFolder.Format("%sPlans", root);
-  GameApp.SoundsFolder.Format("%sSounds", root);
-  GameApp.TexturesFolder.Format("%sTextures", root);
 }
 
 // The game's animation library over the data folder, as set-up makes it before the match loads; given

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/Interactor.h"
+#include "ai/MatchTally.h"
 #include "ai/Plan.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PlanWords.h"
@@ -244,11 +245,13 @@ void BodyHit(CModel* m, CModel* o, float facingDot, float rm, float ro, bool sti
   if (stillM && !stillO) {
     m->PostMessage2(kMsgHitAnim, HitAnim(4, sm));
     m->PostMessage2(kMsgHitModel, HitAnim(4, so));
+    if ((m->GetID() ^ o->GetID()) & 1) tally::Check(o->GetID());  // an opponent checked m
     HitCallout(m, o);
   } else if (grade > 0.7f) {
     const int row = static_cast<int>(grade);
     m->PostMessage2(kMsgHitAnim, HitAnim(row, sm));
     m->PostMessage2(kMsgHitModel, HitAnim(row, sm));
+    if ((m->GetID() ^ o->GetID()) & 1) tally::Check(o->GetID());  // an opponent checked m
     HitCallout(m, o);
   }
 }

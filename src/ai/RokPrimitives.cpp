@@ -3,6 +3,7 @@
 #include "ai/RokPrimitives.h"
 
 #include "ai/Interactor.h"
+#include "ai/MatchTally.h"
 #include "ai/Plan.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PrimitiveShared.h"
@@ -133,6 +134,7 @@ void AttachToColObj(Interactor* context, const Instruction* instruction, std::in
   const int holder = record->nOwnerId;
   if (rok) {
     if (CModel* taker = prim::ModelById(holder)) taker->PostMessage2(kMsgGotRok, 0);
+    tally::Touch(holder);
     rok->nPrevHolder = rok->nHolder;
     if (rok->nPrevHolder & 1) rok->nAwayHolderBefore = rok->nPrevHolder;
     rok->nHolder = holder;

@@ -8,6 +8,7 @@
 #include "ai/ArenaRefPoints.h"
 #include "ai/Behavior.h"
 #include "ai/Interactor.h"
+#include "ai/MatchTally.h"
 #include "ai/Plan.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PlanWords.h"
@@ -73,8 +74,9 @@ Vec3 Toward(const Vec3& a, const Vec3& b) {
   return d;
 }
 
-// Both goal and goalie are told a shot is on its way.
-void WarnGoal(int goal, int goalieValue) {
+// Both goal and goalie are told a shot is on its way; it counts as the shooter's shot.
+void WarnGoal(int goal, int goalieValue, int shooter) {
+  tally::Shot(shooter);
   if (CModel* g = Model(goal)) g->PostMessage2(kShotComingMessage, 0);
   if (CModel* keeper = Model(goal - 3)) keeper->PostMessage2(kShotComingMessage, goalieValue);
 }
@@ -134,7 +136,7 @@ void ShootHeld(CModel* M, CModel* H, int value) {
     m->vFacing = aim;
     m->fSpeed = s;
     m->vVelocity = aim * s;
-    if (M->GetID() == prim::kRok) WarnGoal(goal, 0);
+    if (M->GetID() == prim::kRok) WarnGoal(goal, 0, H->GetID());
     return;
   }
   Vec3 aim = {-at.x, Y - at.y, (0.5f - c) * 16.0f - at.z - 10.0f};
@@ -155,7 +157,7 @@ void ShootHeld(CModel* M, CModel* H, int value) {
   m->fSpeed = Vec3Length(aim);
   Vec3Normalize(aim);
   m->vFacing = aim;
-  if (M->GetID() == prim::kRok) WarnGoal(goal, static_cast<int>(1.0f / g));
+  if (M->GetID() == prim::kRok) WarnGoal(goal, static_cast<int>(1.0f / g), H->GetID());
 }
 
 }  // namespace
@@ -247,6 +249,7 @@ void PassToReceiver(Interactor* context, const Instruction* instruction, std::in
       const int holder = m->pAttach->nOwnerId;
       const int sender = context->GetSenderId();
       if (holder != sender && O->GetID() != sender) return;
+      tally::Pass(holder);
       m->vFacing = Toward(m->vPosition, r->vPosition);
       m->fSpeed = (ScaledRating(Model(holder), id_RAT_ShotPower) * 0.02f + 0.9f) * 100.0f *
                   CurrentMotionTiming().fFrameTime;

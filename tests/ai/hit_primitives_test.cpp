@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/HitPrimitives.h"
+#include "ai/MatchTally.h"
 #include "ai/MessagePrimitives.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PrimitiveShared.h"
@@ -324,6 +325,7 @@ TEST_F(HitPrimitivesTest, DromerCollisionBodyChecks) {
     std::uint32_t flags;
     std::vector<Posted> dromerPosts;
     bool calledOut;
+    int checker = -1;  // the dromer whose check of an opponent is counted
   };
   // A (0) stands still facing +y; B moves along +x, 10 to A's right. A sees B in sector 5, B sees A
   // straight behind (7, counted as 0).
@@ -337,7 +339,8 @@ TEST_F(HitPrimitivesTest, DromerCollisionBodyChecks) {
        2.0f,
        0,
        {To(0, 17, 0), To(1, 17, 0), To(0, 28, Anim(4, 5)), To(0, 17, Anim(4, 0)), To(1, 17, 0), To(0, 17, 0)},
-       true},
+       true,
+       1},
       {"team-mates weigh a quarter: no hit", 2, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 2.0f, 0, {}, true},
       {"no top speed: no grade", 1, {0.0f, 0.1f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 0, {}, true},
   };
@@ -350,9 +353,14 @@ TEST_F(HitPrimitivesTest, DromerCollisionBodyChecks) {
     Motion(0).vFacing = {0.0f, 1.0f, 0.0f};
     M(c.b)->nFlags = c.flags;
     const Vec3 before = Motion(c.b).vVelocity;
+    MatchTally tally;
+    ScopedTally installed(&tally);
     Collide(0, c.b);
     Fire(DromerCollision);
     EXPECT_EQ(PostsToDromers(), c.dromerPosts);
+    std::vector<int> checks(MatchTally::kDromers, 0);
+    if (c.checker >= 0) checks[c.checker] = 1;
+    EXPECT_EQ(std::vector<int>(tally.aChecks, tally.aChecks + MatchTally::kDromers), checks);
     const std::vector<Posted> sound = PostsTo(kSoundMan);
     EXPECT_EQ(!sound.empty() && sound.back() == To(kSoundMan, 12, 0), c.calledOut);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(Motion(c.b).vVelocity[i]));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ai/Behavior.h"
+#include "ai/MatchTally.h"
 #include "ai/PlanPrimitives.h"
 #include "ai/PlanWords.h"
 #include "ai/PrimitiveShared.h"
@@ -166,6 +167,8 @@ TEST_F(RokPrimitivesTest, AnEmptySlotInsideTheTableIsFatal) {
 }
 
 TEST_F(RokPrimitivesTest, TheRokRecordsItsHoldersAndTellsThem) {
+  MatchTally tally;
+  ScopedTally installed(&tally);
   OwnedBy(kRok);
   auto in = Words({0});
   struct Step {
@@ -189,11 +192,16 @@ TEST_F(RokPrimitivesTest, TheRokRecordsItsHoldersAndTellsThem) {
     EXPECT_EQ(Rok().nAwayHolderBefore, s.awayBefore);
     EXPECT_EQ(RokHolder(), s.dromer);
   }
+  // Each pick-up is the taker's touch.
+  EXPECT_EQ(std::vector<int>(tally.aTouches, tally.aTouches + MatchTally::kDromers),
+            (std::vector<int>{0, 1, 1, 1, 0, 0}));
   DetachFromHolder(&context, in.get(), nullptr, 0);
   EXPECT_EQ(Motion(kRok).pAttach, nullptr);
 }
 
 TEST_F(RokPrimitivesTest, TheMineRecordsItsHolderQuietly) {
+  MatchTally tally;
+  ScopedTally installed(&tally);  // a mine's pick-up is no touch of the Rok
   OwnedBy(kMine);
   auto in = Words({0});
   auto& mine = *dynamic_cast<CMine*>(M(kMine));
@@ -205,6 +213,7 @@ TEST_F(RokPrimitivesTest, TheMineRecordsItsHolderQuietly) {
     EXPECT_EQ(mine.nHolderId, dromer);
     EXPECT_EQ(HolderOf(kMine), dromer);
   }
+  EXPECT_EQ(std::count(tally.aTouches, tally.aTouches + MatchTally::kDromers, 0), MatchTally::kDromers);
   EXPECT_TRUE(posts.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "ai/ArenaRefPoints.h"
 #include "ai/Behavior.h"
+#include "ai/MatchTally.h"
 #include "ai/PrimitiveShared.h"
 #include "ai/ShootingActions.h"
 #include "net/NetGlobals.h"
@@ -207,6 +208,8 @@ TEST_F(ShootingActionsTest, PlayerShotByPowerAndAim) {
 }
 
 TEST_F(ShootingActionsTest, ShotOutsideTheConeOrFromTheWrongSender) {
+  MatchTally tally;
+  ScopedTally installed(&tally);  // a shot counts only when it warns the goal
   // The holder faces away from its goal: the Rok goes its way at a scaled speed, and nobody is told.
   Motion(0).vFacing = {0.0f, 1.0f, 0.0f};
   Motion(kRok).fSpeed = 2.0f;
@@ -232,9 +235,12 @@ TEST_F(ShootingActionsTest, ShotOutsideTheConeOrFromTheWrongSender) {
     Place(0, {0.0f, -200.0f + c.distance, 0.0f}, {std::sin(a), -std::cos(a), 0.0f});
     Place(kRok, {0.0f, -200.0f + c.distance, 5.0f});
     posts.clear();
+    const int shots = tally.aShots[0];
     Run(ShootAtGoal, {3}, static_cast<int>(kComputerShot));
     EXPECT_EQ(!posts.empty(), c.aimed);
+    EXPECT_EQ(tally.aShots[0] - shots, c.aimed ? 1 : 0);
   }
+  const int shots = tally.aShots[0];
 
   // Held by 0, but 3 sends it: nothing moves.
   Place(0, {0.0f, -50.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
@@ -253,6 +259,8 @@ TEST_F(ShootingActionsTest, ShotOutsideTheConeOrFromTheWrongSender) {
   Run(ShootAtGoal, {3}, static_cast<int>(kComputerShot));
   ExpectNear(Motion(kRok).vVelocity, Vec3{0.0f, 0.0f, 0.0f});
   EXPECT_TRUE(posts.empty());
+  EXPECT_EQ(tally.aShots[0], shots);
+  EXPECT_EQ(tally.aShots[3], 0);
 }
 
 TEST_F(ShootingActionsTest, ShotAtADromerKnocksItUp) {
@@ -302,6 +310,8 @@ TEST_F(ShootingActionsTest, ThrowForwardOnlyFromTheLocalHolder) {
 }
 
 TEST_F(ShootingActionsTest, PassAimsFromTheRokAtTheReceiver) {
+  MatchTally tally;
+  ScopedTally installed(&tally);  // a pass counts for the holder when a held Rok is thrown
   TargetRecorder child;
   behavior.apChildren[0] = &child;
   Place(kRok, {10.0f, 0.0f, 0.0f});
@@ -350,6 +360,8 @@ TEST_F(ShootingActionsTest, PassAimsFromTheRokAtTheReceiver) {
   EXPECT_EQ(child.target, 2);
   EXPECT_EQ(Motion(kRok).fSpeed, 10.0f);
   ExpectNear(Motion(kRok).vVelocity, Vec3{0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(std::vector<int>(tally.aPasses, tally.aPasses + MatchTally::kDromers),
+            (std::vector<int>{2, 0, 0, 0, 0, 0}));
 
   // Any other owner goes at its top speed; a receiver where it stands gives it no direction.
   context.pOwner = M(0);
@@ -365,6 +377,7 @@ TEST_F(ShootingActionsTest, PassAimsFromTheRokAtTheReceiver) {
   Run(PassToReceiver, {4}, 2);
   ExpectNear(Motion(0).vFacing, Vec3{0.0f, 0.0f, 0.0f});
   EXPECT_EQ(Motion(0).fSpeed, 10.0f);
+  EXPECT_EQ(tally.aPasses[0], 2);  // a dromer skating to its receiver passes nothing
 }
 
 TEST_F(ShootingActionsTest, LeapTowardLeadsTheTarget) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/ArenaRefPoints.h"
+#include "app/MatchRunner.h"
 #include "app/Setup.h"
 #include "core/GameApp.h"
 #include "graphics/Display.h"
@@ -87,18 +88,14 @@ class MatchFixture {
   // Until the camera behaviours exist, the main camera tracks the controlled dromer and views the
   // match through the processes a camera behaviour would give it.
   bool Load() {
-    InitArenaRefPoints();  // as the game's set-up does before the plans are compiled
-    if (!scene.LoadGameConfig(options_.config)) return false;
-    scene.StartMatch();
-    if (scene.GetRunState() != 1) return false;
+    if (!runner.Load(options_.config)) return false;
     return !options_.watch || WatchWithMainCamera(scene, *options_.watch);
   }
 
-  // One frame: the clock moves by the step, then the scene manager's frame runs.
+  // Frames of the match runner: each moves the clock by the step, then the scene manager's frame runs.
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) {
-      platform::AdvanceClock(options_.stepMs);
-      scene.Frame();
+      runner.Frame();
       ++nFrames;
     }
   }
@@ -184,11 +181,13 @@ class MatchFixture {
     }
     CRefString saved_[kFolders];
   };
+  Options options_;      // before the runner, which takes its step
   DataFolders folders_;  // before the scene manager, which reads the catalogue when it is made
   UseAnimLibrary animations_;  // the data folder's, as set-up makes it before the match
 
  public:
   Sceneman scene;
+  MatchRunner runner{scene, options_.stepMs};  // counts what the plans did while the fixture lives
   int nFrames = 0;
   std::vector<std::uint8_t> frame;  // what UseFrame gives the cameras to draw into
 
@@ -201,7 +200,6 @@ class MatchFixture {
   DisplayState saved_{};
   bool frameInUse_ = false;
   CGPalette* ownPalette_ = nullptr;
-  Options options_;
   Sceneman* savedScene_ = nullptr;
   CModelDatabase* savedDatabase_ = nullptr;
   CModelDatabase* ownDatabase_ = nullptr;

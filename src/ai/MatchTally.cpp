@@ -1,0 +1,4 @@
+// MatchTally.cpp: the installed match tally.
+#include "ai/MatchTally.h"
+
+MatchTally* pMatchTally = nullptr;
