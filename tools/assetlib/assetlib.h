@@ -118,4 +118,12 @@ struct DBVersionNumbers {
 // 48 bytes: int32 type, 32-byte name (NUL-padded, cut at 32 characters), three int16, 2 bytes of 0, int32.
 Bytes DBFileHeaderBytes(std::int32_t type, const std::string& name, DBVersionNumbers version);
 
+// ---- WAVE ----
+
+// A RIFF WAVE file: a 16-byte PCM "fmt " chunk (block align and bytes per second from the channels,
+// rate and bits) and the "data" chunk, padded to an even size.
+Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& data);
+// One chunk: its id, size and data, with the pad byte after odd data.
+Bytes RiffChunk(const std::string& id, const Bytes& data);
+
 }  // namespace assetlib

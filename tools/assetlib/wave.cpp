@@ -1,0 +1,33 @@
+// wave.cpp: RIFF WAVE files of PCM samples.
+#include "assetlib/assetlib.h"
+
+namespace assetlib {
+
+Bytes RiffChunk(const std::string& id, const Bytes& data) {
+  Bytes out;
+  PutText(out, id);
+  PutU32(out, static_cast<std::uint32_t>(data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+  if (data.size() & 1) out.push_back(0);
+  return out;
+}
+
+Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& data) {
+  Bytes format;
+  const std::uint16_t align = static_cast<std::uint16_t>(bits / 8 * channels);
+  PutU16(format, 1);  // PCM
+  PutU16(format, channels);
+  PutU32(format, rate);
+  PutU32(format, rate * align);
+  PutU16(format, align);
+  PutU16(format, bits);
+  Bytes body;
+  PutText(body, "WAVE");
+  Bytes fmt = RiffChunk("fmt ", format);
+  Bytes samples = RiffChunk("data", data);
+  body.insert(body.end(), fmt.begin(), fmt.end());
+  body.insert(body.end(), samples.begin(), samples.end());
+  return RiffChunk("RIFF", body);
+}
+
+}  // namespace assetlib
