@@ -87,6 +87,21 @@ TEST_F(mmio_Test, DescendFindsChunksPastPadBytesAndInsideLists) {
   }
 }
 
+TEST_F(mmio_Test, AscendPassesThePadByteAndForgivesItMissingAtTheFileEnd) {
+  Bytes odd = Join({assetlib::RiffChunk("one1", Text("abc")), Text("two2"), Bytes{1, 0, 0, 0}, Text("z")});
+  HMMIO f = Open(Put("odd.bin", odd), 4);
+  ASSERT_NE(f, nullptr);
+  MMCKINFO chunk = {};
+  ASSERT_EQ(mmioDescend(f, &chunk, nullptr, 0), 0u);
+  ASSERT_EQ(mmioAscend(f, &chunk, 0), 0u);
+  EXPECT_EQ(mmioSeek(f, 0, SEEK_CUR), 12) << "past the pad byte";
+  ASSERT_EQ(mmioDescend(f, &chunk, nullptr, 0), 0u);
+  EXPECT_EQ(chunk.ckid, mmioFOURCC('t', 'w', 'o', '2'));
+  ASSERT_EQ(mmioAscend(f, &chunk, 0), 0u);
+  EXPECT_EQ(mmioSeek(f, 0, SEEK_CUR), 21) << "the file's end";
+  mmioClose(f, 0);
+}
+
 TEST_F(mmio_Test, DamagedChunkSizesEndTheSearchCleanly) {
   struct Case {
     const char* what;

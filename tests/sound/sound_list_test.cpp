@@ -1,6 +1,10 @@
 // Tests of the sound list: reading SndFiles.lst, choosing a group's sound, reading WAV headers.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -298,6 +302,70 @@ TEST_F(SoundListTest, WaveReaderReturnsItsErrorCodes) {
   EXPECT_EQ(WavReadData(file, 10, buffer, &data, &read), kWavDataEnded);
   EXPECT_EQ(read, 0u);
   WavCloseRead(&file, &format);
+}
+
+TEST(SoundListData, ShippedListKeepsTheNumbersTheGameAndThePlansUse) {
+  const CRefString savedRoot = GameApp.DataRoot, savedSounds = GameApp.SoundsFolder;
+  GameApp.DataRoot = ZENTRIK_DATA_DIR "/";
+  GameApp.SoundsFolder = ZENTRIK_DATA_DIR "/Sounds";
+  CSoundList list;
+  const int count = list.Load("SndFiles.lst");
+  ASSERT_GE(count, 332);
+
+  std::ifstream in(ZENTRIK_DATA_DIR "/SndFiles.lst", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  CPlanSymbols symbols;
+  symbols.LoadFromTexts("", "", text, "");
+  for (int i = 0; i < count; ++i) {
+    CSoundEntry* e = list.GetEntry(i);
+    const std::string name = e->pName;
+    EXPECT_LE(name.size(), 28u) << name;
+    EXPECT_EQ(symbols.LookupSymbol("id_SND_" + name).value, i) << name;
+    // Every sound is there and readable.
+    EXPECT_EQ(ReadSoundHeader(e) > 0, e->nResident == 1) << name;
+    EXPECT_GT(e->dwDataBytes, 0u) << name;
+    EXPECT_EQ(e->nHeaderAttempts, 0) << name;
+  }
+  const struct {
+    int index;
+    const char* name;
+    int group, resident;
+  } fixed[] = {{14, "ArenaHum", 666, 1},     {15, "MatchStart", 0, 0},    {188, "Departure", 9, 0},
+               {256, "PageOpen", 777, 1},    {289, "ButtonSelect", 777, 1}, {290, "ButtonToggle", 777, 1},
+               {291, "ButtonBack", 777, 1},  {331, "Countdown", 14, 0}};
+  for (const auto& f : fixed) {
+    const CSoundEntry* e = list.GetEntry(f.index);
+    EXPECT_STREQ(e->pName, f.name);
+    EXPECT_EQ(e->nGroup, f.group) << f.name;
+    EXPECT_EQ(e->nResident, f.resident) << f.name;
+  }
+  EXPECT_GT(list.GetEntry(14)->dwDataBytes, 34816u) << "the hum is the one loop that gets a whole buffer";
+  // A loop's end runs on into its start without a click.
+  for (int i = 0; i < count; ++i) {
+    const CSoundEntry* e = list.GetEntry(i);
+    if (e->nGroup != CSoundList::kLoopGroup || e->nBitsPerSample != 16 || e->nChannels != 1) continue;
+    std::ifstream wave(std::string(ZENTRIK_DATA_DIR "/Sounds/") + e->pName + ".wav", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(wave)), {});
+    auto sample = [&](std::size_t k) {
+      const std::size_t at = e->dwDataOffset + 2 * k;
+      return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
+    };
+    const std::size_t n = e->dwDataBytes / 2;
+    // The first sample where the last two lead: a smooth wave bends little from one sample to the next.
+    const int predicted = 2 * sample(n - 1) - sample(n - 2);
+    EXPECT_LE(std::abs(sample(0) - predicted), 300) << e->pName;
+  }
+  int streamed = 0;
+  for (int i = 0; i < count; ++i) streamed += list.GetEntry(i)->dwDataBytes > 102400;
+  EXPECT_GE(streamed, 2) << "some sounds long enough to stream from their files";
+  for (int g = 0; g < CSoundList::kTabledGroups; ++g) EXPECT_NE(list.GetFirst(g), CSoundList::kNoSound) << g;
+  for (int track = 1; track <= 10; ++track) {
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/Music/track%02d.wav", ZENTRIK_DATA_DIR, track);
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
+  GameApp.DataRoot = savedRoot;
+  GameApp.SoundsFolder = savedSounds;
 }
 
 }  // namespace
