@@ -307,6 +307,10 @@ void SetLastErrorFromErrno(int error, DWORD missing = ERROR_FILE_NOT_FOUND);
 // shots.cpp
 void WriteShot(int frame);
 
+// dsound.cpp: closes the audio device and silences every buffer; a headless device follows the new
+// clock from 0.
+void ResetAudio();
+
 // kernel.cpp
 DWORD Now();
 

@@ -2,6 +2,7 @@
 // format records. Files are opened for reading only.
 #pragma once
 
+#include "platform/mmsystem.h"  // WAVEFORMATEX
 #include "platform/wintypes.h"
 
 using FOURCC = DWORD;
@@ -78,8 +79,7 @@ UINT mmioGetInfo(HMMIO file, MMIOINFO* info, UINT flags);
 UINT mmioSetInfo(HMMIO file, const MMIOINFO* info, UINT flags);
 UINT mmioAdvance(HMMIO file, MMIOINFO* info, UINT flags);
 
-// WAVE format records.
-constexpr WORD WAVE_FORMAT_PCM = 1;
+// WAVE format records (WAVEFORMATEX with the multimedia timers).
 struct WAVEFORMAT {
   WORD wFormatTag;
   WORD nChannels;
@@ -90,14 +90,4 @@ struct WAVEFORMAT {
 struct PCMWAVEFORMAT {
   WAVEFORMAT wf;
   WORD wBitsPerSample;
-};
-// Followed by cbSize extra bytes for formats other than PCM.
-struct WAVEFORMATEX {
-  WORD wFormatTag;
-  WORD nChannels;
-  DWORD nSamplesPerSec;
-  DWORD nAvgBytesPerSec;
-  WORD nBlockAlign;
-  WORD wBitsPerSample;
-  WORD cbSize;
 };

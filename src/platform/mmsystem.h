@@ -133,3 +133,16 @@ UINT joySetThreshold(UINT id, UINT threshold);
 // is plugged in there. JOYERR_PARMS for another id or a window that does not exist.
 UINT joySetCapture(HWND hwnd, UINT id, UINT period, BOOL changed);
 UINT joyReleaseCapture(UINT id);  // JOYERR_PARMS when the id is not captured
+
+// Wave formats (documented layout: the format chunk of a WAV file holds it).
+constexpr WORD WAVE_FORMAT_PCM = 1;
+struct WAVEFORMATEX {
+  WORD wFormatTag;
+  WORD nChannels;
+  DWORD nSamplesPerSec;
+  DWORD nAvgBytesPerSec;
+  WORD nBlockAlign;
+  WORD wBitsPerSample;
+  WORD cbSize;
+};
+using LPWAVEFORMATEX = WAVEFORMATEX*;

@@ -149,6 +149,25 @@ void LoseSurfaces(IDirectDrawSurface* one = nullptr);
 void RefuseRestores(bool refuse);
 void SetDirectDrawCaps(const DDCAPS* driver, const DDCAPS* emulation);
 
+// DirectSound in tests and benchmarks. The device plays 16-bit stereo at kAudioRate. Headless, a device
+// is there unless SetAudioDevicePresent(false), and then DirectSoundCreate fails with DSERR_NODRIVER.
+// StartAudioCapture keeps what the headless device plays from then on: samples left and right in
+// turn, frame i heard at startMs + i * 1000 / kAudioRate on the clock; CapturedAudio first catches the
+// device up to the clock. LoseSoundBuffers loses every buffer (DSERR_BUFFERLOST until Restore).
+// MixAudio mixes the next frames of every playing buffer into out, as the device would, whatever the
+// clock says.
+constexpr int kAudioRate = 22050;
+struct AudioCapture {
+  double startMs = 0;
+  std::vector<std::int16_t> samples;
+};
+void SetAudioDevicePresent(bool present);
+void StartAudioCapture();
+const AudioCapture& CapturedAudio();
+void StopAudioCapture();
+void LoseSoundBuffers();
+void MixAudio(std::int16_t* out, int frames);
+
 // Dialogs in tests. Each DialogBoxParamA takes the next queued script and runs its steps inside its
 // modal loop, one whenever the dialog's queue is empty (the first after WM_INITDIALOG), as a person
 // would act. A dialog still open after its last step gets the scripted input (ZENTRIK_INPUT) that is

@@ -106,6 +106,7 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
   ClearDialogScripts();
   SetLastError(0);
   crt::srand(options.seed);
+  ResetAudio();
 }
 
 }  // namespace detail
@@ -127,6 +128,7 @@ void StartHeadless(const HeadlessOptions& options) {
 void Stop() {
   State& s = S();
   StopAllTimers();
+  ResetAudio();
   s.host.reset();
   s.host = std::make_unique<Host>();
   ReleaseMarker();

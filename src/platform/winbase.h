@@ -135,3 +135,32 @@ constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 BOOL MoveFileExA(const char* from, const char* to, DWORD flags);
+
+// Files as handles, for reading: CreateFileA opens an existing plain file (GENERIC_READ, OPEN_EXISTING;
+// other access or dispositions fail with ERROR_INVALID_PARAMETER) through the path mapping.
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x00000001;
+constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+// INVALID_HANDLE_VALUE (and the last error) on failure.
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD flags,
+                   HANDLE templateFile);
+// The new position's low 32 bits (the high ones in *distanceHigh when given, which also widens the
+// move); INVALID_SET_FILE_POINTER with the last error when the handle is bad or the position would be
+// negative (ERROR_NEGATIVE_SEEK; the position is then unchanged). A position past the end is allowed.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+// *read: the bytes read, 0 at the end of the file (still TRUE). overlapped must be null.
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* read, void* overlapped);
+BOOL CloseHandle(HANDLE object);  // FALSE with ERROR_INVALID_HANDLE for a handle that names nothing

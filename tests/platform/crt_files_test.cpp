@@ -229,6 +229,54 @@ TEST_F(crt_FilesTest, HandlesGoThroughPathMapping) {
   EXPECT_EQ(_open(nullptr, _O_RDONLY), -1);
 }
 
+// The file handles the sound streaming reads with: open, move, read in order, close.
+TEST_F(crt_FilesTest, FileHandlesReadSequentiallyFromWhereThePointerIs) {
+  Touch("Sounds/Boom.wav", "0123456789");
+  const std::string path = root.string() + "\\SOUNDS\\boom.WAV";
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  char buf[16] = {};
+  DWORD got = 99;
+  ASSERT_TRUE(ReadFile(f, buf, 4, &got, nullptr));
+  EXPECT_EQ(std::string(buf, got), "0123");
+  EXPECT_EQ(SetFilePointer(f, 7, nullptr, FILE_BEGIN), 7u);
+  ASSERT_TRUE(ReadFile(f, buf, 16, &got, nullptr));
+  EXPECT_EQ(std::string(buf, got), "789") << "a short read at the end";
+  ASSERT_TRUE(ReadFile(f, buf, 16, &got, nullptr));
+  EXPECT_EQ(got, 0u) << "at the end: nothing, and still TRUE";
+  EXPECT_EQ(SetFilePointer(f, -4, nullptr, FILE_END), 6u);
+  EXPECT_EQ(SetFilePointer(f, 2, nullptr, FILE_CURRENT), 8u);
+  LONG high = 0;
+  EXPECT_EQ(SetFilePointer(f, 1, &high, FILE_BEGIN), 1u);
+  EXPECT_EQ(high, 0);
+  EXPECT_EQ(SetFilePointer(f, -2, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+  ASSERT_TRUE(ReadFile(f, buf, 2, &got, nullptr));
+  EXPECT_EQ(std::string(buf, got), "12") << "a refused move leaves the pointer";
+  EXPECT_EQ(SetFilePointer(f, 20, nullptr, FILE_BEGIN), 20u) << "past the end is allowed";
+  ASSERT_TRUE(ReadFile(f, buf, 2, &got, nullptr));
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(CloseHandle(f));
+
+  // A closed handle, a missing file and what this service does not do.
+  EXPECT_FALSE(CloseHandle(f));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(ReadFile(f, buf, 2, &got, nullptr));
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(CreateFileA(At("Sounds/none.wav").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(CreateFileA(At("Sounds").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE)
+      << "a folder";
+  EXPECT_EQ(CreateFileA(At("Sounds/Boom.wav").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Contents("Sounds/Boom.wav"), "0123456789");
+}
+
 TEST_F(crt_FilesTest, SeekOriginsAndBadHandles) {
   using namespace crt;
   Touch("six.bin", "abcdef");

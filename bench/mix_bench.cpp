@@ -1,0 +1,58 @@
+// mix_bench.cpp: the DirectSound mix: one second of the device's stream (22050 stereo frames) with eight
+// 16-bit stereo 22050 Hz buffers looping at different volumes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32.h"
+
+namespace {
+
+void MixOneSecond(benchmark::State& state) {
+  platform::StartHeadless();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "MixBench";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "MixBench", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  IDirectSound* ds = nullptr;
+  if (DirectSoundCreate(nullptr, &ds, nullptr) != DS_OK || ds->SetCooperativeLevel(window, DSSCL_NORMAL) != DS_OK) {
+    state.SkipWithError("no DirectSound");
+    return;
+  }
+  const int count = static_cast<int>(state.range(0));
+  WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 22050, 22050 * 4, 4, 16, 0};
+  DSBUFFERDESC desc{20, DSBCAPS_CTRLVOLUME, 30720, 0, &f};
+  std::vector<IDirectSoundBuffer*> buffers;
+  std::uint32_t noise = 12345;
+  for (int i = 0; i < count; ++i) {
+    IDirectSoundBuffer* b = nullptr;
+    ds->CreateSoundBuffer(&desc, &b, nullptr);
+    void* p;
+    DWORD n;
+    b->Lock(0, desc.dwBufferBytes, &p, &n, nullptr, nullptr, 0);
+    auto* s = static_cast<std::int16_t*>(p);
+    for (DWORD k = 0; k < n / 2; ++k) {
+      noise = noise * 1103515245 + 12345;
+      s[k] = static_cast<std::int16_t>(noise >> 16);
+    }
+    b->Unlock(p, n, nullptr, 0);
+    b->SetVolume(-300 * i);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    buffers.push_back(b);
+  }
+  std::vector<std::int16_t> out(2 * platform::kAudioRate);
+  for (auto _ : state) {
+    platform::MixAudio(out.data(), platform::kAudioRate);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()));
+  for (IDirectSoundBuffer* b : buffers) b->Release();
+  ds->Release();
+  platform::StartHeadless();
+}
+BENCHMARK(MixOneSecond)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
