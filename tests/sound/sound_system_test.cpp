@@ -382,7 +382,8 @@ TEST_F(SoundSystemTest, LoadGroupMakesAGroupResidentAndUnloadGroupStreamsItAgain
   PutWave("Menu", 1, 16, Pattern16(20000, 1));
   PutWave("Music", 1, 16, Pattern16(30000, 1));
   PutWave("Game", 1, 16, Pattern16(100, 1));
-  Start("3 h\nMenu 1 777\nMusic 1 777\nGame 1 2\n");
+  PutWave("Crowd", 1, 16, Pattern16(30000, 1));
+  Start("4 h\nMenu 1 777\nMusic 1 777\nGame 1 2\nCrowd 1 3 1\n");
   EXPECT_EQ(sound->LoadGroup(777), 2);
   EXPECT_NE(sound->GetSoundList()->GetEntry(1)->pResident, nullptr);
   EXPECT_EQ(sound->GetSoundList()->GetEntry(2)->pResident, nullptr);
@@ -394,6 +395,18 @@ TEST_F(SoundSystemTest, LoadGroupMakesAGroupResidentAndUnloadGroupStreamsItAgain
   sound->PlaySound(1);
   EXPECT_EQ(CDirectSound::aChannels[0].dwStreamSize, CSoundChannel::kStreamBytes);
   EXPECT_EQ(sound->LoadGroup(777), 2) << "a group loads again while one of it streams";
+  Pump(400);
+  EXPECT_TRUE(sound->IsPlaying(1)) << "it goes on from its file";
+
+  // A sound streaming from memory whose group is unloaded ends at its next refill.
+  sound->StopAllSounds();
+  sound->PlaySound(3);
+  ASSERT_EQ(CDirectSound::aChannels[0].dwStreamSize, CSoundChannel::kStreamBytes);
+  ASSERT_EQ(CDirectSound::aChannels[0].hFile, nullptr);
+  sound->UnloadGroup(3);
+  Pump(400);
+  EXPECT_FALSE(sound->IsPlaying(3));
+  EXPECT_EQ(BusyChannels(), 0);
 }
 
 // The game's calls, one after another, each found in the mix at its time and volume.
