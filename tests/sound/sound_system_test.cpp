@@ -1,8 +1,13 @@
 // Tests of the sound system and its channels over the headless audio device and its virtual clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "core/GameApp.h"
 #include "core/temp_folder.h"
 #include "platform/platform.h"
+#include "platform/test_window.h"
 #include "sound/DirectSound.h"
 #include "sound/SoundList.h"
 #include "sound/SoundSystem.h"
@@ -466,6 +472,84 @@ TEST_F(SoundSystemTest, TheMixHoldsEachCallAtItsTimeAndVolume) {
            all[start + mismatch] == static_cast<std::int16_t>((expected[mismatch % expected.size()] * gain) >> 16))
       ++mismatch;
     EXPECT_EQ(mismatch, checked) << "the first difference, in samples";
+  }
+}
+
+// The same calls on the sdl backend, through SDL's disk driver, which writes what would be heard to a
+// file: on real time, so each sound is looked for whole at its volume, in the order of the calls.
+class SoundSystemSdlTest : public SoundSystemTest {
+ protected:
+  void TearDown() override {
+    SoundSystemTest::TearDown();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
+    platform::StartHeadless();
+  }
+  void Wait(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      Sleep(2);
+    }
+  }
+};
+
+TEST_F(SoundSystemSdlTest, TheCallsAreHeardThroughSdlAudio) {
+  const std::string file = temp.At("out.raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  if (!testwin::StartSdl()) GTEST_SKIP() << "no display";
+  const Bytes shot = Pattern16(2205, 2, 1);
+  const Bytes cheer = Pattern16(2205, 2, 2);
+  const Bytes hum = Pattern16(1102, 2, 3);
+  const Bytes speech = Pattern16(22050, 2, 4);
+  PutWave("Shot", 2, 16, shot);
+  PutWave("Cheer", 2, 16, cheer);
+  PutWave("Hum", 2, 16, hum);
+  PutWave("Speech", 2, 16, speech);
+  temp.Write("SndFiles.lst", "4 h\nShot 1 1 1\nCheer 1 5 1\nHum 1 666 1\nSpeech 1 6\n");
+  sound = new CSoundSystem;
+  sound->Init(testwin::Make());
+  ASSERT_EQ(sound->nSoundOff, 0);
+  sound->PlaySound(0);
+  Wait(200);
+  sound->SetSoundLevels(0, 0, -3000);
+  sound->PlaySound(0);
+  Wait(200);
+  sound->PlayGroup(5);
+  Wait(200);
+  sound->PlaySound(2);
+  Wait(250);
+  sound->StopSound(2);
+  sound->PlaySound(3);
+  Wait(1300);
+  EXPECT_FALSE(sound->IsPlaying(3));
+  delete sound;  // the engine's device closes and the file is complete
+  sound = nullptr;
+
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto* heard = reinterpret_cast<const std::int16_t*>(raw.data());
+  const std::size_t n = raw.size() / 2;
+  const int quiet = static_cast<int>(std::lround(65536 * std::pow(10.0, -3000 / 2000.0)));
+  struct Expect {
+    const Bytes* data;
+    int gain;
+    std::size_t samples;  // how much of it must be heard unbroken
+  };
+  const Expect expects[] = {{&shot, 65536, 4410}, {&shot, quiet, 4410}, {&cheer, 65536, 4410},
+                            {&hum, 65536, 8000}, {&speech, 65536, 44100}};
+  std::size_t at = 0;
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(&e - expects);
+    const std::vector<std::int16_t> samples = AsMixed(*e.data, 2, 16);
+    auto scaled = [&](std::size_t i) { return static_cast<std::int16_t>((samples[i % samples.size()] * e.gain) >> 16); };
+    while (at < n && heard[at] != scaled(0)) ++at;
+    ASSERT_LT(at, n) << "never heard";
+    std::size_t same = 0;
+    while (same < e.samples && at + same < n && heard[at + same] == scaled(same)) ++same;
+    EXPECT_EQ(same, e.samples);
+    at += same;
   }
 }
 
