@@ -36,35 +36,35 @@ enum BehaviorKinds {
 enum MessageKinds {
   id_MSG_ShotInput,  // 0
   id_MSG_Kind001,  // 1
-  id_MSG_Kind002,  // 2
-  id_MSG_Kind003,  // 3
+  id_MSG_LostRok,  // 2
+  id_MSG_GotRok,  // 3
   id_MSG_Kind004,  // 4
   id_MSG_Kind005,  // 5
   id_MSG_Kind006,  // 6
-  id_MSG_Kind007,  // 7
+  id_MSG_StopClock,  // 7
   id_MSG_Kind008,  // 8
-  id_MSG_Kind009,  // 9
-  id_MSG_Kind010,  // 10
-  id_MSG_Kind011,  // 11
-  id_MSG_Kind012,  // 12
+  id_MSG_AboveSurface,  // 9
+  id_MSG_OutOfBowl,  // 10
+  id_MSG_PickedUp,  // 11
+  id_MSG_Callout,  // 12
   id_MSG_Kind013,  // 13
   id_MSG_Kind014,  // 14
   id_MSG_Kind015,  // 15
   id_MSG_Kind016,  // 16
-  id_MSG_Kind017,  // 17
+  id_MSG_HitModel,  // 17
   id_MSG_Kind018,  // 18
   id_MSG_Kind019,  // 19
   id_MSG_Kind020,  // 20
-  id_MSG_Kind021,  // 21
-  id_MSG_Kind022,  // 22
+  id_MSG_Caught,  // 21
+  id_MSG_PartStands,  // 22
   id_MSG_SpinDownDone,  // 23
   id_MSG_Kind024,  // 24
   id_MSG_GoalieToDownStriker,  // 25
   id_MSG_Kind026,  // 26
   id_MSG_Kind027,  // 27
-  id_MSG_Kind028,  // 28
+  id_MSG_HitAnim,  // 28
   id_MSG_Kind029,  // 29
-  id_MSG_Kind030,  // 30
+  id_MSG_CameraView,  // 30
   id_MSG_Kind031,  // 31
   id_MSG_Kind032,  // 32
   id_MSG_Kind033,  // 33
@@ -78,47 +78,47 @@ enum MessageKinds {
   id_MSG_Kind041,  // 41
   id_MSG_Kind042,  // 42
   id_MSG_Kind043,  // 43
-  id_MSG_Kind044,  // 44
+  id_MSG_Close,  // 44
   id_MSG_Kind045,  // 45
   id_MSG_Kind046,  // 46
-  id_MSG_Kind047,  // 47
+  id_MSG_RokCharge,  // 47
   id_MSG_Kind048,  // 48
   id_MSG_Kind049,  // 49
   id_MSG_Kind050,  // 50
   id_MSG_Kind051,  // 51
   id_MSG_Kind052,  // 52
-  id_MSG_Kind053,  // 53
-  id_MSG_Kind054,  // 54
-  id_MSG_Kind055,  // 55
+  id_MSG_NoReceiver,  // 53
+  id_MSG_OffCourse,  // 54
+  id_MSG_Stuck,  // 55
   id_MSG_Kind056,  // 56
   id_MSG_BehaviorChange,  // 57
-  id_MSG_Kind058,  // 58
-  id_MSG_Kind059,  // 59
+  id_MSG_Bounce,  // 58
+  id_MSG_Drop,  // 59
   id_MSG_Kind060,  // 60
   id_MSG_Kind061,  // 61
   id_MSG_Kind062,  // 62
   id_MSG_Kind063,  // 63
-  id_MSG_Kind064,  // 64
+  id_MSG_Turn,  // 64
   id_MSG_Kind065,  // 65
   id_MSG_Kind066,  // 66
   id_MSG_ControllerCommand,  // 67
-  id_MSG_Kind068,  // 68
+  id_MSG_Arrived,  // 68
   id_MSG_GoalieBack,  // 69
-  id_MSG_Kind070,  // 70
+  id_MSG_Stray,  // 70
   id_MSG_Kind071,  // 71
   id_MSG_KeyboardDriveCycle,  // 72
-  id_MSG_Kind073,  // 73
+  id_MSG_MultiplierStep,  // 73
   id_MSG_Kind074,  // 74
   id_MSG_Kind075,  // 75
   id_MSG_BehaviorStart,  // 76
   id_MSG_DownStrikerOrSwarf,  // 77
   id_MSG_Kind078,  // 78
-  id_MSG_Kind079,  // 79
-  id_MSG_Kind080,  // 80
+  id_MSG_ReceiverAway,  // 79
+  id_MSG_ShotComing,  // 80
   id_MSG_Kind081,  // 81
   id_MSG_Kind082,  // 82
   id_MSG_Kind083,  // 83
-  id_MSG_Kind084,  // 84
+  id_MSG_RollCall,  // 84
   id_MSG_Kind085,  // 85
   id_MSG_Kind086,  // 86
   id_MSG_Substitute,  // 87
@@ -146,13 +146,13 @@ enum MessageKinds {
   id_MSG_Kind109,  // 109
   id_MSG_GoForArmory,  // 110
   id_MSG_Kind111,  // 111
-  id_MSG_Kind112,  // 112
+  id_MSG_TurnstileHit,  // 112
   id_MSG_Kind113,  // 113
   id_MSG_Kind114,  // 114
   id_MSG_Kind115,  // 115
   id_MSG_Kind116,  // 116
-  id_MSG_Kind117,  // 117
-  id_MSG_Kind118,  // 118
+  id_MSG_SameSideCall,  // 117
+  id_MSG_CrossSideCall,  // 118
   id_MSG_Kind119,  // 119
   id_MSG_Kind120,  // 120
   id_MSG_Kind121,  // 121
@@ -173,9 +173,9 @@ enum MessageKinds {
   id_MSG_EndOfPeriod2,  // 136
   id_MSG_Kind137,  // 137
   id_MSG_Kind138,  // 138
-  id_MSG_Kind139,  // 139
-  id_MSG_Kind140,  // 140
-  id_MSG_Kind141  // 141
+  id_MSG_NetStats,  // 139
+  id_MSG_NetClock,  // 140
+  id_MSG_NetDamage  // 141
 };
 
 // Motion process types, the agenda's order.

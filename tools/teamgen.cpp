@@ -57,33 +57,105 @@ std::string RatingLines(const std::string& keyword, const std::vector<std::pair<
 
 enum Role { kStriker, kDefender, kGoalie, kSubDefender, kSubStriker };
 
+// Seven half-pipe or flying tricks, the lowest `count` bits from `first` on (wrapping).
+int Repertoire(int count, int first) {
+  int mask = 0;
+  for (int k = 0; k < std::clamp(count, 1, 7); ++k) mask |= 1 << ((first + k) % 7);
+  return mask;
+}
+
 // A field player's ratings at one difficulty (0..2): the team's strength and character, the role's
-// leaning, substitutes a step weaker.
+// leaning, substitutes a step weaker. The first fifteen and the fighting and aggression ones are on the
+// 1-10 scale; the others are what the computer players' choices read them as: on/off switches, job
+// and hunger numbers, distances and squared distances in arena units (the goals stand 110 from the
+// centre), weights in percent and trick bit masks. Pairs are the leading side's, then the trailing's.
 std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, int difficulty, int player) {
   const int base = t.strength / 2 + 2 + difficulty - (role >= kSubDefender ? 1 : 0);
   const bool striker = role == kStriker || role == kSubStriker;
   const int attack = striker ? 1 : -1, defend = striker ? -1 : 1;
   const int quirk = (player * 7 + t.strength * 3) % 3 - 1;  // -1..1: no two players quite alike
   const auto& c = t.character;
+  const int checking = Clamp(base + defend + c.checking);
+  // Bursts 0-4 the plans may ask for: more of them for the quicker, one more while trailing.
+  const int bursts = std::clamp((base + c.speed) / 3, 1, 4);
+  auto burst = [&](int k, bool trailing) { return k < bursts + (trailing ? 1 : 0) ? 1 : 0; };
+  // Fighting moves 1-4 in percent, the rest move 0 (no fight): the harder checkers fight more.
+  const int fight = std::clamp(4 + 2 * checking, 6, 24);
+  const int moves[4] = {fight, fight * 3 / 4, fight / 2, fight / 4 + quirk + 1};
+  const int none = 100 - moves[0] - moves[1] - moves[2] - moves[3];
+  // A shot is tried within about three quarters of this distance of the attacked goal.
+  const int shotReach = std::clamp((striker ? 70 : 45) + 8 * (base + c.power), 10, 350);
+  // The squared reach within which a player goes for an opposing dromer: 10 to 20 units.
+  const int aggression = std::clamp(100 + 25 * (checking - 1) + 25 * c.checking, 0, 400);
   return {{"id_RAT_WeightClass", Clamp(base + defend + c.checking / 2)},
           {"id_RAT_Stamina", Clamp(base + c.stamina)},
-          {"id_RAT_Checking", Clamp(base + defend + c.checking)},
+          {"id_RAT_Checking", checking},
           {"id_RAT_Balance", Clamp(base + quirk)},
           {"id_RAT_Speed", Clamp(base + attack + c.speed)},
           {"id_RAT_ShotPower", Clamp(base + attack + c.power)},
           {"id_RAT_ShotAccuracy", Clamp(base + attack - quirk)},
           {"id_RAT_PassAccuracy", Clamp(base + c.passing)},
           {"id_RAT_OffensiveAbility", Clamp(base + attack + c.power / 2)},
+          {"id_RAT_LongShotEnable", striker && base + c.power >= 7 ? 1 : 0},
+          // Immunity is what a pick-up grants for a while: nobody starts immune to checks.
+          {"id_RAT_Immunity", 0},
+          {"id_RAT_LongPassEnable", base + c.passing >= 6 ? 1 : 0},
+          {"id_RAT_MultiPointSpread", std::clamp(3 - t.strength / 3, 1, 3)},
           {"id_RAT_RokHandling", Clamp(base + c.handling)},
-          {"id_RAT_Immunity", Clamp(base + defend + c.stamina / 2)},
+          {"id_RAT_ArmoryRange", 30 + 5 * Clamp(base + defend)},
           {"id_RAT_Damage", 100},
+          {"id_RAT_Gender", (player * 3 + t.strength) % 2},
+          {"id_RAT_Speedburst0a", burst(0, false)},
+          {"id_RAT_Speedburst0b", burst(0, true)},
+          {"id_RAT_Speedburst1a", burst(1, false)},
+          {"id_RAT_Speedburst1b", burst(1, true)},
+          {"id_RAT_Speedburst2a", burst(2, false)},
+          {"id_RAT_Speedburst2b", burst(2, true)},
+          {"id_RAT_Speedburst3a", burst(3, false)},
+          {"id_RAT_Speedburst3b", burst(3, true)},
+          {"id_RAT_Speedburst4a", burst(4, false)},
+          {"id_RAT_Speedburst4b", burst(4, true)},
+          {"id_RAT_Bungee0", Clamp(base + c.speed)},
+          {"id_RAT_Bungee1", Clamp(base + c.handling)},
+          {"id_RAT_Bungee2", Clamp(base + quirk)},
+          // A pass when the partner is this far ahead, or an opponent this near (squared), while no
+          // opponent stands this near the partner (squared).
+          {"id_RAT_Pass0", std::clamp(40 - 3 * (base + c.passing), 10, 40)},
+          {"id_RAT_Pass1", std::clamp(80 + 20 * (base + c.passing), 100, 400)},
+          {"id_RAT_Pass2", std::clamp(40 + 10 * (base + c.passing), 60, 200)},
+          // Free-Rok jobs 0-3 when nearer the Rok than the partner (close) or not (far).
+          {"id_RAT_WinCloseFreeRok", 0},
+          {"id_RAT_LoseCloseFreeRok", 0},
+          {"id_RAT_WinFarFreeRok", striker ? 1 : 2},
+          {"id_RAT_LoseFarFreeRok", striker ? 1 : (c.checking > 0 ? 3 : 2)},
+          // Off-wing jobs 0-2.
+          {"id_RAT_WinOffWingJob", striker ? 0 : 1},
+          {"id_RAT_LoseOffWingJob", striker ? 0 : (checking >= 6 ? 2 : 1)},
+          // The multiplier a carrier wants before it heads for goal (-4..4).
+          {"id_RAT_Multiplier0", striker ? 2 : 1},
+          {"id_RAT_Multiplier1", striker ? 3 : 2},
+          {"id_RAT_Turnstile0", c.speed >= 0 ? 1 : 0},
+          {"id_RAT_Turnstile1", c.speed > 0 ? 1 : 0},
+          {"id_RAT_Killball0", Clamp(base + c.checking - 2)},
+          {"id_RAT_Killball1", Clamp(base + c.checking)},
+          {"id_RAT_Randomize0", Clamp(base - 2 + quirk)},
+          {"id_RAT_Randomize1", Clamp(base + quirk)},
+          {"id_RAT_Fighting0", none},
+          {"id_RAT_Fighting1", moves[0]},
+          {"id_RAT_Fighting2", moves[1]},
+          {"id_RAT_Fighting3", moves[2]},
+          {"id_RAT_Fighting4", moves[3]},
+          {"id_RAT_FlyingRepetoire", Repertoire(base / 2 + 1, player)},
+          {"id_RAT_HalfpipeRepetoire", Repertoire(base / 2 + 1 + c.handling, player + 3)},
+          {"id_RAT_CarryRokThrowDist", shotReach},
+          {"id_RAT_WinCarryRokRegroupDist", striker ? 60 : 40},
+          {"id_RAT_LoseCarryRokRegroupDist", striker ? 40 : 30},
+          {"id_RAT_WinAggressionOnOthers", aggression},
+          {"id_RAT_LoseAggressionOnOthers", std::min(aggression + 100, 400)},
           {"id_RAT_SubOutDamage", 30},
           {"id_RAT_SubInDamage", 60},
-          {"id_RAT_MinSubIn", 50},
-          {"id_RAT_Fighting0", Clamp(base + c.checking)},
-          {"id_RAT_Fighting1", Clamp(base + c.power)},
-          {"id_RAT_WinAggressionOnOthers", Clamp(base + c.checking + defend)},
-          {"id_RAT_LoseAggressionOnOthers", Clamp(base + c.checking)}};
+          {"id_RAT_MultiRange", 40 + 5 * Clamp(base + attack)},
+          {"id_RAT_MinSubIn", 50}};
 }
 
 std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int difficulty) {
@@ -108,9 +180,10 @@ const char* const kDromerBubbles =
     "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 1.0 0.0\n"
     "SetCollisionObject type = DromerAwarenessBubble component = -1 radius = 14.0 centroid = 0.0 0.0 0.0\n";
 
-std::string TeamFile(int index) {
-  const Team& t = teamtable::kTeams[static_cast<std::size_t>(index)];
-  const std::string list = teamtable::Lower(t.file), p = t.prefix;
+// The team file of t, at catalogue index `index` (a test team: the index it would have after the
+// shipped teams), wearing art's material list; a flat team has the middle set at every difficulty.
+std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
+  const std::string list = teamtable::Lower(art.file), p = t.prefix;
   const Arena& arena = teamtable::kArenas[static_cast<std::size_t>(t.arena)];
   std::string out = Format("# %s.HTM: the team line, then five dromers (striker, defender, goalie, two substitutes),\n"
                            "# four body parts and the team's Rok. Written by teamgen from its table; edit the table.\n"
@@ -133,8 +206,9 @@ std::string TeamFile(int index) {
                   side * spots[r][1]);
     for (int d = 0; d < 3; ++d) {
       const std::string n = std::to_string(d + 1);
-      out += role == kGoalie ? RatingLines("SetGoalieRatings" + n, GoalieRatings(t, d))
-                             : RatingLines("SetRatings" + n, FieldRatings(t, role, d, index * 5 + r));
+      const int level = flat ? 1 : d;
+      out += role == kGoalie ? RatingLines("SetGoalieRatings" + n, GoalieRatings(t, level))
+                             : RatingLines("SetRatings" + n, FieldRatings(t, role, level, index * 5 + r));
     }
     // The first team's goalie, when it keeps the home goal, has the special set.
     if (role == kGoalie && index == 0) out += "SetSpecialGoalieRatings id_GRT_ReactionTime = 3 id_GRT_Overall = 3 EndRatings\n";
@@ -480,7 +554,7 @@ int main(int argc, char** argv) {
     const Team& t = teamtable::kTeams[i];
     const int index = static_cast<int>(i);
     catalogue += std::string(t.file) + ".HTM\n";
-    if (!Write(root / (std::string(t.file) + ".HTM"), TextBytes(TeamFile(index)))) return 1;
+    if (!Write(root / (std::string(t.file) + ".HTM"), TextBytes(TeamFile(t, index, t, false)))) return 1;
     for (const char* folder : {"Mdlshd", "Mdltxt"})
       if (!Write(root / "Models" / folder / (teamtable::Lower(t.file) + ".qmp"), TextBytes(TeamFragment(t)))) return 1;
     const assetlib::Dib logo = assetlib::MakeDib8(72, 24, pal, Logo(t, index, pal));
@@ -492,6 +566,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!Write(root / "teams.cat", TextBytes(catalogue))) return 1;
+  // The test teams, listed in no catalogue.
+  for (std::size_t i = 0; i < teamtable::kTestTeams.size(); ++i) {
+    const teamtable::TestTeam& test = teamtable::kTestTeams[i];
+    const Team& art = teamtable::kTeams[static_cast<std::size_t>(test.art)];
+    const int index = static_cast<int>(teamtable::kTeams.size() + i);
+    if (!Write(root / (std::string(test.team.file) + ".HTM"), TextBytes(TeamFile(test.team, index, art, test.flat))))
+      return 1;
+  }
   for (const Arena& a : teamtable::kArenas) {
     if (!Write(root / a.file, TextBytes(ArenaFile(a)))) return 1;
     for (const char* folder : {"Mdlshd", "Mdltxt"})

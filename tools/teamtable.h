@@ -98,6 +98,24 @@ inline constexpr std::array<Team, 14> kTeams = {{
      {"Rolf_Barley", "Edda_Thorn", "Osric_Hay", "Lud_Carrow", "Wyn_Ferris"}},
 }};
 
+// Two teams for trying the computer players, outside the catalogue so that no player meets them: the
+// same strength, but the first one's ratings rise with the difficulty while the second plays every
+// difficulty with the middle set. They wear shipped teams' art (the team of that catalogue index).
+struct TestTeam {
+  Team team;
+  int art;    // the catalogue team whose models, materials and logos it wears
+  bool flat;  // three equal ratings sets
+};
+
+inline constexpr std::array<TestTeam, 2> kTestTeams = {{
+    {{"TestRise", "Test_Risers", "tw", 0, 5, {0, 0, 0, 0, 0, 0}, {}, {}, {}, {}, 0,
+      {"Rise_Striker", "Rise_Defender", "Rise_Goalie", "Rise_Sub_Back", "Rise_Sub_Forward"}},
+     12, false},
+    {{"TestFlat", "Test_Levels", "vm", 0, 5, {0, 0, 0, 0, 0, 0}, {}, {}, {}, {}, 0,
+      {"Flat_Striker", "Flat_Defender", "Flat_Goalie", "Flat_Sub_Back", "Flat_Sub_Forward"}},
+     3, true},
+}};
+
 // The two teams the gauntlet keeps hidden.
 inline constexpr int kHiddenTeams[2] = {8, 2};
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/cdaudio.h"
 #include "platform/crt.h"
 
 namespace platform {
@@ -56,6 +57,7 @@ void ResetState(const HeadlessOptions& options, std::vector<ScriptEvent> script)
 
   State& s = S();
   StopAllTimers();
+  platform::ResetCdAudio();
   s.host.reset();
   s.host = std::make_unique<Host>();
   ReleaseMarker();

@@ -4,6 +4,7 @@
 #include "platform/crt.h"
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
+#include "platform/mci.h"
 #include "platform/mmio.h"
 #include "platform/mmsystem.h"
 #include "platform/profile.h"

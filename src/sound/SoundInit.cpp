@@ -15,4 +15,5 @@ void CSoundSystem::Init(HWND window) {
       ReadSoundHeader(sound);
     }
   }
+  OpenVolumeLines();
 }

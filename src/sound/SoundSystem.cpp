@@ -7,6 +7,7 @@
 
 #include "core/GameApp.h"
 #include "core/RefString.h"
+#include "sound/CdMusic.h"
 #include "sound/DirectSound.h"
 #include "sound/SoundList.h"
 
@@ -55,18 +56,15 @@ CSoundSystem::~CSoundSystem() {
     std::lock_guard<std::mutex> lock(QueueLock);
     std::erase_if(Queue, [this](const QueuedCall& queued) { return queued.system == this; });
   }
+  WaveMixerLine.Close();
+  CdMixerLine.Close();
   CDirectSound::Shutdown();
   delete pSoundList;  // frees every resident data block with its entry
   pSoundList = nullptr;
-  StopCd();
-}
-
-// The CD music (Data/Music/trackNN.wav) is not built yet: the CD device never opens, so no track plays.
-void CSoundSystem::PlayCdTrack(int track) {}
-
-void CSoundSystem::StopCd() {
-  if (!bCdOpen) return;
-  bCdOpen = false;
+  if (wCdDevice) {
+    StopCd();
+    CloseCd(0);
+  }
 }
 
 CSoundEntry* CSoundSystem::GetEntry(int index) const { return pSoundList ? pSoundList->GetEntry(index) : nullptr; }
@@ -143,11 +141,3 @@ void CSoundSystem::UnloadGroup(int group) {
     sound->pResident = nullptr;
   }
 }
-
-namespace {
-int ClampLevel(int level) { return level < 0 ? 0 : level > 7 ? 7 : level; }
-}  // namespace
-
-void CSoundSystem::SetEffectsVolume(int level) { nEffectsVolume = ClampLevel(level); }
-
-void CSoundSystem::SetMusicVolume(int level) { nMusicVolume = ClampLevel(level); }

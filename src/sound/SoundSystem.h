@@ -33,7 +33,8 @@ class CSoundSystem : public CSoundBase {
   // Plays sound n on a free channel unless it is playing already (a resident sound outside group 666
   // may sound twice); nothing while sound is off.
   void PlaySound(int index) override;
-  // Plays a CD track up to the next one, with MM_MCINOTIFY to the main window at its end; -1 picks one at random.
+  // Plays a CD track up to the next one, with MM_MCINOTIFY to the main window at its end; -1 picks one at
+  // random. A CD that cannot be opened or set up switches the CD off for the run.
   void PlayCdTrack(int track) override;
   void StopCd() override;
   // Also while sound is off.
@@ -44,11 +45,13 @@ class CSoundSystem : public CSoundBase {
   virtual int LoadGroup(int group);
   // The group's sounds then stream from their files.
   virtual void UnloadGroup(int group);
-  // Levels 0-7; out-of-range levels are clamped.
+  // Levels 0-7 on the mixer's wave-out and CD lines; out-of-range levels are kept within. A level the
+  // line takes is stored in the options (the music's only while the CD is open). Nothing while sound
+  // (effects) or the CD (music) is off; the effects read 0 while sound is off.
   virtual void SetEffectsVolume(int level);
-  virtual int GetEffectsVolume() const { return nEffectsVolume; }
+  virtual int GetEffectsVolume() const;
   virtual void SetMusicVolume(int level);
-  virtual int GetMusicVolume() const { return nMusicVolume; }
+  virtual int GetMusicVolume() const;
   // The sound list: its length, the group of sound n (-1 outside the list; 666 loops) and the two
   // level words of sound n that the plans write (false, nothing written, outside the list).
   virtual int GetSoundCount() const;
@@ -60,8 +63,11 @@ class CSoundSystem : public CSoundBase {
   // made on that thread at the engine's next service. Runs what waits (on that thread only).
   static void RunQueuedCalls();
 
-  DWORD dwLoadTime = 0;  // the game-data loader adds the time the object took to build
-  std::int16_t nSoundOff = 0;  // 1: sound effects off
+  DWORD dwLoadTime = 0;         // the game-data loader adds the time the object took to build
+  std::int16_t nSoundOff = 0;   // 1: sound effects off
+  std::int16_t nCdOff = 0;      // 1: CD music off, for the rest of the run
+  std::uint16_t wCdDevice = 0;  // the open CD device, 0 when closed
+  HWND hWindow = nullptr;       // where the CD's notices go
 
  protected:
   CSoundEntry* GetEntry(int index) const;
@@ -69,11 +75,13 @@ class CSoundSystem : public CSoundBase {
   // True when the call was queued for the system's own thread.
   bool QueuedFromOtherThread(Call call, int argument);
 
+  // Opens the mixer lines and sets them to the stored volumes.
+  void OpenVolumeLines();
+  // Closes the CD device after an error (its text is fetched, not shown).
+  void CloseCd(MCIERROR error);
+
   CSoundList* pSoundList = nullptr;  // owned
-  HWND hWindow = nullptr;
-  std::thread::id MainThread;  // set by Init
-  bool bCdOpen = false;  // the CD device is open
-  int nEffectsVolume = 7, nMusicVolume = 4;
+  std::thread::id MainThread;        // set by Init
 };
 
 // The one sound system; null before the game data are loaded and after shutdown.

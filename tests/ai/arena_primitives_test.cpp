@@ -655,19 +655,6 @@ class RecordingSound : public CSoundSystem {
   std::vector<int> played;
 };
 
-void ReplaceCurrentPlan(CModel* model, const std::string& source) {
-  const std::vector<std::uint32_t> words = Compile(source);
-  ASSERT_FALSE(words.empty());
-  CPlanInstance* plan = model->GetCurrentPlan();
-  ASSERT_NE(plan, nullptr);
-  const std::int16_t n = plan->nPlanNumber;
-  *model->ppPlanWords[n] = words;
-  plan->Reset();
-  model->CompilePlans();
-  ASSERT_TRUE(model->SetPlan(n));
-  model->GetCurrentPlan()->GoToBehavior(0);
-}
-
 // Decider k's choice c plays sound 10 k + c.
 std::string Decision(int k, const char* decider, int alternatives) {
   std::string s = "    DECIDE_BY_AMONG _" + std::to_string(alternatives + 1) + "_ " + decider;

@@ -18,19 +18,6 @@
 
 namespace {
 
-void ReplaceCurrentPlan(CModel* model, const std::string& source) {
-  const std::vector<std::uint32_t> words = Compile(source);
-  ASSERT_FALSE(words.empty());
-  CPlanInstance* plan = model->GetCurrentPlan();
-  ASSERT_NE(plan, nullptr);
-  const std::int16_t n = plan->nPlanNumber;
-  *model->ppPlanWords[n] = words;
-  plan->Reset();
-  model->CompilePlans();
-  ASSERT_TRUE(model->SetPlan(n));
-  model->GetCurrentPlan()->GoToBehavior(0);
-}
-
 struct Decision {
   const char* decider;
   int alternatives;

@@ -12,6 +12,7 @@
 #include "support/compile_plan.h"
 #include "support/fake_scene.h"
 #include "support/match_fixture.h"
+#include "support/slot_counter.h"
 
 namespace {
 
@@ -198,29 +199,6 @@ TEST_F(ControlDecidersTest, DoesOwnerSideLead) {
 
 namespace {
 
-std::map<int, int>& Calls() {
-  static std::map<int, int> calls;
-  return calls;
-}
-PlanDecider gDeciders[kPlanDeciders];
-
-template <int Slot>
-void CountDecider(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gDeciders[Slot - kDeciderSlotBase](context, instruction, choice, value);
-}
-template <int... Slots>
-void CountDeciders() {
-  ((gDeciders[Slots - kDeciderSlotBase] = PlanDeciderTable[Slots - kDeciderSlotBase],
-    PlanDeciderTable[Slots - kDeciderSlotBase] = CountDecider<Slots>),
-   ...);
-}
-struct RestoreDeciders {
-  ~RestoreDeciders() {
-    for (int d = 0; d < kPlanDeciders; ++d)
-      if (gDeciders[d]) PlanDeciderTable[d] = gDeciders[d];
-  }
-};
 
 // The away defender's probe: each decider when its behaviour starts; the last two decisions (a back,
 // away) leave their words.
@@ -248,25 +226,15 @@ constexpr int kControlSlots[] = {150, 151, 154, 155, 157, 177, 187, 235, 236, 25
 TEST(ai_ControlDecidersMatch, APlanCallsEachDecider) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreDeciders restore;
-  CountDeciders<150, 151, 154, 155, 157, 177, 187, 235, 236, 250, 253, 255>();
+  SlotCounter counter;
+  counter.Deciders<150, 151, 154, 155, 157, 177, 187, 235, 236, 250, 253, 255>();
 
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
   ASSERT_NE(dromer, nullptr);
-  ASSERT_GT(dromer->nPlans, 0);
-  const std::int16_t n = dromer->GetCurrentPlan()->nPlanNumber;
-  dromer->GetCurrentPlan()->Reset();
-  *dromer->ppPlanWords[n] = Compile(kControlProbe);
-  dromer->CompilePlans();
-  ASSERT_TRUE(dromer->SetPlan(n));
-  dromer->GetCurrentPlan()->GoToBehavior(0);
+  ASSERT_TRUE(ReplaceCurrentPlan(dromer, kControlProbe));
   match.Run(2);
 
-  std::string missing;
-  for (int slot : kControlSlots)
-    if (Calls()[slot] == 0) missing += std::to_string(slot) + " ";
-  EXPECT_EQ(missing, "") << "slots never called";
+  EXPECT_EQ(counter.Missing(kControlSlots), "") << "slots never called";
   EXPECT_EQ(dromer->nPlanSetMarker, 151);
   EXPECT_EQ(dromer->nLastHitter, 1);
   EXPECT_EQ(match.Boxes(), "");

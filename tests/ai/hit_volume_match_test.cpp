@@ -45,21 +45,10 @@ struct RestoreTables {
   }
 };
 
-void ReplacePlan(CModel* model, const std::string& source) {
-  CPlanInstance* plan = model->GetCurrentPlan();
-  ASSERT_NE(plan, nullptr);
-  const std::int16_t n = plan->nPlanNumber;
-  plan->Reset();
-  *model->ppPlanWords[n] = Compile(source);
-  model->CompilePlans();
-  ASSERT_TRUE(model->SetPlan(n));
-  model->GetCurrentPlan()->GoToBehavior(0);
-}
-
 // Message 139 is a hit (value: its kind), 138 asks for the side's signature check (value: the assembly).
 constexpr const char* kHitProbe =
     "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Probe\"\n"
-    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind139 Enable _1_ Block _3_ {\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NetStats Enable _1_ Block _3_ {\n"
     "    DECIDE_BY_AMONG _30_ id_DEC_HitStrength Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_\n"
     "      Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_\n"
     "      Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_ Block _0_\n"
@@ -81,7 +70,7 @@ TEST(ai_HitVolumeMatch, HitDecidersRunFromACompiledPlan) {
 
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
   ASSERT_NE(dromer, nullptr);
-  ReplacePlan(dromer, kHitProbe);
+  ReplaceCurrentPlan(dromer, kHitProbe);
   dromer->GetRatings()->Set(id_RAT_Immunity, 0.0f);
   match.Run(1);
 
@@ -139,7 +128,7 @@ TEST(ai_HitVolumeMatch, CollisionVolumeDecidersRunOnATouch) {
   ASSERT_NE(match.scene.GetColObj(20), nullptr);
   ASSERT_NE(striker->pColObj, nullptr);
   ASSERT_NE(match.Model(0)->pColObj, nullptr);
-  ReplacePlan(striker, VolumeProbe(striker->pColObj->nIndex, match.Model(0)->pColObj->nIndex));
+  ReplaceCurrentPlan(striker, VolumeProbe(striker->pColObj->nIndex, match.Model(0)->pColObj->nIndex));
   bool fired = false;
   for (int frame = 0; frame < 36 && !fired; ++frame) {
     match.Run(1);

@@ -10,6 +10,7 @@
 #include "ai/PlanPrimitives.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
+#include "support/slot_counter.h"
 #include "world/Dromer.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
@@ -17,46 +18,6 @@
 
 namespace {
 
-std::map<int, int>& Calls() {
-  static std::map<int, int> calls;
-  return calls;
-}
-
-PlanAction gActions[kPlanActions];
-PlanDecider gDeciders[kPlanDeciders];
-
-// Counts the calls of a slot and hands them on.
-template <int Slot>
-void CountAction(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gActions[Slot](context, instruction, choice, value);
-}
-template <int Slot>
-void CountDecider(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gDeciders[Slot - kDeciderSlotBase](context, instruction, choice, value);
-}
-
-template <int... Slots>
-void CountActions() {
-  ((gActions[Slots] = PlanActionTable[Slots], PlanActionTable[Slots] = CountAction<Slots>), ...);
-}
-template <int... Slots>
-void CountDeciders() {
-  ((gDeciders[Slots - kDeciderSlotBase] = PlanDeciderTable[Slots - kDeciderSlotBase],
-    PlanDeciderTable[Slots - kDeciderSlotBase] = CountDecider<Slots>),
-   ...);
-}
-
-// Puts the tables back however the test ends.
-struct RestoreTables {
-  ~RestoreTables() {
-    for (int slot = 0; slot < kPlanActions; ++slot)
-      if (gActions[slot]) PlanActionTable[slot] = gActions[slot];
-    for (int d = 0; d < kPlanDeciders; ++d)
-      if (gDeciders[d]) PlanDeciderTable[d] = gDeciders[d];
-  }
-};
 
 std::string Probe(const std::string& body, int count) {
   return "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Probe\"\n"
@@ -101,22 +62,9 @@ constexpr const char* kSubstitution =
 // Gives the away defender the probe in place of its running plan and runs two frames.
 CDromer* RunProbe(MatchFixture& match, const std::string& plan) {
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
-  if (!dromer || dromer->nPlans <= 0 || !dromer->GetCurrentPlan()) return nullptr;
-  const std::int16_t n = dromer->GetCurrentPlan()->nPlanNumber;
-  dromer->GetCurrentPlan()->Reset();
-  *dromer->ppPlanWords[n] = Compile(plan);
-  dromer->CompilePlans();
-  if (!dromer->SetPlan(n)) return nullptr;
-  dromer->GetCurrentPlan()->GoToBehavior(0);  // as the start plan is entered
+  if (!dromer || !ReplaceCurrentPlan(dromer, plan)) return nullptr;
   match.Run(2);
   return dromer;
-}
-
-std::string Missing(std::initializer_list<int> slots) {
-  std::string missing;
-  for (int slot : slots)
-    if (Calls()[slot] == 0) missing += std::to_string(slot) + " ";
-  return missing;
 }
 
 }  // namespace
@@ -124,12 +72,11 @@ std::string Missing(std::initializer_list<int> slots) {
 TEST(ai_MatchStatePlanMatch, APlanCallsEachMatchStateDecider) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreTables restore;
-  CountDeciders<147, 148, 152, 178, 180, 183, 184, 185, 186, 226, 228, 229, 234, 270, 271, 272, 273>();
+  SlotCounter counter;
+  counter.Deciders<147, 148, 152, 178, 180, 183, 184, 185, 186, 226, 228, 229, 234, 270, 271, 272, 273>();
   CDromer* dromer = RunProbe(match, Probe(kMatchState, 17));
   ASSERT_NE(dromer, nullptr);
-  EXPECT_EQ(Missing({147, 148, 152, 178, 180, 183, 184, 185, 186, 226, 228, 229, 234, 270, 271, 272, 273}), "")
+  EXPECT_EQ(counter.Missing({147, 148, 152, 178, 180, 183, 184, 185, 186, 226, 228, 229, 234, 270, 271, 272, 273}), "")
       << "slots never called";
   EXPECT_EQ(dromer->nPlanSetMarker, 101) << "the scores are close at the start";
   EXPECT_EQ(match.Boxes(), "");
@@ -138,16 +85,15 @@ TEST(ai_MatchStatePlanMatch, APlanCallsEachMatchStateDecider) {
 TEST(ai_MatchStatePlanMatch, APlanSetsTheFlagsAndSubstitutes) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreTables restore;
-  CountActions<109, 111, 117, 118, 134>();
-  CountDeciders<241, 242, 251, 252, 254, 256, 257>();
+  SlotCounter counter;
+  counter.Actions<109, 111, 117, 118, 134>();
+  counter.Deciders<241, 242, 251, 252, 254, 256, 257>();
   const CTeam* away = match.scene.pAwayTeam.get();
   ASSERT_NE(away, nullptr);
   ASSERT_TRUE(match.scene.CanSendIn(3, 2)) << "the shipped away team has roster player 2 on the bench";
   CDromer* dromer = RunProbe(match, Probe(kSubstitution, 12));
   ASSERT_NE(dromer, nullptr);
-  EXPECT_EQ(Missing({109, 111, 117, 118, 134, 241, 242, 251, 252, 254, 256, 257}), "") << "slots never called";
+  EXPECT_EQ(counter.Missing({109, 111, 117, 118, 134, 241, 242, 251, 252, 254, 256, 257}), "") << "slots never called";
   EXPECT_EQ(dromer->nImmune, 1);
   EXPECT_EQ(dromer->nPlanSetMarker, 111);
   EXPECT_EQ(away->anOnIce[1], 2) << "roster player 2 came on as the away defender";

@@ -2,60 +2,19 @@
 // away defender's plan is swapped for one that runs each of them when its behaviour starts.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "ai/Plan.h"
 #include "ai/PlanPrimitives.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
+#include "support/slot_counter.h"
 #include "world/Dromer.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
 #include "world/Surface.h"
 
 namespace {
-
-std::map<int, int>& Calls() {
-  static std::map<int, int> calls;
-  return calls;
-}
-
-PlanAction gActions[kPlanActions];
-PlanDecider gDeciders[kPlanDeciders];
-
-// Counts the calls of a slot and hands them on.
-template <int Slot>
-void CountAction(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gActions[Slot](context, instruction, choice, value);
-}
-template <int Slot>
-void CountDecider(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gDeciders[Slot - kDeciderSlotBase](context, instruction, choice, value);
-}
-
-template <int... Slots>
-void CountActions() {
-  ((gActions[Slots] = PlanActionTable[Slots], PlanActionTable[Slots] = CountAction<Slots>), ...);
-}
-template <int... Slots>
-void CountDeciders() {
-  ((gDeciders[Slots - kDeciderSlotBase] = PlanDeciderTable[Slots - kDeciderSlotBase],
-    PlanDeciderTable[Slots - kDeciderSlotBase] = CountDecider<Slots>),
-   ...);
-}
-
-// Puts the tables back however the test ends.
-struct RestoreTables {
-  ~RestoreTables() {
-    for (int slot = 0; slot < kPlanActions; ++slot)
-      if (gActions[slot]) PlanActionTable[slot] = gActions[slot];
-    for (int d = 0; d < kPlanDeciders; ++d)
-      if (gDeciders[d]) PlanDeciderTable[d] = gDeciders[d];
-  }
-};
 
 constexpr const char* kProbe =
     "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Probe\"\n"
@@ -90,27 +49,19 @@ constexpr const char* kProbe =
 TEST(ai_MotionTacticsMatch, APlanCallsEachPrimitive) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreTables restore;
-  CountActions<6, 17, 18, 19, 46, 96, 98, 103>();
-  CountDeciders<161, 165, 166, 167, 168, 169, 170, 171, 195, 200, 264, 268, 279, 280>();
+  SlotCounter counter;
+  counter.Actions<6, 17, 18, 19, 46, 96, 98, 103>();
+  counter.Deciders<161, 165, 166, 167, 168, 169, 170, 171, 195, 200, 264, 268, 279, 280>();
 
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
   ASSERT_NE(dromer, nullptr);
-  ASSERT_GT(dromer->nPlans, 0);
-  const std::int16_t n = dromer->GetCurrentPlan()->nPlanNumber;
-  dromer->GetCurrentPlan()->Reset();
-  *dromer->ppPlanWords[n] = Compile(kProbe);
-  dromer->CompilePlans();
-  ASSERT_TRUE(dromer->SetPlan(n));
-  dromer->GetCurrentPlan()->GoToBehavior(0);  // as the start plan is entered
+  ASSERT_TRUE(ReplaceCurrentPlan(dromer, kProbe));
   match.Run(2);
 
-  std::string missing;
-  for (int slot : {6, 17, 18, 19, 46, 96, 98, 103, 161, 165, 166, 167, 168, 169, 170, 171, 195, 200, 264, 268,
-                   279, 280})
-    if (Calls()[slot] == 0) missing += std::to_string(slot) + " ";
-  EXPECT_EQ(missing, "") << "slots never called";
+  EXPECT_EQ(counter.Missing({6, 17, 18, 19, 46, 96, 98, 103, 161, 165, 166, 167, 168, 169, 170, 171, 195, 200, 264,
+                             268, 279, 280}),
+            "")
+      << "slots never called";
   EXPECT_EQ(dromer->nLastHitter, 1);
   // The pass target of the away defender is its own striker (1) or itself (3).
   EXPECT_TRUE(dromer->nPlanSetMarker == 101 || dromer->nPlanSetMarker == 103) << dromer->nPlanSetMarker;

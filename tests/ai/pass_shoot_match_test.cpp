@@ -9,6 +9,7 @@
 #include "ai/PlanPrimitives.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
+#include "support/slot_counter.h"
 #include "world/Dromer.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
@@ -16,46 +17,6 @@
 
 namespace {
 
-std::map<int, int>& Calls() {
-  static std::map<int, int> calls;
-  return calls;
-}
-
-PlanAction gActions[kPlanActions];
-PlanDecider gDeciders[kPlanDeciders];
-
-// Counts the calls of a slot and hands them on.
-template <int Slot>
-void CountAction(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gActions[Slot](context, instruction, choice, value);
-}
-template <int Slot>
-void CountDecider(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gDeciders[Slot - kDeciderSlotBase](context, instruction, choice, value);
-}
-
-template <int... Slots>
-void CountActions() {
-  ((gActions[Slots] = PlanActionTable[Slots], PlanActionTable[Slots] = CountAction<Slots>), ...);
-}
-template <int... Slots>
-void CountDeciders() {
-  ((gDeciders[Slots - kDeciderSlotBase] = PlanDeciderTable[Slots - kDeciderSlotBase],
-    PlanDeciderTable[Slots - kDeciderSlotBase] = CountDecider<Slots>),
-   ...);
-}
-
-// Puts the tables back however the test ends.
-struct RestoreTables {
-  ~RestoreTables() {
-    for (int slot = 0; slot < kPlanActions; ++slot)
-      if (gActions[slot]) PlanActionTable[slot] = gActions[slot];
-    for (int d = 0; d < kPlanDeciders; ++d)
-      if (gDeciders[d]) PlanDeciderTable[d] = gDeciders[d];
-  }
-};
 
 constexpr const char* kProbe =
     "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Probe\"\n"
@@ -82,26 +43,16 @@ constexpr const char* kProbe =
 TEST(ai_PassShootMatch, APlanCallsEachPrimitive) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreTables restore;
-  CountActions<3, 4, 37, 38, 135, 139>();
-  CountDeciders<146, 179, 193, 194, 211, 212, 222, 260, 267, 277>();
+  SlotCounter counter;
+  counter.Actions<3, 4, 37, 38, 135, 139>();
+  counter.Deciders<146, 179, 193, 194, 211, 212, 222, 260, 267, 277>();
 
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
   ASSERT_NE(dromer, nullptr);
-  ASSERT_GT(dromer->nPlans, 0);
-  const std::int16_t n = dromer->GetCurrentPlan()->nPlanNumber;
-  dromer->GetCurrentPlan()->Reset();
-  *dromer->ppPlanWords[n] = Compile(kProbe);
-  dromer->CompilePlans();
-  ASSERT_TRUE(dromer->SetPlan(n));
-  dromer->GetCurrentPlan()->GoToBehavior(0);  // as the start plan is entered
+  ASSERT_TRUE(ReplaceCurrentPlan(dromer, kProbe));
   match.Run(2);
 
-  std::string missing;
-  for (int slot : {3, 4, 37, 38, 135, 139, 146, 179, 193, 194, 211, 212, 222, 260, 267, 277})
-    if (Calls()[slot] == 0) missing += std::to_string(slot) + " ";
-  EXPECT_EQ(missing, "") << "slots never called";
+  EXPECT_EQ(counter.Missing({3, 4, 37, 38, 135, 139, 146, 179, 193, 194, 211, 212, 222, 260, 267, 277}), "") << "slots never called";
   // The pass sends the defender toward its striker.
   const Vec3 toStriker = match.Model(1)->GetMotion()->vPosition - dromer->GetMotion()->vPosition;
   EXPECT_GT(Vec3Dot(dromer->GetMotion()->vFacing, toStriker), 0.0f);

@@ -543,7 +543,8 @@ TEST(PlanCompilerData, EveryPlanOfTheDataCompiles) {
     }
   }
   std::vector<std::uint32_t> words;
-  ASSERT_TRUE(LoadBinaryPlan("Referee", &words, ZENTRIK_DATA_DIR "/Plans"));
+  // The drome stands still: its plan is the built-in minimal one, word for word.
+  ASSERT_TRUE(LoadBinaryPlan("Drome", &words, ZENTRIK_DATA_DIR "/Plans"));
   EXPECT_EQ(words, Words(DefaultPlanWords, DefaultPlanWords + kDefaultPlanWordCount));
 }
 

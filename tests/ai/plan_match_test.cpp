@@ -1,7 +1,7 @@
 // The shipped match with its plans: every model of the match's active list runs a plan (every object of
 // the data set names one), the plans switch their behaviours on their own timers until each of the 25
 // kinds has been current, each with its children on its owner's agenda, and the coach calls the
-// attacking goalies back to goal.
+// attacking goalies back to goal; the Rok flies its shot when its holder shoots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "ai/Behavior.h"
 #include "ai/Plan.h"
 #include "support/match_fixture.h"
+#include "world/BoundBubble.h"
+#include "world/Collision.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
 
@@ -55,7 +57,20 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   std::map<int, std::vector<int>> attacks;
   std::map<int, int> inAttack = {{4, -1}, {5, -1}};
   constexpr int kFrames = 18 * 40;  // forty seconds of play
+  // Until the dromers' plans shoot, the away striker's shot is played for it: once the Rok is in play
+  // it is put on his scoop until he holds it, and then his shot goes to the Rok.
+  bool shot = false;
   for (int frame = 0; frame < kFrames; ++frame) {
+    CSurfaceMotion* rok = match.Motion(6);
+    if (!shot && frame > 18 * 10 && rok) {
+      if (rok->pAttach && rok->pAttach->nOwnerId == 1) {
+        match.Model(6)->PostMessage(81, static_cast<int>(0xFFFF0000u), 1, 0);
+        shot = true;
+      } else {
+        match.scene.GetColObj(4)->GetWorldCentre(rok->vPosition);
+        match.Model(6)->UpdateTransforms();
+      }
+    }
     match.Run(1);
     for (int i = 0; i < match.scene.nActive; ++i) {
       const CModel* model = match.scene.apActive[i];
@@ -80,6 +95,7 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   std::string unseen;
   for (int k = 0; k < kBehaviorKinds; ++k)
     if (!kinds.count(k)) unseen += std::to_string(k) + " ";
+  EXPECT_TRUE(shot);
   EXPECT_EQ(unseen, "") << "kinds never current";
   for (const auto& [kind, owner] : missingChildren) ADD_FAILURE() << "kind " << kind << " on " << owner;
   // An attack's own time out is four seconds (72 frames); the coach's call back ends it long before.

@@ -215,7 +215,7 @@ TEST(PlanSymbols, TheGameDataLoads) {
   EXPECT_EQ(symbols.LookupSymbol("id_BEH_SetInPlace").value, 6);
   EXPECT_EQ(symbols.LookupSymbol("id_BEH_FlyLCL").value, 24);
   EXPECT_EQ(symbols.LookupSymbol("id_MSG_Restart").value, 91);
-  EXPECT_EQ(symbols.LookupSymbol("id_MSG_Kind141").value, 141);
+  EXPECT_EQ(symbols.LookupSymbol("id_MSG_NetDamage").value, 141);
   EXPECT_EQ(symbols.LookupSymbol("id_PRC_CircleTrack").value, 34);
   EXPECT_EQ(symbols.LookupSymbol("id_SET_InteractorName").value, 0);
   EXPECT_EQ(symbols.LookupSymbol("id_ACT_SendShotInput").value, 139);
@@ -226,6 +226,30 @@ TEST(PlanSymbols, TheGameDataLoads) {
   EXPECT_EQ(symbols.LookupSymbol("id_RAT_MinSubIn").value, 62);
   EXPECT_EQ(symbols.LookupSymbol("AA_Skate_Std").value, 0);
   EXPECT_EQ(symbols.LookupSymbol("id_TXT_Spare00").value, 0);
+}
+
+// The message kinds keep their positions under the names of what the game sends with them.
+TEST(PlanSymbols, TheMessageKindsAreNamedForWhatTheGameSends) {
+  CPlanSymbols symbols;
+  symbols.LoadSymbols(ZENTRIK_SOURCE_DIR "/data/");
+  const std::pair<const char*, int> kinds[] = {
+      {"id_MSG_ShotInput", 0},       {"id_MSG_LostRok", 2},         {"id_MSG_GotRok", 3},
+      {"id_MSG_StopClock", 7},       {"id_MSG_AboveSurface", 9},    {"id_MSG_OutOfBowl", 10},
+      {"id_MSG_PickedUp", 11},       {"id_MSG_Callout", 12},        {"id_MSG_HitModel", 17},
+      {"id_MSG_Caught", 21},         {"id_MSG_PartStands", 22},     {"id_MSG_GoalieToDownStriker", 25},
+      {"id_MSG_HitAnim", 28},        {"id_MSG_CameraView", 30},     {"id_MSG_AnimationEnd", 40},
+      {"id_MSG_Close", 44},          {"id_MSG_RokCharge", 47},      {"id_MSG_NoReceiver", 53},
+      {"id_MSG_OffCourse", 54},      {"id_MSG_Stuck", 55},          {"id_MSG_Bounce", 58},
+      {"id_MSG_Drop", 59},           {"id_MSG_Turn", 64},           {"id_MSG_Arrived", 68},
+      {"id_MSG_GoalieBack", 69},     {"id_MSG_Stray", 70},          {"id_MSG_MultiplierStep", 73},
+      {"id_MSG_DownStrikerOrSwarf", 77}, {"id_MSG_ReceiverAway", 79}, {"id_MSG_ShotComing", 80},
+      {"id_MSG_RollCall", 84},       {"id_MSG_Substitute", 87},     {"id_MSG_Restart", 91},
+      {"id_MSG_GoForMultiplier", 102}, {"id_MSG_GoForArmory", 110}, {"id_MSG_TurnstileHit", 112},
+      {"id_MSG_SameSideCall", 117},  {"id_MSG_CrossSideCall", 118}, {"id_MSG_EndOfPeriod", 135},
+      {"id_MSG_EndOfPeriod2", 136},  {"id_MSG_NetStats", 139},      {"id_MSG_NetClock", 140},
+      {"id_MSG_NetDamage", 141},
+  };
+  for (const auto& [name, value] : kinds) EXPECT_EQ(symbols.LookupSymbol(name).value, value) << name;
 }
 
 }  // namespace

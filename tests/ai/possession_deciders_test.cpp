@@ -16,6 +16,7 @@
 #include "support/compile_plan.h"
 #include "support/fake_scene.h"
 #include "support/match_fixture.h"
+#include "support/slot_counter.h"
 
 namespace {
 
@@ -427,29 +428,6 @@ TEST_F(PossessionDecidersTest, RokInAttackHalf) {
 
 namespace {
 
-std::map<int, int>& Calls() {
-  static std::map<int, int> calls;
-  return calls;
-}
-PlanDecider gDeciders[kPlanDeciders];
-
-template <int Slot>
-void CountDecider(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gDeciders[Slot - kDeciderSlotBase](context, instruction, choice, value);
-}
-template <int... Slots>
-void CountDeciders() {
-  ((gDeciders[Slots - kDeciderSlotBase] = PlanDeciderTable[Slots - kDeciderSlotBase],
-    PlanDeciderTable[Slots - kDeciderSlotBase] = CountDecider<Slots>),
-   ...);
-}
-struct RestoreDeciders {
-  ~RestoreDeciders() {
-    for (int d = 0; d < kPlanDeciders; ++d)
-      if (gDeciders[d]) PlanDeciderTable[d] = gDeciders[d];
-  }
-};
 
 // The away defender's probe: each decider when its behaviour starts, the collision forms on a touch of
 // two of its own bubbles; the last decision (not held: 0) leaves its word.
@@ -489,27 +467,17 @@ constexpr int kPossessionSlots[] = {153, 156, 158, 159, 173, 174, 175, 176, 201,
 TEST(ai_PossessionDecidersMatch, APlanCallsEachDecider) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreDeciders restore;
-  CountDeciders<153, 156, 158, 159, 173, 174, 175, 176, 201, 204, 231, 243, 245, 246, 248, 262, 274, 282>();
+  SlotCounter counter;
+  counter.Deciders<153, 156, 158, 159, 173, 174, 175, 176, 201, 204, 231, 243, 245, 246, 248, 262, 274, 282>();
 
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
   ASSERT_NE(dromer, nullptr);
-  ASSERT_GT(dromer->nPlans, 0);
-  const std::int16_t n = dromer->GetCurrentPlan()->nPlanNumber;
-  dromer->GetCurrentPlan()->Reset();
-  *dromer->ppPlanWords[n] = Compile(kPossessionProbe);
-  dromer->CompilePlans();
-  ASSERT_TRUE(dromer->SetPlan(n));
-  dromer->GetCurrentPlan()->GoToBehavior(0);
+  ASSERT_TRUE(ReplaceCurrentPlan(dromer, kPossessionProbe));
   match.Run(4);
 
-  std::string missing;
-  for (int slot : kPossessionSlots)
-    if (Calls()[slot] == 0) missing += std::to_string(slot) + " ";
-  EXPECT_EQ(missing, "") << "slots never called";
-  EXPECT_GE(Calls()[158], 2);  // the message and the collision form
-  EXPECT_GE(Calls()[204], 2);
+  EXPECT_EQ(counter.Missing(kPossessionSlots), "") << "slots never called";
+  EXPECT_GE(counter[158], 2);  // the message and the collision form
+  EXPECT_GE(counter[204], 2);
   EXPECT_EQ(dromer->nPlanSetMarker, 243);
   EXPECT_EQ(match.Boxes(), "");
 }

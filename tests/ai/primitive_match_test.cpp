@@ -33,20 +33,6 @@ class RecordingSound : public CSoundSystem {
   std::vector<std::pair<int, int>> levels;
 };
 
-// The model's running plan is replaced by the compiled source and started again.
-void ReplaceCurrentPlan(CModel* model, const std::string& source) {
-  const std::vector<std::uint32_t> words = Compile(source);
-  ASSERT_FALSE(words.empty());
-  CPlanInstance* plan = model->GetCurrentPlan();
-  ASSERT_NE(plan, nullptr);
-  const std::int16_t n = plan->nPlanNumber;
-  *model->ppPlanWords[n] = words;
-  plan->Reset();
-  model->CompilePlans();
-  ASSERT_TRUE(model->SetPlan(n));
-  model->GetCurrentPlan()->GoToBehavior(0);
-}
-
 const char* const kDromerPlan =
     "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Stay\"\n"
     "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _13_\n"

@@ -23,6 +23,7 @@
 #include "support/compile_plan.h"
 #include "support/fake_scene.h"
 #include "support/match_fixture.h"
+#include "support/slot_counter.h"
 #include "world/AnimController.h"
 #include "world/Camera.h"
 
@@ -544,41 +545,6 @@ TEST_F(ProcessPrimitivesTest, PullTwoToOwner) {
 
 // The primitives called from a compiled plan in the shipped match: the away defender glides toward the
 // home striker and runs each of them when that behaviour starts.
-std::map<int, int>& Calls() {
-  static std::map<int, int> calls;
-  return calls;
-}
-PlanAction gActions[kPlanActions];
-PlanDecider gDeciders[kPlanDeciders];
-
-template <int Slot>
-void CountAction(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gActions[Slot](context, instruction, choice, value);
-}
-template <int Slot>
-void CountDecider(Interactor* context, const Instruction* instruction, std::int16_t* choice, int value) {
-  ++Calls()[Slot];
-  gDeciders[Slot - kDeciderSlotBase](context, instruction, choice, value);
-}
-template <int... Slots>
-void CountActions() {
-  ((gActions[Slots] = PlanActionTable[Slots], PlanActionTable[Slots] = CountAction<Slots>), ...);
-}
-template <int... Slots>
-void CountDeciders() {
-  ((gDeciders[Slots - kDeciderSlotBase] = PlanDeciderTable[Slots - kDeciderSlotBase],
-    PlanDeciderTable[Slots - kDeciderSlotBase] = CountDecider<Slots>),
-   ...);
-}
-struct RestoreTables {
-  ~RestoreTables() {
-    for (int slot = 0; slot < kPlanActions; ++slot)
-      if (gActions[slot]) PlanActionTable[slot] = std::exchange(gActions[slot], nullptr);
-    for (int d = 0; d < kPlanDeciders; ++d)
-      if (gDeciders[d]) PlanDeciderTable[d] = std::exchange(gDeciders[d], nullptr);
-  }
-};
 
 constexpr const char* kProbe =
     "DECLARE_BEHAVIOR _4_ id_BEH_GlideToObject \"Probe\"\n"
@@ -609,26 +575,16 @@ constexpr const char* kProbe =
 TEST(ai_ProcessPrimitivesMatch, APlanCallsEachPrimitive) {
   MatchFixture match;
   ASSERT_TRUE(match.Load()) << match.Boxes();
-  Calls().clear();
-  RestoreTables restore;
-  CountActions<29, 34, 35, 42, 43, 65, 72, 77, 79, 80, 84, 85, 95, 104, 133>();
-  CountDeciders<188, 189>();
+  SlotCounter counter;
+  counter.Actions<29, 34, 35, 42, 43, 65, 72, 77, 79, 80, 84, 85, 95, 104, 133>();
+  counter.Deciders<188, 189>();
 
   auto* dromer = dynamic_cast<CDromer*>(match.Model(3));
   ASSERT_NE(dromer, nullptr);
-  ASSERT_GT(dromer->nPlans, 0);
-  const std::int16_t n = dromer->GetCurrentPlan()->nPlanNumber;
-  dromer->GetCurrentPlan()->Reset();
-  *dromer->ppPlanWords[n] = Compile(kProbe);
-  dromer->CompilePlans();
-  ASSERT_TRUE(dromer->SetPlan(n));
-  dromer->GetCurrentPlan()->GoToBehavior(0);
+  ASSERT_TRUE(ReplaceCurrentPlan(dromer, kProbe));
   match.Run(2);
 
-  std::string missing;
-  for (int slot : {29, 34, 35, 42, 43, 65, 72, 77, 79, 80, 84, 85, 95, 104, 133, 188, 189})
-    if (Calls()[slot] == 0) missing += std::to_string(slot) + " ";
-  EXPECT_EQ(missing, "") << "slots never called";
+  EXPECT_EQ(counter.Missing({29, 34, 35, 42, 43, 65, 72, 77, 79, 80, 84, 85, 95, 104, 133, 188, 189}), "") << "slots never called";
   EXPECT_EQ(dromer->nFlags & 0x10u, 0u);
   EXPECT_FLOAT_EQ(dromer->GetMotion()->fGravity, 40.0f);
   // No behaviour kind has a pull as its first child: the glide's seek is refused, once.

@@ -38,6 +38,12 @@ void Log(const std::string& s) {
 class RecordingSound : public CSoundSystem {
  public:
   void PlaySound(int index) override { Log("sound " + std::to_string(index)); }
+  // A mixer that takes every level.
+  void SetEffectsVolume(int level) override { effects = std::clamp(level, 0, 7); }
+  int GetEffectsVolume() const override { return effects; }
+  void SetMusicVolume(int level) override { music = std::clamp(level, 0, 7); }
+  int GetMusicVolume() const override { return music; }
+  int effects = 7, music = 4;
 };
 
 class PromptHud : public CHud {

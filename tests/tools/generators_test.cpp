@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "graphics/Palette.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "world/ObjectDef.h"
 #include "pagearttable.h"
+#include "teamtable.h"
 #include "tools/tool_support.h"
 
 namespace {
@@ -295,6 +299,137 @@ TEST_F(tools_Teamgen, LogosAreHudLogosInColoursNoFragmentRewrites) {
   }
   EXPECT_EQ(logos, 14);
   EXPECT_EQ(looks.size(), 14u) << "two teams share a logo";
+}
+
+// A team file's dromers: for each, whether it is a goalie and its three ratings sets by name, as the
+// SetRatings<n> / SetGoalieRatings<n> lines write them.
+struct DromerSets {
+  std::string name;
+  bool goalie = false;
+  std::map<std::string, int> sets[3];
+};
+
+std::vector<DromerSets> ReadDromers(const std::string& text) {
+  std::vector<DromerSets> dromers;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    if (keyword == "DefineObject") {
+      if (line.find("type = Dromer") == std::string::npos) continue;
+      DromerSets d;
+      const std::size_t at = line.find(" name = ");
+      d.name = line.substr(at + 8, line.find(' ', at + 8) - at - 8);
+      d.goalie = line.find("modfile = goalie") != std::string::npos;
+      dromers.push_back(d);
+      continue;
+    }
+    int set = -1;
+    for (int n = 0; n < 3; ++n)
+      if (keyword == "SetRatings" + std::to_string(n + 1) || keyword == "SetGoalieRatings" + std::to_string(n + 1))
+        set = n;
+    if (set < 0 || dromers.empty()) continue;
+    std::string name, equals;
+    int value = 0;
+    while (words >> name && name != "EndRatings" && words >> equals >> value) dromers.back().sets[set][name] = value;
+  }
+  return dromers;
+}
+
+// What the computer players' choices take from a field dromer's ratings, and the values they take
+// them in: outside them a decider falls back to a default or reads nonsense (a fighting weight above
+// 100, an immunity nobody earned).
+struct RatingRange {
+  int first, last;  // rating indexes
+  int least, most;
+};
+const RatingRange kFieldRanges[] = {
+    {0, 8, 1, 10},      // the 1-10 scale of the body and the skills
+    {9, 9, 0, 1},       // long shots: a switch
+    {10, 10, 0, 0},     // immunity: only what a pick-up grants
+    {11, 11, 0, 1},     // long passes: a switch
+    {12, 12, 1, 5},     // the score spread that makes the coach send a carrier to a multiplier
+    {13, 13, 1, 10},    // Rok handling
+    {14, 14, 10, 150},  // the reach to the swarf, in units
+    {15, 15, 100, 100}, // full damage at the start
+    {16, 16, 0, 1},     // the callout's gender bit
+    {17, 26, 0, 1},     // speed bursts 0-4, leading and trailing: switches
+    {27, 29, 1, 10},
+    {30, 30, 0, 60},    // how far ahead a partner is worth a pass
+    {31, 32, 1, 800},   // squared distances, cut at 800 by the pass decider
+    {33, 36, 0, 3},     // free-Rok jobs
+    {37, 38, 0, 2},     // off-wing jobs
+    {39, 40, -4, 4},    // multiplier hunger
+    {41, 42, 0, 1},     // turnstile use
+    {43, 46, 1, 10},
+    {47, 51, 0, 100},   // fighting move weights in percent
+    {52, 53, 1, 127},   // trick bit masks of seven tricks
+    {54, 54, 10, 350},  // shot reach; outside it the shot decider uses its own
+    {55, 56, 1, 350},
+    {57, 58, 1, 400},   // squared aggression reach; outside it the decider uses its own
+    {59, 62, 1, 100},
+};
+
+TEST_F(tools_Teamgen, EveryFieldDromerHasEveryRatingInRangeAtEachDifficulty) {
+  int teams = 0;
+  for (const auto& entry : fs::directory_iterator(out.Root())) {
+    if (entry.path().extension() != ".HTM") continue;
+    ++teams;
+    const std::vector<DromerSets> dromers = ReadDromers(out.Read(entry.path().filename().string()));
+    ASSERT_EQ(dromers.size(), 5u) << entry.path();
+    for (const DromerSets& d : dromers)
+      for (int set = 0; set < 3; ++set) {
+        SCOPED_TRACE(entry.path().filename().string() + " " + d.name + " set " + std::to_string(set + 1));
+        if (d.goalie) {
+          EXPECT_EQ(d.sets[set].size(), static_cast<std::size_t>(kGoalieRatingCount));
+          continue;
+        }
+        // Every name is the game's own, and each of the 63 is given.
+        ASSERT_EQ(d.sets[set].size(), static_cast<std::size_t>(kDromerRatingCount));
+        int fighting = 0;
+        for (const RatingRange& range : kFieldRanges)
+          for (int k = range.first; k <= range.last; ++k) {
+            const auto it = d.sets[set].find(DromerRatingNames[k]);
+            ASSERT_NE(it, d.sets[set].end()) << DromerRatingNames[k];
+            EXPECT_GE(it->second, range.least) << DromerRatingNames[k];
+            EXPECT_LE(it->second, range.most) << DromerRatingNames[k];
+            if (k >= 47 && k <= 51) fighting += it->second;
+          }
+        EXPECT_EQ(fighting, 100) << "the fight move weights are shares of one draw";
+      }
+  }
+  EXPECT_EQ(teams, 16);
+}
+
+// The two test teams are outside the catalogue, which keeps the shipped teams in their order; the
+// first one's sets rise with the difficulty from the same middle as the second one's three equal sets.
+TEST_F(tools_Teamgen, TheTestTeamsRiseAndStayLevelOutsideTheCatalogue) {
+  std::istringstream catalogue(out.Read("teams.cat"));
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(catalogue, line);)
+    if (!line.empty() && line[0] != '#') listed.push_back(line);
+  ASSERT_EQ(listed.size(), teamtable::kTeams.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], std::string(teamtable::kTeams[i].file) + ".HTM");
+
+  // The 1-10 skills summed over a side, per set (the players' own quirks cancel in it).
+  auto strength = [&](const char* file, int set) {
+    int sum = 0;
+    for (const DromerSets& d : ReadDromers(out.Read(file)))
+      for (const auto& [name, value] : d.sets[set])
+        if (d.goalie || name == "id_RAT_Speed" || name == "id_RAT_ShotPower" || name == "id_RAT_Checking" ||
+            name == "id_RAT_PassAccuracy" || name == "id_RAT_RokHandling" || name == "id_RAT_ShotAccuracy" || name == "id_RAT_Balance")
+          sum += value;
+    return sum;
+  };
+  EXPECT_LT(strength("TestRise.HTM", 0), strength("TestRise.HTM", 1));
+  EXPECT_LT(strength("TestRise.HTM", 1), strength("TestRise.HTM", 2));
+  EXPECT_EQ(strength("TestRise.HTM", 1), strength("TestFlat.HTM", 1));
+  for (const DromerSets& d : ReadDromers(out.Read("TestFlat.HTM"))) {
+    EXPECT_EQ(d.sets[0], d.sets[1]) << d.name;
+    EXPECT_EQ(d.sets[1], d.sets[2]) << d.name;
+  }
 }
 
 // The front-end pictures: one file for each name of the table, and the same bytes on every run.

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "core/temp_folder.h"
@@ -45,6 +48,42 @@ TEST_F(PlanTools, CompilesAFolderAndFailsWhenAnyPlanFails) {
       << Read("err");
   EXPECT_TRUE(fs::exists(root_ / "out_folder" / "Good.pbn"));
   EXPECT_EQ(Run("plancc", ""), 2);
+}
+
+// The shipped plans compile with the shipped symbol table, and every plan a data file names, in the
+// plan catalogue, the common objects, the team and the arena files, is one of them.
+TEST_F(PlanTools, EveryShippedPlanCompilesAndEveryNamedPlanIsShipped) {
+  const fs::path source = ZENTRIK_SOURCE_DIR "/data";
+  std::string plans;
+  for (const auto& entry : fs::directory_iterator(source / "Plans"))
+    if (entry.path().extension() == ".txt") plans += " \"" + entry.path().string() + "\"";
+  fs::create_directories(root_ / "compiled");
+  ASSERT_EQ(Run("plancc", "--data \"" + source.string() + "/\" --out \"" + (root_ / "compiled").string() + "\"" + plans), 0)
+      << Read("err");
+
+  auto text = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::set<std::string> named;
+  std::istringstream catalogue(text(source / "PLANS.CAT"));
+  for (std::string line; std::getline(catalogue, line);)
+    if (!line.empty() && line[0] != '#') named.insert(line.substr(0, line.find_last_not_of(" \r") + 1));
+  std::vector<fs::path> files = {source / "common.cfg"};
+  for (const auto& entry : fs::directory_iterator(ZENTRIK_DATA_DIR))
+    if (entry.path().extension() == ".HTM" || entry.path().extension() == ".ENV") files.push_back(entry.path());
+  ASSERT_GT(files.size(), 14u + 5u);
+  for (const fs::path& file : files) {
+    std::istringstream lines(text(file));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string keyword, plan;
+      if (!(words >> keyword) || keyword != "SetPlans") continue;
+      while (words >> plan) named.insert(plan);
+    }
+  }
+  ASSERT_FALSE(named.empty());
+  for (const std::string& plan : named) EXPECT_TRUE(fs::exists(root_ / "compiled" / (plan + ".pbn"))) << plan;
 }
 
 TEST_F(PlanTools, DumpsWordsAndInstructions) {

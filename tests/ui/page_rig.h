@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,12 +27,15 @@
 class RecordingSound : public CSoundSystem {
  public:
   void PlaySound(int index) override { played.push_back(index); }
-  // A device whose music stops short of the top level: the page must show what it reports.
-  void SetMusicVolume(int level) override {
-    CSoundSystem::SetMusicVolume(level > musicCap ? musicCap : level);
-  }
+  // A mixer that takes every level, except that its music stops short of the top one: the page must
+  // show what it reports.
+  void SetMusicVolume(int level) override { music = std::clamp(std::min(level, musicCap), 0, 7); }
+  int GetMusicVolume() const override { return music; }
+  void SetEffectsVolume(int level) override { effects = std::clamp(level, 0, 7); }
+  int GetEffectsVolume() const override { return effects; }
   std::vector<int> played;
   int musicCap = 7;
+  int music = 4, effects = 7;
 };
 
 class PageRigTest : public ::testing::Test {

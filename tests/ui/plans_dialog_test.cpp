@@ -31,12 +31,12 @@ using V = std::vector<std::string>;
 // second answers a message id written as a number.
 const char* const kAlpha =
     "GLOBAL_INTERACTORS _1_ SET_MESSAGE_INTERACTOR _1_ id_MSG_Kind001\n"
-    "DECLARE_BEHAVIOR _3_ _0_ \"Skate\" SET_MESSAGE_INTERACTOR _1_ id_MSG_Kind002\n"
+    "DECLARE_BEHAVIOR _3_ _0_ \"Skate\" SET_MESSAGE_INTERACTOR _1_ id_MSG_LostRok\n"
     "DECLARE_BEHAVIOR _3_ _1_ \"Shoot\" SET_MESSAGE_INTERACTOR _1_ 40\n"
     "END_PLAN\n";
 // No global interactors; its second behaviour shares a name with Alpha's first.
 const char* const kBeta =
-    "DECLARE_BEHAVIOR _3_ _2_ \"Wait\" SET_MESSAGE_INTERACTOR _1_ id_MSG_Kind003\n"
+    "DECLARE_BEHAVIOR _3_ _2_ \"Wait\" SET_MESSAGE_INTERACTOR _1_ id_MSG_GotRok\n"
     "DECLARE_BEHAVIOR _3_ _3_ \"Skate\" SET_MESSAGE_INTERACTOR _1_ id_MSG_Kind004\n"
     "END_PLAN\n";
 
@@ -146,7 +146,7 @@ TEST_F(ui_PlansDialog, TheListsFollowTheSelectionsAndTheRunningPlan) {
         EXPECT_EQ(Read(d, kPlansPlans), (Combo{{"Alpha", "Beta"}, 0}));
         EXPECT_EQ(Read(d, kPlansBehaviors), (Combo{{"Skate", "Shoot"}, 0}));
         // Row 0 (before the first behaviour), then the selected behaviour's row.
-        EXPECT_EQ(Read(d, kPlansMessages), (Combo{{"id_MSG_Kind001", "id_MSG_Kind002"}, 0}));
+        EXPECT_EQ(Read(d, kPlansMessages), (Combo{{"id_MSG_Kind001", "id_MSG_LostRok"}, 0}));
       })
       .Select(kPlansBehaviors, 1)
       .Do([&](HWND d) { EXPECT_EQ(Read(d, kPlansMessages), (Combo{{"id_MSG_Kind001", "40"}, 0})); })
@@ -267,7 +267,7 @@ TEST_F(ui_PlansDialog, CompileAllGoesOnAfterAFailingPlanAndReportsIt) {
         EXPECT_EQ(shown[2], "Compilation failed: 2 of 4 plans did not compile.");
         // The lists still work on the plan they show.
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(kPlansBehaviors, CBN_SELCHANGE), 0);
-        EXPECT_EQ(Read(d, kPlansMessages), (Combo{{"id_MSG_Kind001", "id_MSG_Kind002"}, 0}));
+        EXPECT_EQ(Read(d, kPlansMessages), (Combo{{"id_MSG_Kind001", "id_MSG_LostRok"}, 0}));
       })
       .Click(IDOK);
   EXPECT_EQ(Run(std::move(script)), IDOK);

@@ -143,3 +143,36 @@ TEST(world_ArenaBubbles, EachGadgetsBubbleStandsAboveItsPlace) {
   }
   EXPECT_GT(checked, 5);
 }
+
+// The test teams load as a match's sides: the home side's field players grow with the difficulty, the
+// away side's stay as they are.
+TEST(world_TestTeams, TheRisingSideGrowsWithTheDifficultyTheLevelSideStays) {
+  MatchFixture match;
+  ASSERT_TRUE(match.Load()) << MatchFixture::Boxes();
+  match.scene.UnloadHomeTeam();
+  match.scene.UnloadAwayTeam();
+  ASSERT_TRUE(match.scene.LoadHomeTeam("TestRise.HTM")) << MatchFixture::Boxes();
+  ASSERT_TRUE(match.scene.LoadAwayTeam("TestFlat.HTM")) << MatchFixture::Boxes();
+  const int skills[] = {id_RAT_WeightClass, id_RAT_Stamina, id_RAT_Checking, id_RAT_Balance,
+                        id_RAT_Speed,       id_RAT_ShotPower, id_RAT_RokHandling};
+  // A side's field players' skills summed, at a difficulty.
+  auto side = [&](int difficulty, int first) {
+    EXPECT_TRUE(match.scene.SetDifficulty(difficulty));
+    float sum = 0.0f;
+    for (int id = first; id < 4; id += 2) {
+      const CRatings* ratings = match.Model(id) ? match.Model(id)->GetRatings() : nullptr;
+      EXPECT_NE(ratings, nullptr) << id;
+      if (ratings)
+        for (int k : skills) sum += ratings->Get(k);
+    }
+    return sum;
+  };
+  const float rise[3] = {side(0, 0), side(1, 0), side(2, 0)};
+  const float flat[3] = {side(0, 1), side(1, 1), side(2, 1)};
+  EXPECT_LT(rise[0], rise[1]);
+  EXPECT_LT(rise[1], rise[2]);
+  EXPECT_EQ(flat[0], flat[1]);
+  EXPECT_EQ(flat[1], flat[2]);
+  match.Run(20);
+  EXPECT_EQ(MatchFixture::Boxes(), "");
+}

@@ -1,0 +1,269 @@
+// The arena's own plans in the shipped match: the referee's faceoffs start the clock, the Rok is
+// picked up by a scoop it touches, a Rok carried into a goal counts once, and after the goal the clock
+// stops, the Rok comes back to the centre and the clock runs again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ai/Behavior.h"
+#include "ai/HitPrimitives.h"
+#include "ai/Plan.h"
+#include "core/Vector.h"
+#include "support/match_fixture.h"
+#include "world/Collision.h"
+#include "world/Model.h"
+#include "world/Rok.h"
+#include "world/Sceneman.h"
+
+namespace {
+
+constexpr int kRok = 6;
+constexpr int kFramesPerSecond = 18;
+
+std::string BehaviorName(const CModel* model) {
+  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
+  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
+}
+
+// The id of the dromer whose scoop holds the Rok, or -1.
+int RokHolder(const MatchFixture& match) {
+  const CSurfaceMotion* m = match.Motion(kRok);
+  return m && m->pAttach ? m->pAttach->nOwnerId : -1;
+}
+
+// A match whose play has been restarted, as the front end starts it.
+struct ArenaMatch : ::testing::Test {
+  MatchFixture match;
+  void SetUp() override {
+    ASSERT_TRUE(match.Load()) << match.Boxes();
+    // Nothing draws here: the arena objects' collision centres stand where their transforms put them
+    // only once built, as the first drawn frame does.
+    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
+    match.scene.RestartPlay();
+  }
+  // Runs frames until the clock runs (at most the given seconds); false if it never does.
+  bool RunUntilClockRuns(int seconds) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
+      match.Run(1);
+      if (match.scene.Timing.nRunning == 1) return true;
+    }
+    return false;
+  }
+  // Holds the object at the dromer's scoop, as a touch would, until it hangs there (at most a second).
+  bool PickUp(int object, int dromer) {
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      Vec3 scoop;
+      match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+      match.Motion(object)->vPosition = scoop;
+      match.Model(object)->UpdateTransforms();
+      match.Run(1);
+      if (HolderOf(object) == dromer) return true;
+    }
+    return false;
+  }
+  bool PickUpBy(int dromer) { return PickUp(kRok, dromer); }
+  int HolderOf(int object) const {
+    const CSurfaceMotion* m = match.Motion(object);
+    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
+  }
+  // The dromer steps so that its scoop, which the Rok hangs on, is at the collision object's centre.
+  void StepScoopTo(int dromer, int colObj) {
+    Vec3 at, scoop;
+    match.scene.GetColObj(colObj)->GetWorldCentre(at);
+    match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+    match.Motion(dromer)->vPosition = match.Position(dromer) + (at - scoop);
+    match.Model(dromer)->UpdateTransforms();
+    // Nothing draws here, so the carried Rok's collision centre follows only when rebuilt.
+    match.Model(kRok)->UpdateTransforms();
+  }
+  // Moves the dromer with the Rok into the goal's port, a frame at a time; the frames it took, or -1.
+  int CarryInto(int dromer, int goal, int frames) {
+    const int blue = match.scene.GetBlueScore(), red = match.scene.GetRedScore();
+    for (int i = 0; i < frames; ++i) {
+      StepScoopTo(dromer, goal == 7 ? 20 : 24);
+      match.Run(1);
+      if (match.scene.GetBlueScore() != blue || match.scene.GetRedScore() != red) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(ArenaMatch, FaceoffStartsTheClockAndPutsTheRokInPlayAtTheCentre) {
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "SitInStartgun");
+  EXPECT_NE(match.scene.Timing.nRunning, 1);
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  match.Run(1);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+  const Vec3 at = match.Position(kRok);
+  EXPECT_LT(std::abs(at.x) + std::abs(at.y), 2.0f) << at.x << " " << at.y;
+  // The network's kinds reach the Rok whatever it does.
+  for (int kind : {139, 140, 141}) EXPECT_NE(match.Model(kRok)->abKindSlot[kind], 0) << kind;
+  // It hangs there a second, then drops into play.
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+  match.Run(kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "Loose");
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+TEST_F(ArenaMatch, ALooseRokTouchingAScoopHangsOnIt) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  for (int dromer : {1, 2, 5, 3}) {
+    SCOPED_TRACE(dromer);
+    ASSERT_TRUE(PickUpBy(dromer));
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "Held");
+    for (int kind : {139, 140, 141}) EXPECT_NE(match.Model(kRok)->abKindSlot[kind], 0) << kind;
+    // The holder's plans hear of it; dropping it makes it loose again.
+    match.Model(kRok)->PostMessage2(59, 0);
+    match.Run(1);
+    EXPECT_EQ(RokHolder(match), -1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "Loose");
+    // Away from the scoop, or it picks the Rok up again.
+    match.Motion(dromer)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(dromer)->UpdateTransforms();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// The mine and the swarf are picked up in their own plans, and a hit's drop message lets them fall.
+TEST_F(ArenaMatch, TheMineAndTheSwarfArePickedUpAndDropped) {
+  struct Case {
+    int object;
+    const char* waiting;
+  };
+  for (const Case& c : {Case{54, "Lying"}, Case{55, "DisplayOverArmory"}}) {
+    SCOPED_TRACE(c.object);
+    ASSERT_NE(match.Model(c.object), nullptr);
+    EXPECT_EQ(BehaviorName(match.Model(c.object)), c.waiting);
+    ASSERT_TRUE(PickUp(c.object, 2));
+    EXPECT_EQ(BehaviorName(match.Model(c.object)), "Carried");
+    match.Model(c.object)->PostMessage2(59, 0);
+    match.Run(1);
+    EXPECT_EQ(HolderOf(c.object), -1);
+    EXPECT_EQ(BehaviorName(match.Model(c.object)), "Dropped");
+    match.Motion(2)->vPosition = match.Position(c.object) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(2)->UpdateTransforms();
+    // Another's scoop takes it up again.
+    ASSERT_TRUE(PickUp(c.object, 3));
+    match.Model(c.object)->PostMessage2(59, 0);
+    match.Motion(3)->vPosition = match.Position(c.object) + Vec3{0.0f, -40.0f, 0.0f};
+    match.Model(3)->UpdateTransforms();
+    match.Run(1);
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A dromer that runs into a turnstile takes its hit.
+TEST_F(ArenaMatch, ATurnstileHitsTheDromerThatRunsIntoIt) {
+  constexpr int kTurnstile = 33;
+  ASSERT_NE(match.Model(kTurnstile), nullptr);
+  hit::LastVictimId = -1;
+  for (int i = 0; i < kFramesPerSecond && hit::LastVictimId < 0; ++i) {
+    Vec3 at;
+    match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
+    match.Motion(0)->vPosition = at;
+    match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
+    match.Model(0)->UpdateTransforms();
+    match.Run(1);
+  }
+  EXPECT_EQ(hit::LastVictimId, 0);
+  EXPECT_EQ(hit::LastOtherId, kTurnstile);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// The holder's shot (message 81 with the shot input) and pass (message 4 with the receiver) send the
+// Rok off the scoop in flight.
+TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  struct Case {
+    int kind;
+    int value;
+  };
+  for (const Case& c : {Case{81, static_cast<int>(0xFFFF0000u)}, Case{4, 3}}) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(PickUpBy(1));
+    // The faceoff's broadcast kind does not knock it off the scoop.
+    match.scene.BroadcastMessage(0, 0, 23);
+    match.Run(1);
+    ASSERT_EQ(RokHolder(match), 1);
+    match.Model(kRok)->PostMessage(c.kind, c.value, 1, 0);
+    match.Run(1);
+    EXPECT_EQ(RokHolder(match), -1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "Shot");
+    EXPECT_GT(Vec3Length(match.Motion(kRok)->vVelocity), 0.1f);
+    if (c.kind == 4) {
+      const Vec3 toward = match.Position(3) - match.Position(kRok);
+      EXPECT_GT(Vec3Dot(match.Motion(kRok)->vVelocity, toward), 0.0f);
+    }
+    match.Run(3 * kFramesPerSecond);
+    EXPECT_NE(BehaviorName(match.Model(kRok)), "Shot");
+    match.Motion(1)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(1)->UpdateTransforms();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A Rok carried through a multiplier charges it for the holder's side, once, and the multiplier
+// spins; the home side counts up, the away side down.
+TEST_F(ArenaMatch, ARokCarriedThroughAMultiplierChargesItForTheHoldersSide) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  const auto* rok = dynamic_cast<const CRok*>(match.Model(kRok));
+  ASSERT_NE(rok, nullptr);
+  struct Case {
+    int dromer, multiplier, charge;
+  };
+  for (const Case& c : {Case{0, 27, 2}, Case{1, 28, 0}}) {
+    SCOPED_TRACE(c.dromer);
+    ASSERT_TRUE(PickUpBy(c.dromer));
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      StepScoopTo(c.dromer, c.multiplier + 22);
+      match.Run(1);
+    }
+    EXPECT_EQ(rok->nMultiplier, c.charge);
+    EXPECT_EQ(BehaviorName(match.Model(c.multiplier)), "ScoreSpin");
+    EXPECT_EQ(RokHolder(match), c.dromer);
+    match.Model(kRok)->PostMessage2(59, 0);
+    match.Motion(c.dromer)->vPosition = match.Position(kRok) + Vec3{0.0f, 40.0f, 0.0f};
+    match.Model(c.dromer)->UpdateTransforms();
+    match.Run(1);
+  }
+  match.Run(8 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(27)), "Ready");
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// Goal 8 is the away goal: the home side (blue) scores into it; goal 7 is the home goal.
+TEST_F(ArenaMatch, ARokCarriedIntoAGoalScoresOnceAndPlayRestartsAtTheCentre) {
+  struct Case {
+    int dromer, goal;
+    bool blue;
+  };
+  for (const Case& c : {Case{0, 8, true}, Case{1, 7, false}}) {
+    SCOPED_TRACE(c.goal);
+    ASSERT_TRUE(RunUntilClockRuns(5));
+    const int blue = match.scene.GetBlueScore(), red = match.scene.GetRedScore();
+    ASSERT_TRUE(PickUpBy(c.dromer));
+    ASSERT_GE(CarryInto(c.dromer, c.goal, 3 * kFramesPerSecond), 0);
+    // Held there for another second, the goal still counts once.
+    EXPECT_LT(CarryInto(c.dromer, c.goal, kFramesPerSecond), 0);
+    EXPECT_EQ(match.scene.GetBlueScore(), blue + (c.blue ? 1 : 0));
+    EXPECT_EQ(match.scene.GetRedScore(), red + (c.blue ? 0 : 1));
+    EXPECT_EQ(BehaviorName(match.Model(c.goal)), "Scored");
+    EXPECT_EQ(RokHolder(match), -1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "SitInGoal");
+    EXPECT_EQ(match.scene.Timing.nRunning, 0);  // stopped by the goal
+    match.Motion(c.dromer)->vPosition = {0.0f, c.goal == 8 ? 40.0f : -40.0f, 0.0f};
+    match.Model(c.dromer)->UpdateTransforms();
+    // The next faceoff: clock running again, the Rok at the centre, the goal open.
+    ASSERT_TRUE(RunUntilClockRuns(5));
+    match.Run(1);
+    const Vec3 at = match.Position(kRok);
+    EXPECT_LT(std::abs(at.x) + std::abs(at.y), 2.0f) << at.x << " " << at.y;
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+    EXPECT_EQ(BehaviorName(match.Model(c.goal)), "Open");
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+}  // namespace
