@@ -163,6 +163,7 @@ class sound_CdMusic : public ::testing::Test {
     savedRoot = GameApp.DataRoot;
     savedSettings = pSettings;
     GameApp.DataRoot = CRefString((folder.Root().string() + "\\").c_str());
+    folder.Write("SndFiles.lst", "0 sounds\n");  // Init reads the sound list
     pSettings = &settings;
     sound.hWindow = reinterpret_cast<HWND>(0x55);
   }
