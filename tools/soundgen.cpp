@@ -194,11 +194,7 @@ bool ReadList(const char* path, std::vector<Sound>* sounds) {
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
-  std::error_code ignored;
-  std::filesystem::create_directories(path.parent_path(), ignored);
-  if (assetlib::WriteFile(path.string(), bytes)) return true;
-  std::fprintf(stderr, "soundgen: cannot write %s\n", path.string().c_str());
-  return false;
+  return assetlib::WriteMadeFile("soundgen", path.string(), bytes);
 }
 
 }  // namespace

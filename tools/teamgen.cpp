@@ -533,11 +533,7 @@ std::vector<std::int16_t> Announcement(const Team& t, int syllables, unsigned se
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (assetlib::WriteFile(path.string(), bytes)) return true;
-  std::fprintf(stderr, "teamgen: cannot write %s\n", path.string().c_str());
-  return false;
+  return assetlib::WriteMadeFile("teamgen", path.string(), bytes);
 }
 
 }  // namespace

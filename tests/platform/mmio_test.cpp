@@ -12,16 +12,8 @@ namespace {
 
 using assetlib::Bytes;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 Bytes Form(const std::string& id, const std::string& type, const Bytes& inside) {
-  return assetlib::RiffChunk(id, Join({Text(type), inside}));
+  return assetlib::RiffChunk(id, assetlib::Join({assetlib::TextBytes(type), inside}));
 }
 
 class mmio_Test : public ::testing::Test {
@@ -41,9 +33,9 @@ class mmio_Test : public ::testing::Test {
 // RIFF form "TEST": an odd chunk (padded), a LIST "INFO" holding "name", then "data".
 Bytes Sample() {
   return Form("RIFF", "TEST",
-              Join({assetlib::RiffChunk("odd1", Text("abc")),
-                    Form("LIST", "INFO", assetlib::RiffChunk("name", Text("zentrik!"))),
-                    assetlib::RiffChunk("data", Text("0123456789"))}));
+              assetlib::Join({assetlib::RiffChunk("odd1", assetlib::TextBytes("abc")),
+                    Form("LIST", "INFO", assetlib::RiffChunk("name", assetlib::TextBytes("zentrik!"))),
+                    assetlib::RiffChunk("data", assetlib::TextBytes("0123456789"))}));
 }
 
 TEST_F(mmio_Test, DescendFindsChunksPastPadBytesAndInsideLists) {
@@ -88,7 +80,7 @@ TEST_F(mmio_Test, DescendFindsChunksPastPadBytesAndInsideLists) {
 }
 
 TEST_F(mmio_Test, AscendPassesThePadByteAndForgivesItMissingAtTheFileEnd) {
-  Bytes odd = Join({assetlib::RiffChunk("one1", Text("abc")), Text("two2"), Bytes{1, 0, 0, 0}, Text("z")});
+  Bytes odd = assetlib::Join({assetlib::RiffChunk("one1", assetlib::TextBytes("abc")), assetlib::TextBytes("two2"), Bytes{1, 0, 0, 0}, assetlib::TextBytes("z")});
   HMMIO f = Open(Put("odd.bin", odd), 4);
   ASSERT_NE(f, nullptr);
   MMCKINFO chunk = {};
@@ -108,14 +100,14 @@ TEST_F(mmio_Test, DamagedChunkSizesEndTheSearchCleanly) {
     Bytes file;
     bool formRead;  // the RIFF header itself is whole
   };
-  Bytes huge = Text("RIFF");
+  Bytes huge = assetlib::TextBytes("RIFF");
   assetlib::PutU32(huge, 0xFFFFFFF0u);
   assetlib::PutText(huge, "TESTjunk");
   assetlib::PutU32(huge, 0x7FFFFFFFu);
   const Case cases[] = {
       {"empty", {}, false},
-      {"a header cut short", Text("RIFF\x04"), false},
-      {"a form chunk too small for its type", Join({Text("RIFF"), Bytes{2, 0, 0, 0}, Text("TE")}), false},
+      {"a header cut short", assetlib::TextBytes("RIFF\x04"), false},
+      {"a form chunk too small for its type", assetlib::Join({assetlib::TextBytes("RIFF"), Bytes{2, 0, 0, 0}, assetlib::TextBytes("TE")}), false},
       {"sizes beyond the file", huge, true},
   };
   for (const Case& c : cases) {
@@ -207,7 +199,7 @@ TEST_F(mmio_Test, DirectBufferReadingWithAdvanceSeesEveryByteThenAnEmptyBuffer) 
 }
 
 TEST_F(mmio_Test, OpenFindsGamePathsAndReportsWhyItFails) {
-  Put("Sounds/Beep.wav", Text("RIFF"));
+  Put("Sounds/Beep.wav", assetlib::TextBytes("RIFF"));
   HMMIO f = Open(temp.At("sounds") + "\\beep.WAV");
   ASSERT_NE(f, nullptr) << "backslashes and any case, as the game writes paths";
   mmioClose(f, 0);

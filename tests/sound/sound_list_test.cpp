@@ -21,14 +21,6 @@ namespace {
 
 using assetlib::Bytes;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 Bytes Samples(std::size_t n) {
   Bytes out;
   for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(i * 13 + 1));
@@ -49,11 +41,11 @@ Bytes Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std:
   return assetlib::RiffChunk("fmt ", f);
 }
 
-Bytes Riff(const Bytes& inside) { return assetlib::RiffChunk("RIFF", Join({Text("WAVE"), inside})); }
+Bytes Riff(const Bytes& inside) { return assetlib::RiffChunk("RIFF", assetlib::Join({assetlib::TextBytes("WAVE"), inside})); }
 
 // The data chunk's header claims size bytes; only the given bytes follow.
 Bytes DataClaiming(std::uint32_t size, const Bytes& bytes) {
-  Bytes out = Text("data");
+  Bytes out = assetlib::TextBytes("data");
   assetlib::PutU32(out, size);
   out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
@@ -196,17 +188,17 @@ TEST_F(SoundListTest, ReadSoundHeaderTakesPcmAndMarksDamagedFilesUnusable) {
   const WaveCase cases[] = {
       {"8-bit mono, 16-byte format", assetlib::WaveFile(1, 11025, 8, data), 0, 0, 101, 11025, 8, 1},
       {"16-bit stereo, resident", assetlib::WaveFile(2, 22050, 16, Samples(400)), 1, 0, 400, 22050, 16, 2},
-      {"PCM format of 18 bytes with no extra bytes", Riff(Join({Format(1, 1, 8000, 8, {0, 0}), assetlib::RiffChunk("data", data)})), 0, 0, 101, 8000, 8, 1},
-      {"chunks before the format and between", Riff(Join({assetlib::RiffChunk("junk", Text("xyz")), Format(1, 1, 8000, 8), assetlib::RiffChunk("fact", Text("1234")), assetlib::RiffChunk("data", data)})), 1, 0, 101, 8000, 8, 1},
-      {"ADPCM", Riff(Join({Format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", data)})), 0, -1, 0, 0, 0, 0},
+      {"PCM format of 18 bytes with no extra bytes", Riff(assetlib::Join({Format(1, 1, 8000, 8, {0, 0}), assetlib::RiffChunk("data", data)})), 0, 0, 101, 8000, 8, 1},
+      {"chunks before the format and between", Riff(assetlib::Join({assetlib::RiffChunk("junk", assetlib::TextBytes("xyz")), Format(1, 1, 8000, 8), assetlib::RiffChunk("fact", assetlib::TextBytes("1234")), assetlib::RiffChunk("data", data)})), 1, 0, 101, 8000, 8, 1},
+      {"ADPCM", Riff(assetlib::Join({Format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", data)})), 0, -1, 0, 0, 0, 0},
       {"no data chunk", Riff(Format(1, 1, 8000, 8)), 0, -1, 0, 8000, 8, 1},
-      {"a data chunk larger than the file", Riff(Join({Format(1, 1, 8000, 8), DataClaiming(5000, data)})), 0, -1, 0, 8000, 8, 1},
-      {"a huge data chunk", Riff(Join({Format(1, 1, 8000, 8), DataClaiming(0xFFFFFFF0u, data)})), 1, -1, 0, 8000, 8, 1},
+      {"a data chunk larger than the file", Riff(assetlib::Join({Format(1, 1, 8000, 8), DataClaiming(5000, data)})), 0, -1, 0, 8000, 8, 1},
+      {"a huge data chunk", Riff(assetlib::Join({Format(1, 1, 8000, 8), DataClaiming(0xFFFFFFF0u, data)})), 1, -1, 0, 8000, 8, 1},
       // Files that do not open as WAVE may be tried once more.
-      {"not RIFF", Join({Text("RIFX"), Bytes(40, 0)}), 0, 1, 0, 0, 0, 0},
-      {"RIFF of another form", assetlib::RiffChunk("RIFF", Join({Text("AVI "), Format(1, 1, 8000, 8)})), 0, 1, 0, 0, 0, 0},
-      {"a format chunk below 16 bytes", Riff(Join({assetlib::RiffChunk("fmt ", Bytes(14, 1)), assetlib::RiffChunk("data", data)})), 0, 1, 0, 0, 0, 0},
-      {"a format chunk cut short by the file", Join({Text("RIFF"), Bytes{40, 0, 0, 0}, Text("WAVEfmt "), Bytes{16, 0, 0, 0, 1, 0}}), 0, 1, 0, 0, 0, 0},
+      {"not RIFF", assetlib::Join({assetlib::TextBytes("RIFX"), Bytes(40, 0)}), 0, 1, 0, 0, 0, 0},
+      {"RIFF of another form", assetlib::RiffChunk("RIFF", assetlib::Join({assetlib::TextBytes("AVI "), Format(1, 1, 8000, 8)})), 0, 1, 0, 0, 0, 0},
+      {"a format chunk below 16 bytes", Riff(assetlib::Join({assetlib::RiffChunk("fmt ", Bytes(14, 1)), assetlib::RiffChunk("data", data)})), 0, 1, 0, 0, 0, 0},
+      {"a format chunk cut short by the file", assetlib::Join({assetlib::TextBytes("RIFF"), Bytes{40, 0, 0, 0}, assetlib::TextBytes("WAVEfmt "), Bytes{16, 0, 0, 0, 1, 0}}), 0, 1, 0, 0, 0, 0},
       {"extra format bytes beyond the chunk", Riff(Format(2, 1, 8000, 4, {0xFF, 0x7F})), 0, 1, 0, 0, 0, 0},
       {"empty", {}, 0, 1, 0, 0, 0, 0},
   };
@@ -270,14 +262,14 @@ TEST_F(SoundListTest, WaveReaderReturnsItsErrorCodes) {
   WAVEFORMATEX* format = nullptr;
   MMCKINFO riff = {};
   EXPECT_EQ(WavOpenForRead(WavePath("none").c_str(), &file, &format, &riff), kWavCannotOpen);
-  PutWave("bad", Text("not a wave at all"));
+  PutWave("bad", assetlib::TextBytes("not a wave at all"));
   EXPECT_EQ(WavOpenForRead(WavePath("bad").c_str(), &file, &format, &riff), kWavNotWave);
-  PutWave("cut", Join({Text("RIFF"), Bytes{40, 0, 0, 0}, Text("WAVEfmt "), Bytes{16, 0, 0, 0, 1, 0}}));
+  PutWave("cut", assetlib::Join({assetlib::TextBytes("RIFF"), Bytes{40, 0, 0, 0}, assetlib::TextBytes("WAVEfmt "), Bytes{16, 0, 0, 0, 1, 0}}));
   EXPECT_EQ(WavOpenForRead(WavePath("cut").c_str(), &file, &format, &riff), kWavCannotRead);
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(format, nullptr);
 
-  PutWave("adpcm", Riff(Join({Format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", Samples(8))})));
+  PutWave("adpcm", Riff(assetlib::Join({Format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", Samples(8))})));
   ASSERT_EQ(WavOpenForRead(WavePath("adpcm").c_str(), &file, &format, &riff), 0);
   EXPECT_EQ(format->wFormatTag, 2);
   ASSERT_EQ(format->cbSize, 2);

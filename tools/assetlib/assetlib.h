@@ -17,6 +17,11 @@ void PutI16(Bytes& out, std::int16_t v);
 void PutI32(Bytes& out, std::int32_t v);
 void PutText(Bytes& out, const std::string& text);  // the characters, no NUL
 bool WriteFile(const std::string& path, const Bytes& bytes);
+// The same into a folder made as needed; a failure is told on standard error as "TOOL: cannot write PATH".
+bool WriteMadeFile(const char* tool, const std::string& path, const Bytes& bytes);
+// A text's characters as bytes, and parts joined end to end.
+inline Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Join(const std::vector<Bytes>& parts);
 
 struct Rgb {
   std::uint8_t red, green, blue;

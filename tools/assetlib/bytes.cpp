@@ -1,4 +1,6 @@
 // bytes.cpp: little-endian appenders, file output and the database file header.
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "assetlib/assetlib.h"
@@ -26,6 +28,21 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
   if (!file) return false;
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file.flush());
+}
+
+bool WriteMadeFile(const char* tool, const std::string& path, const Bytes& bytes) {
+  std::error_code ignored;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  if (WriteFile(path, bytes)) return true;
+  std::fprintf(stderr, "%s: cannot write %s\n", tool, path.c_str());
+  return false;
+}
+
+Bytes Join(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
 }
 
 Bytes DBFileHeaderBytes(std::int32_t type, const std::string& name, DBVersionNumbers version) {
