@@ -19,6 +19,7 @@ namespace {
 using assetlib::Bytes;
 
 constexpr double kPi = 3.14159265358979323846;
+using assetlib::Resonator;
 constexpr std::uint32_t kRate = 22050;
 constexpr int kTracks = 10;
 constexpr double kTrackSeconds = 20.0;
@@ -40,23 +41,6 @@ struct Noise {
   }
 };
 
-// A two-pole resonator: the announcer's formants and the crowd's colour.
-struct Resonator {
-  double a = 0, b = 0, c = 0, y1 = 0, y2 = 0;
-  Resonator(double frequency, double bandwidth) {
-    const double r = std::exp(-kPi * bandwidth / kRate);
-    b = 2 * r * std::cos(2 * kPi * frequency / kRate);
-    c = -r * r;
-    a = 1 - b - c;
-  }
-  double Step(double x) {
-    const double y = a * x + b * y1 + c * y2;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
-
 // A fast attack and a decay to the end.
 double Envelope(double t, double length, double attack = 0.005) {
   if (t < attack) return t / attack;
@@ -72,7 +56,8 @@ std::vector<double> Voice(const Sound& s) {
   Noise noise(static_cast<std::uint32_t>(s.index + 1));
   const double pitch = 1.0 + (s.index % 7) * 0.09;
   const int kind = s.group == 666 ? 100 : s.group == 777 ? 101 : s.group;
-  Resonator low(300 * pitch, 400), mid(900 * pitch, 600), f1(700 * pitch, 90), f2(1200 * pitch, 120);
+  Resonator low(300 * pitch, 400, kRate), mid(900 * pitch, 600, kRate), f1(700 * pitch, 90, kRate),
+      f2(1200 * pitch, 120, kRate);
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
     const double env = Envelope(t, seconds);

@@ -445,43 +445,8 @@ Bytes Logo(const Team& t, int index, const std::vector<Rgb>& pal) {
 
 // ---- announcer waves ----
 
-// 16-bit mono PCM at 22050 Hz: a RIFF file with its fmt and data chunks.
-Bytes Wave(const std::vector<std::int16_t>& samples) {
-  constexpr std::uint32_t kRate = 22050;
-  Bytes out;
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  assetlib::PutText(out, "RIFF");
-  assetlib::PutU32(out, 36 + dataBytes);
-  assetlib::PutText(out, "WAVEfmt ");
-  assetlib::PutU32(out, 16);
-  assetlib::PutU16(out, 1);  // PCM
-  assetlib::PutU16(out, 1);  // mono
-  assetlib::PutU32(out, kRate);
-  assetlib::PutU32(out, kRate * 2);
-  assetlib::PutU16(out, 2);
-  assetlib::PutU16(out, 16);
-  assetlib::PutText(out, "data");
-  assetlib::PutU32(out, dataBytes);
-  for (std::int16_t s : samples) assetlib::PutI16(out, s);
-  return out;
-}
-
-// A resonator tuned to a formant: y = a x + b y1 + c y2.
-struct Formant {
-  double b = 0, c = 0, a = 0, y1 = 0, y2 = 0;
-  Formant(double frequency, double bandwidth, double rate) {
-    const double r = std::exp(-kPi * bandwidth / rate);
-    b = 2 * r * std::cos(2 * kPi * frequency / rate);
-    c = -r * r;
-    a = 1 - b - c;
-  }
-  double Step(double x) {
-    const double y = a * x + b * y1 + c * y2;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
+// 16-bit mono PCM at 22050 Hz.
+Bytes Wave(const std::vector<std::int16_t>& samples) { return assetlib::WaveFile(1, 22050, 16, assetlib::Pcm16(samples)); }
 
 // The first two formants of a few vowels, in Hz.
 struct Vowel {
@@ -508,12 +473,12 @@ std::vector<std::int16_t> Announcement(const Team& t, int syllables, unsigned se
     const bool stop = (letter + s) % 2 == 0;
     const int onset = static_cast<int>(kRate * (stop ? 0.015 : 0.05));
     const int body = static_cast<int>(kRate * (0.13 + 0.03 * ((letter + s) % 3)));
-    Formant hissFilter(stop ? 1800 : 4200, 900, kRate);
+    assetlib::Resonator hissFilter(stop ? 1800 : 4200, 900, kRate);
     for (int i = 0; i < onset; ++i) {
       const double env = stop ? 1.0 - static_cast<double>(i) / onset : std::sin(kPi * i / onset);
       out.push_back(static_cast<std::int16_t>(std::clamp(hissFilter.Step(hiss()) * env * 9000.0, -32000.0, 32000.0)));
     }
-    Formant f1(v.f1, 90, kRate), f2(v.f2, 120, kRate);
+    assetlib::Resonator f1(v.f1, 90, kRate), f2(v.f2, 120, kRate);
     const double progress = static_cast<double>(s) / std::max(1, syllables - 1);
     const double pitchStart = 150 - 25 * progress + (s == 0 ? 12 : 0), pitchEnd = pitchStart - 18;
     for (int i = 0; i < body; ++i) {

@@ -130,5 +130,20 @@ Bytes DBFileHeaderBytes(std::int32_t type, const std::string& name, DBVersionNum
 Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& data);
 // One chunk: its id, size and data, with the pad byte after odd data.
 Bytes RiffChunk(const std::string& id, const Bytes& data);
+// 16-bit samples as the little-endian bytes of a "data" chunk.
+Bytes Pcm16(const std::vector<std::int16_t>& samples);
+
+// A two-pole resonator at a frequency and bandwidth (Hz) for a sample rate: y = a x + b y1 + c y2,
+// unit gain at rest. The generators' formants and coloured noise.
+struct Resonator {
+  double a = 0, b = 0, c = 0, y1 = 0, y2 = 0;
+  Resonator(double frequency, double bandwidth, double rate);
+  double Step(double x) {
+    const double y = a * x + b * y1 + c * y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
 
 }  // namespace assetlib

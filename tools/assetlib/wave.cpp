@@ -1,6 +1,8 @@
 // wave.cpp: RIFF WAVE files of PCM samples.
 #include "assetlib/assetlib.h"
 
+#include <cmath>
+
 namespace assetlib {
 
 Bytes RiffChunk(const std::string& id, const Bytes& data) {
@@ -28,6 +30,21 @@ Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, c
   body.insert(body.end(), fmt.begin(), fmt.end());
   body.insert(body.end(), samples.begin(), samples.end());
   return RiffChunk("RIFF", body);
+}
+
+Bytes Pcm16(const std::vector<std::int16_t>& samples) {
+  Bytes out;
+  out.reserve(samples.size() * 2);
+  for (std::int16_t sample : samples) PutI16(out, sample);
+  return out;
+}
+
+Resonator::Resonator(double frequency, double bandwidth, double rate) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double r = std::exp(-kPi * bandwidth / rate);
+  b = 2 * r * std::cos(2 * kPi * frequency / rate);
+  c = -r * r;
+  a = 1 - b - c;
 }
 
 }  // namespace assetlib
