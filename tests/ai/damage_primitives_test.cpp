@@ -65,13 +65,9 @@ class DamagePrimitivesTest : public FakeSceneTest {
 
   // Calls the primitive with these arguments after its number.
   void Fire(PlanAction action, const std::vector<std::uint32_t>& args = {}, int value = 0) {
-    auto in = Words({0});
-    for (std::uint32_t w : args) {
-      PlanArg arg;
-      arg.nWord = w;
-      in->aArgs.push_back(std::move(arg));
-    }
-    in->nArgCount = static_cast<std::int16_t>(in->aArgs.size());
+    std::vector<std::uint32_t> words{0};
+    words.insert(words.end(), args.begin(), args.end());
+    auto in = Words(words);
     action(&context, in.get(), &choice, value);
   }
   // A collision firing between the owners a and b.
@@ -505,20 +501,6 @@ TEST_F(DamagePrimitivesTest, StatisticsNeedAResolverWord) {
 
 // From a compiled plan in the shipped match.
 
-// The model's running plan becomes the source's, at its first behaviour.
-void RunPlan(CModel* model, const std::string& source) {
-  ASSERT_NE(model, nullptr);
-  CPlanInstance* plan = model->GetCurrentPlan();
-  ASSERT_NE(plan, nullptr);
-  const std::int16_t n = plan->nPlanNumber;
-  const std::vector<std::uint32_t> words = Compile(source);
-  ASSERT_FALSE(words.empty());
-  plan->Reset();
-  ASSERT_TRUE(plan->LoadText(words.data(), words.size()));
-  ASSERT_TRUE(model->SetPlan(n));
-  ASSERT_TRUE(model->GetCurrentPlan()->GoToBehavior(0));
-}
-
 // Dromer 1's plan: hurt and credit, immunity and ratings, the speed changes, the radius and the
 // statistics, each on its own message. The deciders' choices show as the dromer's credited id.
 std::string DamagePlan(int colObj) {
@@ -558,7 +540,7 @@ TEST(ai_DamagePlanMatch, APlanHurtsCreditsAndChangesRatings) {
   ASSERT_NE(local, nullptr);
   auto* bubble = dynamic_cast<CBoundBubble*>(dromer->pColObj);
   ASSERT_NE(bubble, nullptr);
-  RunPlan(dromer, DamagePlan(bubble->nIndex));
+  ReplaceCurrentPlan(dromer, DamagePlan(bubble->nIndex));
   CRatings& r = *dromer->GetRatings();
 
   // Knocked out by dromer 0, the message's sender: its knock-out counted, the decider's 9 chosen.

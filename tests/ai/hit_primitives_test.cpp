@@ -44,13 +44,9 @@ class HitPrimitivesTest : public FakeSceneTest {
 
   // Calls the primitive with these arguments after its number.
   void Fire(PlanAction action, const std::vector<std::uint32_t>& args = {}, int value = 0) {
-    auto in = Words({0});
-    for (std::uint32_t w : args) {
-      PlanArg arg;
-      arg.nWord = w;
-      in->aArgs.push_back(std::move(arg));
-    }
-    in->nArgCount = static_cast<std::int16_t>(in->aArgs.size());
+    std::vector<std::uint32_t> words{0};
+    words.insert(words.end(), args.begin(), args.end());
+    auto in = Words(words);
     action(&context, in.get(), &choice, value);
   }
   void Move(int id, Vec3 velocity, float top = 4.0f) {

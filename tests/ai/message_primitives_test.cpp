@@ -547,20 +547,6 @@ TEST_F(MessagePrimitivesTest, SwitchQueries) {
 
 // The primitives called from compiled plans in the shipped match.
 
-// The model's running plan becomes the source's, at its first behaviour.
-void RunPlan(CModel* model, const std::string& source) {
-  ASSERT_NE(model, nullptr);
-  CPlanInstance* plan = model->GetCurrentPlan();
-  ASSERT_NE(plan, nullptr);
-  const std::int16_t n = plan->nPlanNumber;
-  const std::vector<std::uint32_t> words = Compile(source);
-  ASSERT_FALSE(words.empty());
-  plan->Reset();
-  ASSERT_TRUE(plan->LoadText(words.data(), words.size()));
-  ASSERT_TRUE(model->SetPlan(n));
-  ASSERT_TRUE(model->GetCurrentPlan()->GoToBehavior(0));
-}
-
 class MessageMatchTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -595,7 +581,7 @@ class MessageMatchTest : public ::testing::Test {
 
 TEST_F(MessageMatchTest, MessagesSteeringDecidersAndPaletteFromAPlan) {
   // The referee's plan; it is on the away side (an odd id).
-  RunPlan(match->Model(Sceneman::kReferee),
+  ReplaceCurrentPlan(match->Model(Sceneman::kReferee),
           "DECLARE_BEHAVIOR _10_ id_BEH_SetInPlace \"x\"\n"
           "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind124 Enable _5_\n"
           "    DO_ACTION _4_ id_ACT_SendMessageNow 23 id_MSG_Kind125 _MESSAGE_DATA_\n"
@@ -665,7 +651,7 @@ TEST_F(MessageMatchTest, MessagesSteeringDecidersAndPaletteFromAPlan) {
 TEST_F(MessageMatchTest, TheKeyboardControllerSteersAndRepeatsFromItsPlan) {
   auto* keyboard = dynamic_cast<CKeyboardController*>(match->Model(CKeyboardController::kObjectId));
   ASSERT_NE(keyboard, nullptr);
-  RunPlan(keyboard,
+  ReplaceCurrentPlan(keyboard,
           "DECLARE_BEHAVIOR _5_ id_BEH_SetInPlace \"x\"\n"
           "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind123 Enable _1_ DO_ACTION _2_ id_ACT_SetControllerTarget 3\n"
           "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind126 Enable _1_ DO_ACTION _3_ id_ACT_RepeatHeldKey 86 5\n"
@@ -685,7 +671,7 @@ TEST_F(MessageMatchTest, TheKeyboardControllerSteersAndRepeatsFromItsPlan) {
 
 TEST_F(MessageMatchTest, APeersMatchStateReachesTheRemoteCopy) {
   CModel* dromer = match->Model(3);
-  RunPlan(dromer,
+  ReplaceCurrentPlan(dromer,
           "DECLARE_BEHAVIOR _5_ id_BEH_SetInPlace \"x\"\n"
           "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind120 Enable _1_ DO_ACTION _1_ id_ACT_ApplyNetDamage\n"
           "  SET_MESSAGE_INTERACTOR _2_ id_MSG_Kind121 Enable _1_ DO_ACTION _1_ id_ACT_ApplyNetClock\n"
