@@ -127,6 +127,10 @@ void Sceneman::Frame() {
       motion->Update();  // rescale to the frame time, the agenda pass, the plan's step, a dromer's energy
       if (NetworkGameOn) apActive[i]->NetSync();
     }
+    // Collisions read the parts' world transforms, which only drawing builds otherwise: a model that
+    // moved this frame and was not drawn (no window, or out of view) would collide where it was.
+    for (int i = 0; i < nActive; ++i)
+      if (!(apActive[i]->nFlags & CModel::kTransformsBuilt)) apActive[i]->UpdateTransforms();
     RunCollisionInteractors();
     DeliverMessages();
     ClearMessages();

@@ -283,7 +283,9 @@ TEST_F(world_Scene, TheFrameStepDependsOnTheRunState) {
     scene.PostMessage(1, 9, 0, 23, 0);
     scene.nRunState = static_cast<std::uint16_t>(c.runState);
     scene.Frame();
-    EXPECT_EQ(model->nFlags, 1u);  // the transforms-built bit is cleared in every state
+    // The transforms-built bit is cleared in every state; a running frame builds them again for the
+    // collisions, drawn or not.
+    EXPECT_EQ(model->nFlags, c.stepped ? CModel::kTransformsBuilt | 1u : 1u);
     EXPECT_EQ(log.size(), c.stepped ? 1u : 0u);
     EXPECT_EQ(scene.nMessages, c.stepped ? 0 : 1);
     EXPECT_EQ(scene.Timing.uNow, c.stepped ? 100050u : 100000u);
