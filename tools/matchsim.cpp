@@ -6,6 +6,8 @@
 //       home|away goals G shots S passes P checks C possession-ms M
 //     then for each of the dromers 0-5
 //       dromer ID touches T checks C
+//     for each period played, the times the Rok went from one side's holder to the other's
+//       period P side-changes N
 //     and the frames the match ran: frames F.
 #include <cstdio>
 #include <cstdlib>

@@ -97,6 +97,7 @@ bool MatchRunner::StartExhibition(const Exhibition& exhibition, std::string* err
   FrontEndFrame();
   if (GameApp.FrontEndState != kFrontEndInMatch || scene_.GetRunState() != 1)
     return Fail(error, "the match did not start");
+  nPeriod_ = 1;
   return TakeOverFirstDromer(error);
 }
 
@@ -107,6 +108,7 @@ bool MatchRunner::NextPeriod(std::string* error) {
   FrontEndFrame();
   if (GameApp.FrontEndState != kFrontEndInMatch || scene_.GetRunState() != 1)
     return Fail(error, "the next period did not start");
+  if (nPeriod_ < kPeriods) ++nPeriod_;
   return TakeOverFirstDromer(error);
 }
 
@@ -136,7 +138,10 @@ void MatchRunner::Frame() {
   if (GameApp.FrontEndState == kFrontEndInMatch) LastFrontEndState = kFrontEndInMatch;  // as the shell's frame
   ++nFrames_;
   const int holder = prim::RokHolder();
-  if (holder >= 0 && holder < MatchTally::kDromers) auPossessionMs_[holder & 1] += stepMs_;
+  if (holder < 0 || holder >= MatchTally::kDromers) return;
+  auPossessionMs_[holder & 1] += stepMs_;
+  if (nHoldingSide_ >= 0 && nHoldingSide_ != (holder & 1) && nPeriod_ >= 1) ++anSideChanges_[nPeriod_ - 1];
+  nHoldingSide_ = holder & 1;
 }
 
 bool MatchRunner::PeriodOver() const { return GameApp.FrontEndState != kFrontEndInMatch; }
@@ -154,6 +159,10 @@ std::string MatchRunner::Report() const {
   }
   for (int id = 0; id < MatchTally::kDromers; ++id) {
     std::snprintf(line, sizeof line, "dromer %d touches %d checks %d\n", id, tally_.aTouches[id], tally_.aChecks[id]);
+    text += line;
+  }
+  for (int period = 1; period <= nPeriod_; ++period) {
+    std::snprintf(line, sizeof line, "period %d side-changes %d\n", period, anSideChanges_[period - 1]);
     text += line;
   }
   std::snprintf(line, sizeof line, "frames %d\n", nFrames_);

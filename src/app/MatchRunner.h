@@ -55,7 +55,8 @@ class MatchRunner {
   bool NextPeriod(std::string* error);
 
   // One match frame: the clock moves by the step, the scene's frame runs, the Rok's holder's side
-  // is given the frame's time.
+  // is given the frame's time, and a holder of the other side than the last one counts a change of
+  // side in the period.
   void Frame();
   // The period has ended: the front end has left the match (for the jumbotron).
   bool PeriodOver() const;
@@ -63,7 +64,12 @@ class MatchRunner {
   int Frames() const { return nFrames_; }
   const MatchTally& Tally() const { return tally_; }
   std::uint32_t PossessionMs(int side) const { return auPossessionMs_[side & 1]; }
-  // The counts as matchsim prints them: a line for each side, one for each dromer 0-5, then the frames.
+  // The times the Rok went from one side's holder to the other's in period n (1-3), and the periods
+  // played.
+  int SideChanges(int period) const { return period >= 1 && period <= kPeriods ? anSideChanges_[period - 1] : 0; }
+  int Periods() const { return nPeriod_; }
+  // The counts as matchsim prints them: a line for each side, one for each dromer 0-5, one for each
+  // period played (its changes of side), then the frames.
   std::string Report() const;
 
  private:
@@ -73,6 +79,10 @@ class MatchRunner {
   std::uint32_t stepMs_;
   MatchTally tally_;
   ScopedTally installed_{&tally_};
+  static constexpr int kPeriods = 3;
   std::uint32_t auPossessionMs_[2] = {};
+  int anSideChanges_[kPeriods] = {};
+  int nPeriod_ = 0;       // the period being played, 1-3; 0 before the start
+  int nHoldingSide_ = -1;  // the side of the Rok's last holder, -1 none yet
   int nFrames_ = 0;
 };

@@ -42,7 +42,7 @@ TEST(tools_MatchSim, PrintsTheSidesTheDromersAndTheFramesOfTheMatchItPlayed) {
   EXPECT_EQ(out.Read("err.txt"), "");  // no message box, no complaint
   const std::string printed = out.Read("out.txt");
   const std::vector<std::string> lines = Lines(printed);
-  ASSERT_EQ(lines.size(), 9u) << printed;
+  ASSERT_EQ(lines.size(), 12u) << printed;
   const std::regex side("(home|away) goals \\d+ shots \\d+ passes \\d+ checks \\d+ possession-ms \\d+");
   const std::regex dromer("dromer (\\d) touches \\d+ checks \\d+");
   EXPECT_TRUE(std::regex_match(lines[0], side) && lines[0].rfind("home ", 0) == 0) << lines[0];
@@ -51,7 +51,10 @@ TEST(tools_MatchSim, PrintsTheSidesTheDromersAndTheFramesOfTheMatchItPlayed) {
     std::smatch m;
     EXPECT_TRUE(std::regex_match(lines[2 + id], m, dromer) && m[1] == std::to_string(id)) << lines[2 + id];
   }
-  EXPECT_TRUE(std::regex_match(lines[8], std::regex("frames [1-9]\\d*"))) << lines[8];
+  for (int period = 1; period <= 3; ++period)
+    EXPECT_TRUE(std::regex_match(lines[7 + period], std::regex("period " + std::to_string(period) + " side-changes \\d+")))
+        << lines[7 + period];
+  EXPECT_TRUE(std::regex_match(lines[11], std::regex("frames [1-9]\\d*"))) << lines[11];
 
   // The same match here: the counts are the runner's and the goals the scene's.
   MatchFixture::Options options;
