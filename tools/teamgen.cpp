@@ -202,8 +202,14 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
     const Role role = static_cast<Role>(r);
     out += Format("DefineObject type = Dromer modfile = %s name = %s mat = %s UseMyPallette\n",
                   role == kGoalie ? "goalie" : "dromer", t.players[static_cast<std::size_t>(r)], list.c_str());
-    out += Format("SetMotionParams pos = %.1f %.1f 0.0 accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n", spots[r][0],
-                  side * spots[r][1]);
+    // A goalie darts: quicker off the mark and faster over a few strides than a skater (per second, and
+    // per second squared); its leaps are capped at this speed.
+    if (role == kGoalie)
+      out += Format("SetMotionParams pos = %.1f %.1f 0.0 accel = 60.0 speed = 30.0 fric = 0.02 elas = 0.5\n",
+                    spots[r][0], side * spots[r][1]);
+    else
+      out += Format("SetMotionParams pos = %.1f %.1f 0.0 accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n",
+                    spots[r][0], side * spots[r][1]);
     for (int d = 0; d < 3; ++d) {
       const std::string n = std::to_string(d + 1);
       const int level = flat ? 1 : d;
@@ -308,7 +314,7 @@ std::string ArenaFile(const Arena& a) {
                 a.drome, a.title, a.drome);
   out +=
       "DefineObject type = Rok modfile = rok name = Rok\n"
-      "SetMotionParams pos = 0.0 0.0 4.0 fric = 0.01 elas = 0.9\n"
+      "SetMotionParams pos = 0.0 0.0 4.0 speed = 90.0 fric = 0.01 elas = 0.9\n"
       "SetCollisionObject type = RokBubble component = -1 radius = 1.5 centroid = 0.0 0.0 0.0\n"
       "SetPlans RokLoose\nEndObjectDefinition\n\n";
   for (int north = 1; north >= 0; --north) {

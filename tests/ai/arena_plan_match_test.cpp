@@ -55,7 +55,9 @@ struct ArenaMatch : ::testing::Test {
     for (int i = 0; i < kFramesPerSecond; ++i) {
       Vec3 scoop;
       match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
-      match.Motion(object)->vPosition = scoop;
+      // At rest there: a Rok in flight keeps the velocity its last step gave it.
+      match.Motion(object)->vPosition = match.Motion(object)->vPrevPosition = scoop;
+      match.Motion(object)->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
       match.Model(object)->UpdateTransforms();
       match.Run(1);
       if (HolderOf(object) == dromer) return true;
