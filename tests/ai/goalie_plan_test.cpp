@@ -182,8 +182,9 @@ TEST_F(GoalieMatch, ACaughtRokIsClearedToATeamMate) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
-// The coach's call (message 69) takes a goalie that is out attacking back to its goal, where it takes
-// its stance again.
+// The coach's call (message 69, posted by the running coach to a goalie out of its circle in one of
+// the attacks) takes the goalie back to its goal at once, long before the attack's own time is up,
+// and there it takes its stance again.
 TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
   for (int goalie : {4, 5}) {
     for (const char* attack : {"Attack", "SecondaryAttack", "SecondaryLeadAttack", "SecondaryOtherAttack"}) {
@@ -194,9 +195,12 @@ TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
       m->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
       match.Model(goalie)->UpdateTransforms();
       ASSERT_TRUE(GoTo(match.Model(goalie), attack));
-      match.Run(1);
-      match.Model(goalie)->PostMessage(69, 0, 92, 0);
-      match.Run(1);
+      int frames = 0;
+      while (BehaviorName(match.Model(goalie)) == attack && frames < kFramesPerSecond) {
+        match.Run(1);
+        ++frames;
+      }
+      EXPECT_LE(frames, 2);
       EXPECT_EQ(BehaviorName(match.Model(goalie)), "Return");
       match.Run(5 * kFramesPerSecond);
       EXPECT_LT(FromMouth(goalie), 16.0f);
