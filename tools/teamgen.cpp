@@ -166,7 +166,9 @@ std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int diffic
           {"id_GRT_Speed", Clamp(base - 1 + c.speed / 2)},    {"id_GRT_SaveRight", Clamp(base)},
           {"id_GRT_SaveLeft", Clamp(base + (t.strength % 2 ? 1 : -1))},
           {"id_GRT_SaveHigh", Clamp(base + 1)},              {"id_GRT_SaveLow", Clamp(base - 1)},
-          {"id_GRT_PassAccuracy", Clamp(base + c.passing)},   {"id_GRT_Intelligence", Clamp(base)},
+          // The coach reads the intelligence as a distance: how far from its goal a goalie may go out
+          // after the Rok before it is called back (the mouth it holds lies about 10 out).
+          {"id_GRT_PassAccuracy", Clamp(base + c.passing)},   {"id_GRT_Intelligence", 12 + base},
           {"id_GRT_UnderPressure", Clamp(base + c.stamina / 2)},
           {"id_GRT_ShieldBlocking", Clamp(base + c.checking)}, {"id_GRT_CatchingAbility", Clamp(base + c.handling)},
           {"id_GRT_Aggression", Clamp(base + c.checking)},    {"id_GRT_Overall", Clamp(base)}};

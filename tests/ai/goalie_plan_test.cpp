@@ -92,8 +92,11 @@ struct GoalieMatch : ::testing::Test {
     match.Model(kRok)->UpdateTransforms();
     match.Model(4)->PostMessage2(80, 0);
   }
-  // The Rok off every scoop, loose and away from everyone, and the goalies back at their goals.
+  // After a goal, the next faceoff; then the Rok off every scoop, loose and away from everyone, and
+  // the goalies back at their goals.
   void ClearTheIce() {
+    for (int i = 0; i < 6 * kFramesPerSecond && match.scene.Timing.nRunning != 1; ++i) match.Run(1);
+    ASSERT_EQ(match.scene.Timing.nRunning, 1);
     ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
     CSurfaceMotion* r = match.Motion(kRok);
     r->pAttach = nullptr;
@@ -119,12 +122,15 @@ TEST_F(GoalieMatch, AShotAtTheMouthFromInFrontIsMetByTheGoalie) {
       for (float corner : corners) {
         SCOPED_TRACE(testing::Message() << s[0] << " " << s[1] << " at " << corner);
         ShootAtNorthGoal(s[0], s[1], corner);
+        const int red = match.scene.GetRedScore();
         bool in = false, moved = false, held = false;
         for (int i = 0; i < 2 * kFramesPerSecond && !in; ++i) {
           match.Run(1);
           held = held || RokHolder() == 4;
           const Vec3 at = match.Position(kRok);
-          in = at.y >= kGoalLineY && std::fabs(at.x) < 8.0f && RokHolder() != 4;
+          // Over the line in the mouth, or into the goal's port (which stops it there and scores).
+          in = (at.y >= kGoalLineY && std::fabs(at.x) < 8.0f && RokHolder() != 4) ||
+               BehaviorName(match.Model(kRok)) == "SitInGoal" || match.scene.GetRedScore() != red;
           const std::string b = BehaviorName(match.Model(4));
           moved = moved || b == "Set" || b == "Save";
         }
