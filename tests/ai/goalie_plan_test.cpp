@@ -216,6 +216,20 @@ TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// Message 25 (a person's key for its goalie) sends a goalie in its stance out at the nearer opposing
+// skater: the striker or the defender.
+TEST_F(GoalieMatch, MessageTwentyFiveSendsTheGoalieAtAnOpposingSkater) {
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    ASSERT_TRUE(GoTo(match.Model(goalie), "Hold Place"));
+    match.Model(goalie)->PostMessage(25, 0, goalie - 4, 0);
+    match.Run(1);
+    const std::string b = BehaviorName(match.Model(goalie));
+    EXPECT_TRUE(b == "SecondaryAttack" || b == "SecondaryOtherAttack") << b;
+    match.Run(3 * kFramesPerSecond);
+  }
+}
+
 // Whatever a goalie is doing, the kinds sent to it are queued: the Rok's (2, 3), the hits (17, 28,
 // 112), the coach's call back (69) and the network's (139-141).
 TEST_F(GoalieMatch, EveryGoalieBehaviourAnswersTheKindsSentToIt) {
