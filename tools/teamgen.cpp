@@ -187,7 +187,8 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   const Arena& arena = teamtable::kArenas[static_cast<std::size_t>(t.arena)];
   std::string out = Format("# %s.HTM: the team line, then five dromers (striker, defender, goalie, two substitutes),\n"
                            "# four body parts and the team's Rok. Written by teamgen from its table; edit the table.\n"
-                           "# A field dromer's plans: its role's plan, then Human and Defense.\n",
+                           "# A field dromer's plans: its role's plan, then Human and Defense, Defender (Sideln names it\n"
+                           "# for every field dromer) and Sideln, the way to the bench and back.\n",
                            t.file);
   out += Format("DefineTeam name = %s idlogo = %slogo tslogo = %ssel tstext = %stext tstitle = %stitle tsanim = %sanim "
                 "environment = %s dromext = %sext\n\n",
@@ -196,8 +197,8 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   // indexes start on the north half, the others on the south half.
   const float side = index % 2 ? -1.0f : 1.0f;
   const float spots[5][2] = {{-12, 40}, {12, 70}, {-12, 100}, {12, 130}, {-12, 130}};
-  const char* plans[5] = {"Striker Human Defense", "Defender Human Defense", "Goalie", "Defender Human Defense",
-                          "Striker Human Defense"};
+  const char* plans[5] = {"Striker Human Defense Defender Sideln", "Defender Human Defense Sideln", "Goalie",
+                          "Defender Human Defense Sideln", "Striker Human Defense Defender Sideln"};
   for (int r = 0; r < 5; ++r) {
     const Role role = static_cast<Role>(r);
     out += Format("DefineObject type = Dromer modfile = %s name = %s mat = %s UseMyPallette\n",
