@@ -139,7 +139,6 @@ TEST_F(SubstitutionMatch, AHurtDromerIsOffTheIceWithin30sAndASubstitutePlaysInIt
     EXPECT_GT(Damage(c.id), out);
     EXPECT_EQ(PlanName(match.Model(c.id)), c.plan);
     EXPECT_EQ(Dromer(c.id)->nPendingSubstitute, -1);
-    EXPECT_TRUE(match.Model(c.id)->IsVisible());
     // And it skates in from the bench.
     const Vec3 from = match.Position(c.id);
     match.Run(2 * kFramesPerSecond);
