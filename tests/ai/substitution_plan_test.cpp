@@ -148,6 +148,26 @@ TEST_F(SubstitutionMatch, AHurtDromerIsOffTheIceWithin30sAndASubstitutePlaysInIt
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// A regular rested on the bench is called back by the coach: the substitute playing in his place goes
+// to the bench the same way, and the regular plays again.
+TEST_F(SubstitutionMatch, ARestedRegularComesBackOnForTheSubstitute) {
+  CTeam* team = TeamOf(1);
+  const int regular = team->anOnIce[0];
+  ASSERT_LT(regular, 2);
+  Hurt(1, match.Model(1)->GetRatings()->Get(id_RAT_SubOutDamage) - 5.0f);
+  Seen seen = Watch(1, 40);
+  ASSERT_GE(seen.backFrame, 0);
+  ASSERT_NE(team->anOnIce[0], regular);
+  // Rested beyond the sub-in mark, he is wanted back.
+  team->aRoster[regular].Set(id_RAT_Damage, team->aRoster[regular].Get(id_RAT_SubInDamage) + 1.0f);
+  seen = Watch(1, 40);
+  ASSERT_GE(seen.offFrame, 0) << "the substitute never left the ice";
+  EXPECT_LE(seen.offFrame, 30 * kFramesPerSecond);
+  EXPECT_EQ(team->anOnIce[0], regular);
+  EXPECT_EQ(PlanName(match.Model(1)), "Defense");
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 // A hurt dromer that has the Rok gives it to its partner: the Rok stays on the ice.
 TEST_F(SubstitutionMatch, AHurtCarrierLeavesTheRokOnTheIce) {
   ASSERT_TRUE(PickUpBy(1));
