@@ -158,6 +158,8 @@ TEST_F(HumanPlan, ShootChargesTheMeterAndTheReleaseShootsTheCarriedRokAtTheGoal)
   ASSERT_EQ(RokHolder(), kPerson);
   Camera* head = match.GetCamera(Sceneman::kHeadCamera);
   ASSERT_NE(head, nullptr);
+  std::vector<int> agenda = match.AgendaTypes(kPerson);
+  EXPECT_EQ(std::count(agenda.begin(), agenda.end(), 28), 1) << "the carrier's meter shows";
   Press(kShoot);
   match.Run(kFramesPerSecond / 2);
   EXPECT_EQ(head->ShotCharging, 1);
@@ -171,9 +173,28 @@ TEST_F(HumanPlan, ShootChargesTheMeterAndTheReleaseShootsTheCarriedRokAtTheGoal)
   EXPECT_EQ(head->ShotCharging, 0);
   EXPECT_EQ(head->ShotPower, 50) << "the shot takes the meter back to half";
   EXPECT_EQ(match.runner.Tally().aShots[kPerson], shots + 1) << "an aimed shot, the goalie warned";
+  agenda = match.AgendaTypes(kPerson);
+  for (int type : {28, 31}) EXPECT_EQ(std::count(agenda.begin(), agenda.end(), type), 0) << "no meter without the Rok";
   const Vec3 from = match.Position(kRok);
   match.Run(kFramesPerSecond / 2);
   EXPECT_LT(match.Position(kRok).y, from.y - 5.0f) << "on its way to the goal's end";
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+TEST_F(HumanPlan, TheQuickShotKeyShootsTheCarriedRokAtOnce) {
+  for (int id : {1, 2, 3, 5}) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), kIdlePlan)) << id;
+  ASSERT_TRUE(RunUntilRokLoose(8));
+  // Without the Rok it shoots nothing.
+  match.Model(kPerson)->PostMessage2(34, 0);
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "Loose");
+  ASSERT_TRUE(SkateToRok(20));
+  ReleaseAll();
+  // The game's QuickShot key posts the controlled dromer message 34.
+  match.Model(kPerson)->PostMessage2(34, 0);
+  for (int i = 0; i < 3 && RokHolder() == kPerson; ++i) match.Run(1);
+  EXPECT_EQ(RokHolder(), -1);
+  EXPECT_EQ(BehaviorName(match.Model(kRok)), "Shot");
   EXPECT_EQ(match.Boxes(), "");
 }
 
@@ -237,6 +258,11 @@ TEST_F(HumanPlan, SpeedBurstAndJumpKeysActOnThePersonsDromer) {
     lift = std::max(lift, m->vPosition.z - ArenaBowl().HeightAt(m->vPosition.x, m->vPosition.y));
   }
   EXPECT_GT(lift, 0.5f);
+  // Back on the ice it skates again, with one glide.
+  for (int i = 0; i < 3 * kFramesPerSecond && BehaviorName(match.Model(kPerson)) != "Keyboard"; ++i) match.Run(1);
+  EXPECT_EQ(BehaviorName(match.Model(kPerson)), "Keyboard");
+  const std::vector<int> after = match.AgendaTypes(kPerson);
+  EXPECT_EQ(std::count(after.begin(), after.end(), 11), 1);
   EXPECT_EQ(match.Boxes(), "");
 }
 
