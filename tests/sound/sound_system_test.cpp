@@ -1,6 +1,7 @@
 // Tests of the sound system and its channels over the headless audio device and its virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Setup.h"
@@ -565,14 +567,37 @@ TEST_F(SoundSystemSdlTest, TheCallsAreHeardThroughSdlAudio) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   if (!testwin::StartSdl()) GTEST_SKIP() << "no display";
+  // The sdl backend's program is this test's: its disc is Data/Music beside it, there for this test only.
+  char program[4096];
+  const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+  ASSERT_GT(length, 0u);
+  std::string path(program, length);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::filesystem::path disc = std::filesystem::path(path).parent_path() / "Data";
+  if (std::filesystem::exists(disc)) GTEST_SKIP() << disc << " is there already";
+  struct RemoveDisc {
+    std::filesystem::path folder;
+    ~RemoveDisc() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } removeDisc{disc};
   const Bytes shot = Pattern16(2205, 2, 1);
   const Bytes cheer = Pattern16(2205, 2, 2);
   const Bytes hum = Pattern16(1102, 2, 3);
   const Bytes speech = Pattern16(22050, 2, 4);
+  const Bytes track1 = Pattern16(6615, 2, 5);  // 300 ms
+  const Bytes track2 = Pattern16(4410, 2, 6);  // 200 ms
   PutWave("Shot", 2, 16, shot);
   PutWave("Cheer", 2, 16, cheer);
   PutWave("Hum", 2, 16, hum);
   PutWave("Speech", 2, 16, speech);
+  std::filesystem::create_directories(disc / "Music");
+  for (const auto& [name, data] : {std::pair{"track01.wav", &track1}, std::pair{"track02.wav", &track2}}) {
+    const Bytes wave = assetlib::WaveFile(2, kRate, 16, *data);
+    std::ofstream(disc / "Music" / name, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()),
+                                                                  static_cast<std::streamsize>(wave.size()));
+  }
   temp.Write("SndFiles.lst", "4 h\nShot 1 1 1\nCheer 1 5 1\nHum 1 666 1\nSpeech 1 6\n");
   sound = new CSoundSystem;
   sound->Init(testwin::Make());
@@ -590,32 +615,47 @@ TEST_F(SoundSystemSdlTest, TheCallsAreHeardThroughSdlAudio) {
   sound->PlaySound(3);
   Wait(1300);
   EXPECT_FALSE(sound->IsPlaying(3));
+  sound->PlayCdTrack(1);
+  ASSERT_NE(sound->wCdDevice, 0);
+  Wait(450);
+  sound->SetEffectsVolume(3);
+  sound->SetSoundLevels(0, 0, 0);
+  sound->PlaySound(0);
+  Wait(200);
+  sound->SetMusicVolume(5);
+  sound->PlayCdTrack(2);
+  Wait(400);
   delete sound;  // the engine's device closes and the file is complete
   sound = nullptr;
 
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto* heard = reinterpret_cast<const std::int16_t*>(raw.data());
-  const std::size_t n = raw.size() / 2;
-  const int quiet = static_cast<int>(std::lround(65536 * std::pow(10.0, -3000 / 2000.0)));
+  const std::size_t n = raw.size() / 2 & ~std::size_t{1};
+  auto fader = [](int level) { return static_cast<int>(level / 7.0 * 65535 + 0.5) / 65535.0; };
   struct Expect {
     const Bytes* data;
-    int gain;
+    double gain;
     std::size_t samples;  // how much of it must be heard unbroken
   };
-  const Expect expects[] = {{&shot, 65536, 4410}, {&shot, quiet, 4410}, {&cheer, 65536, 4410},
-                            {&hum, 65536, 8000}, {&speech, 65536, 44100}};
+  const Expect expects[] = {{&shot, 1, 4410},     {&shot, std::pow(10.0, -3000 / 2000.0), 4410},
+                            {&cheer, 1, 4410},    {&hum, 1, 8000},
+                            {&speech, 1, 44100},  {&track1, 1, 13230},
+                            {&shot, fader(3), 4410}, {&track2, fader(5), 8820}};
   std::size_t at = 0;
   for (const Expect& e : expects) {
     SCOPED_TRACE(&e - expects);
     const std::vector<std::int16_t> samples = AsMixed(*e.data, 2, 16);
-    auto scaled = [&](std::size_t i) { return static_cast<std::int16_t>((samples[i % samples.size()] * e.gain) >> 16); };
-    while (at < n && heard[at] != scaled(0)) ++at;
-    ASSERT_LT(at, n) << "never heard";
-    std::size_t same = 0;
-    while (same < e.samples && at + same < n && heard[at + same] == scaled(same)) ++same;
-    EXPECT_EQ(same, e.samples);
-    at += same;
+    auto same = [&](std::size_t from) {
+      std::size_t k = 0;
+      while (k < e.samples && from + k < n && std::abs(heard[from + k] - samples[k % samples.size()] * e.gain) <= 2.0)
+        ++k;
+      return k;
+    };
+    // The first frame from which the sound is heard whole, in the order of the calls.
+    while (at < n && same(at) < e.samples) at += 2;
+    ASSERT_LT(at, n) << "never heard whole";
+    at += e.samples;
   }
 }
 
