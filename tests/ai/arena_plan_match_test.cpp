@@ -16,6 +16,7 @@
 #include "world/Collision.h"
 #include "world/Drome.h"
 #include "world/Model.h"
+#include "world/Ratings.h"
 #include "world/Rok.h"
 #include "world/Sceneman.h"
 #include "world/Surface.h"
@@ -406,6 +407,33 @@ TEST_F(ArenaMatch, ARedRandomizerChargedByAGreenOneTradesPlacesWithIt) {
   EXPECT_LT(Vec3Length(Vec3{match.Position(kGreen).x - red.x, match.Position(kGreen).y - red.y, 0.0f}), 0.5f);
   EXPECT_EQ(match.Model(kGreen)->nFlags & 0x10, 0);
   EXPECT_EQ(match.Model(kRed)->nFlags & 0x10, 0);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A fast lane makes a field dromer that skates into it faster for a while, a slow lane slower; then
+// each gives the dromer its own speed back.
+TEST_F(ArenaMatch, AFastOrSlowLaneChangesADromersSpeedForAWhile) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  struct Case {
+    int lane;
+    bool faster;
+  };
+  for (const Case& c : {Case{56, true}, Case{58, false}}) {
+    SCOPED_TRACE(c.lane);
+    ASSERT_NE(match.Model(c.lane), nullptr);
+    const float own = match.Model(2)->GetRatings()->Get(id_RAT_Speed);
+    BodyTo(match, 2, c.lane + 22);
+    match.Run(2);
+    const float inLane = match.Model(2)->GetRatings()->Get(id_RAT_Speed);
+    if (c.faster)
+      EXPECT_GT(inLane, own + 0.5f);
+    else
+      EXPECT_LT(inLane, own - 0.5f);
+    SendAway(match, 2, -40.0f);
+    match.Run(2 * kFramesPerSecond);
+    EXPECT_FLOAT_EQ(match.Model(2)->GetRatings()->Get(id_RAT_Speed), own);
+    EXPECT_EQ(BehaviorName(match.Model(c.lane)), "Open");
+  }
   EXPECT_EQ(match.Boxes(), "");
 }
 
