@@ -15,6 +15,7 @@
 #include "support/match_fixture.h"
 #include "world/Collision.h"
 #include "world/Drome.h"
+#include "world/Explosion.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Rok.h"
@@ -434,6 +435,46 @@ TEST_F(ArenaMatch, AFastOrSlowLaneChangesADromersSpeedForAWhile) {
     EXPECT_FLOAT_EQ(match.Model(2)->GetRatings()->Get(id_RAT_Speed), own);
     EXPECT_EQ(BehaviorName(match.Model(c.lane)), "Open");
   }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A mine that its holder lost lies armed after a second: the next dromer that runs into it is hurt and
+// knocked back, the mine blows up and is laid out again beside the armory.
+TEST_F(ArenaMatch, ADroppedMineBlowsUpUnderTheNextDromerAndIsLaidOutAgain) {
+  constexpr int kMine = 54, kArmory = 52;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_NE(match.Model(kMine), nullptr);
+  ASSERT_NE(match.Model(kArmory), nullptr);
+  // Skaters on the ice: the holder, and the dromer that comes by later.
+  for (int dromer : {2, 3}) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(dromer), kSkateOn));
+  match.Run(1);
+  SendAway(match, 2, -40.0f);
+  SendAway(match, 3, 40.0f);
+  ASSERT_TRUE(PickUp(kMine, 2));
+  match.Model(kMine)->PostMessage2(59, 0);
+  match.Run(1);
+  SendAway(match, 2, -60.0f);
+  // It falls where it was let go (the pick-up above carried it there in one step).
+  match.Motion(kMine)->vPrevPosition = match.Position(kMine);
+  match.Model(kMine)->SetVelocity({0.0f, 0.0f, 0.0f});
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_EQ(BehaviorName(match.Model(kMine)), "Dropped");
+  match.Run(2 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kMine)), "Armed");
+
+  const float damage = match.Model(3)->GetRatings()->Get(id_RAT_Damage);
+  BodyTo(match, 3, 76);
+  match.Model(3)->SetVelocity({0.0f, 0.5f, 0.0f});
+  match.Run(3);
+  EXPECT_LT(match.Model(3)->GetRatings()->Get(id_RAT_Damage), damage);
+  EXPECT_EQ(BehaviorName(match.Model(kMine)), "Lying");
+  EXPECT_LT(Vec3Length(match.Position(kMine) - match.Position(kArmory)), 10.0f);
+  auto* blast = dynamic_cast<CExplosion*>(match.Model(60));
+  ASSERT_NE(blast, nullptr);
+  EXPECT_TRUE(blast->IsActive());
+  // The blast dies down.
+  match.Run(10 * kFramesPerSecond);
+  EXPECT_FALSE(blast->IsActive());
   EXPECT_EQ(match.Boxes(), "");
 }
 
