@@ -478,4 +478,27 @@ TEST_F(ArenaMatch, ADroppedMineBlowsUpUnderTheNextDromerAndIsLaidOutAgain) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// The swarf shows over the armory from the start, and a restart of play puts it back there after it
+// was carried off.
+TEST_F(ArenaMatch, TheSwarfShowsOverTheArmoryAndARestartPutsItBack) {
+  constexpr int kSwarf = 55, kArmory = 52;
+  auto overArmory = [&] {
+    const Vec3 d = match.Position(kSwarf) - match.Position(kArmory);
+    return std::hypot(d.x, d.y) < 0.5f;
+  };
+  match.Run(2);
+  EXPECT_TRUE(overArmory());
+  ASSERT_TRUE(PickUp(kSwarf, 2));
+  match.Model(kSwarf)->PostMessage2(59, 0);
+  match.Run(1);
+  SendAway(match, 2, -40.0f);
+  match.Run(kFramesPerSecond);
+  EXPECT_FALSE(overArmory());
+  match.scene.RestartPlay();
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kSwarf)), "DisplayOverArmory");
+  EXPECT_TRUE(overArmory());
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 }  // namespace
