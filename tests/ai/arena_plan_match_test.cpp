@@ -501,4 +501,25 @@ TEST_F(ArenaMatch, TheSwarfShowsOverTheArmoryAndARestartPutsItBack) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// A body part thrown off a split dromer (8) lies in view for five seconds, then goes; stood beside the
+// dromer by the next split (22) it shows again.
+TEST_F(ArenaMatch, ABodyPartInPlayShowsForFiveSecondsThenGoes) {
+  constexpr int kPart = 100;
+  ASSERT_NE(match.Model(kPart), nullptr);
+  match.Model(kPart)->PostMessage2(8, 0);
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Thrown");
+  EXPECT_EQ(match.Model(kPart)->nFlags & 0x10, 0);
+  match.Run(4 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Thrown");
+  match.Run(2 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Gone");
+  EXPECT_NE(match.Model(kPart)->nFlags & 0x10, 0);
+  match.Model(kPart)->PostMessage2(22, 0);
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Standing");
+  EXPECT_EQ(match.Model(kPart)->nFlags & 0x10, 0);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 }  // namespace
