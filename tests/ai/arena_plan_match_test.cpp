@@ -327,6 +327,13 @@ TEST_F(ArenaMatch, TheGoalsAndTheGadgetsStandOnTheIce) {
     EXPECT_NEAR(at.z, ArenaBowl().HeightAt(at.x, at.y), 0.1f);
   }
   EXPECT_GE(gadgets, 16);
+  // A goal's port is within a scoop's reach of the ice in front of it (port radius 4, scoop 1).
+  for (int port : {20, 24}) {
+    SCOPED_TRACE(port);
+    Vec3 at;
+    match.scene.GetColObj(port)->GetWorldCentre(at);
+    EXPECT_LT(at.z - ArenaBowl().HeightAt(at.x, at.y), 5.0f);
+  }
 }
 
 // The dromer's body at the collision object's centre, as if it skated there.
