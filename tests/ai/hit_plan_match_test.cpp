@@ -70,6 +70,8 @@ TEST(ai_HitPlanMatch, TouchesRunTheHitPrimitivesOfThePlan) {
   ASSERT_EQ(match.scene.nControlledId, 0);
   ASSERT_NE(match.Model(0)->pColObj, nullptr);
   ASSERT_NE(match.Model(1)->pColObj, nullptr);
+  // Dromer 0 moves only as the test and the hits move it: a person's plan would glide it on.
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(0), "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"x\"\nEND_PLAN\n"));
 
   // The decider picks the knock, with its factor: dromer 0 is thrown back at twice its speed.
   ASSERT_GE(TouchUntilHit(match, kKnockOnDecision), 0);
