@@ -216,6 +216,47 @@ TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// A Rok that comes within reach of a goalie in its stance sends it out when its own side does not hold
+// it: a loose one into "Attack", one an opponent carries into "SecondaryLeadAttack"; a team-mate's it
+// leaves alone.
+TEST_F(GoalieMatch, ARokNearTheGoalSendsTheGoalieOutUnlessItsSideHoldsIt) {
+  struct Case {
+    int carrier;  // -1: loose
+    const char* out;
+  };
+  for (const Case& c : {Case{-1, "Attack"}, Case{1, "SecondaryLeadAttack"}, Case{0, "Hold Place"}}) {
+    SCOPED_TRACE(c.carrier);
+    if (c.carrier >= 0) {
+      // The carrier stands 20 out from the goalie with the Rok on its scoop.
+      CSurfaceMotion* m = match.Motion(c.carrier);
+      m->vPosition = m->vPrevPosition = Vec3{0.0f, kMouthY - 20.0f, SurfaceZ(0.0f, kMouthY - 20.0f)};
+      match.Model(c.carrier)->UpdateTransforms();
+      match.Model(kRok)->PostMessage(21, c.carrier, c.carrier, 0);
+      match.Run(1);
+      ASSERT_EQ(RokHolder(), c.carrier);
+    } else {
+      CSurfaceMotion* r = match.Motion(kRok);
+      r->vPosition = r->vPrevPosition = Vec3{0.0f, kMouthY - 20.0f, SurfaceZ(0.0f, kMouthY - 20.0f) + 1.0f};
+      r->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
+      match.Model(kRok)->UpdateTransforms();
+    }
+    ASSERT_TRUE(GoTo(match.Model(4), "Hold Place"));
+    std::string seen = "Hold Place";
+    for (int i = 0; i < kFramesPerSecond && seen == "Hold Place"; ++i) {
+      match.Run(1);
+      seen = BehaviorName(match.Model(4));
+    }
+    EXPECT_EQ(seen, c.out);
+    ClearTheIce();
+    if (c.carrier >= 0) {
+      CSurfaceMotion* m = match.Motion(c.carrier);
+      m->vPosition = m->vPrevPosition = Vec3{0.0f, 0.0f, SurfaceZ(0.0f, 0.0f)};
+      match.Model(c.carrier)->UpdateTransforms();
+    }
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 // Message 25 (a person's key for its goalie) sends a goalie in its stance out at the nearer opposing
 // skater: the striker or the defender.
 TEST_F(GoalieMatch, MessageTwentyFiveSendsTheGoalieAtAnOpposingSkater) {
