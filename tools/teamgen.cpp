@@ -26,6 +26,12 @@ using teamtable::Team;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The bowl's height under (x, y): the lower half of the ellipsoid of tools/modelgen.cpp, 0 beyond the rim.
+double BowlHeight(double x, double y) {
+  const double v = 1 - x * x / (105.0 * 105.0) - y * y / (187.5 * 187.5);
+  return v < 0 ? 0 : -105.0 * std::sqrt(v);
+}
+
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
   char buffer[512];
@@ -176,18 +182,20 @@ std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int diffic
 // skates, 1 above the hips, and 1.2 along the forearm held forward and 0.5 above it.
 const char* const kDromerBubbles =
     "SetCollisionObject type = DromerModelBubble component = -1 radius = 4.0 centroid = 0.0 2.0 0.0\n"
-    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 1.0 centroid = 0.0 0.0 0.0 attachPoint = 0.0 0.5 -1.2\n"
+    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 2.2 centroid = 0.0 0.0 0.0 attachPoint = 0.0 0.5 -1.2\n"
     "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 1.0 0.0\n"
     "SetCollisionObject type = DromerAwarenessBubble component = -1 radius = 14.0 centroid = 0.0 0.0 0.0\n";
 
 // The team file of t, at catalogue index `index` (a test team: the index it would have after the
 // shipped teams), wearing art's material list; a flat team has the middle set at every difficulty.
+constexpr double kSkaterSpeed = 50.0, kSkaterAccel = 40.0;
+
 std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   const std::string list = teamtable::Lower(art.file), p = t.prefix;
   const Arena& arena = teamtable::kArenas[static_cast<std::size_t>(t.arena)];
   std::string out = Format("# %s.HTM: the team line, then five dromers (striker, defender, goalie, two substitutes),\n"
                            "# four body parts and the team's Rok. Written by teamgen from its table; edit the table.\n"
-                           "# A field dromer's plans: its role's plan, then Human and Defense.\n",
+                           "# A field dromer's plans: its role's plan, then Human, Defense and OffWing.\n",
                            t.file);
   out += Format("DefineTeam name = %s idlogo = %slogo tslogo = %ssel tstext = %stext tstitle = %stitle tsanim = %sanim "
                 "environment = %s dromext = %sext\n\n",
@@ -196,14 +204,18 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   // indexes start on the north half, the others on the south half.
   const float side = index % 2 ? -1.0f : 1.0f;
   const float spots[5][2] = {{-12, 40}, {12, 70}, {-12, 100}, {12, 130}, {-12, 130}};
-  const char* plans[5] = {"Striker Human Defense", "Defender Human Defense", "Goalie", "Defender Human Defense",
-                          "Striker Human Defense"};
+  const char* plans[5] = {"Striker Human Defense OffWing", "Defender Human Defense OffWing", "Goalie",
+                          "Defender Human Defense OffWing",
+                          "Striker Human Defense OffWing"};
   for (int r = 0; r < 5; ++r) {
     const Role role = static_cast<Role>(r);
     out += Format("DefineObject type = Dromer modfile = %s name = %s mat = %s UseMyPallette\n",
                   role == kGoalie ? "goalie" : "dromer", t.players[static_cast<std::size_t>(r)], list.c_str());
-    out += Format("SetMotionParams pos = %.1f %.1f 0.0 accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n", spots[r][0],
-                  side * spots[r][1]);
+    // On the ice, and quick: skaters cross the bowl in a few seconds (speed is units a second, accel
+    // units a second squared).
+    const double x = spots[r][0], y = side * spots[r][1];
+    out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = %.1f speed = %.1f fric = 0.02 elas = 0.5\n", x, y,
+                  BowlHeight(x, y), kSkaterAccel, kSkaterSpeed);
     for (int d = 0; d < 3; ++d) {
       const std::string n = std::to_string(d + 1);
       const int level = flat ? 1 : d;

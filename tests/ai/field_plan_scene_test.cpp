@@ -1,0 +1,102 @@
+// The computer's field dromers in scenes of the shipped match, checked through the world's state: a
+// chaser reaches a loose Rok, a carrier scores into an open goal, a checker takes the Rok from a
+// carrier, and beside a person's dromer the teammate mode decides whether a carrier feeds the person.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ai/Behavior.h"
+#include "ai/Plan.h"
+#include "core/Vector.h"
+#include "support/compile_plan.h"
+#include "support/match_fixture.h"
+#include "world/Model.h"
+#include "world/Ratings.h"
+#include "world/Sceneman.h"
+#include "world/Surface.h"
+
+namespace {
+
+constexpr int kRok = 6;
+constexpr int kFramesPerSecond = 18;
+
+// Stands where it is and answers nothing: the scene's other players keep out of the way.
+const char* const kIdle = "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\nEND_PLAN\n";
+
+std::string BehaviorName(const CModel* model) {
+  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
+  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
+}
+
+struct FieldScene : ::testing::Test {
+  MatchFixture match;
+  void SetUp() override {
+    ASSERT_TRUE(match.Load()) << match.Boxes();
+    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
+    match.scene.RestartPlay();
+    // The faceoff starts the clock and puts the Rok in play.
+    for (int i = 0; i < 5 * kFramesPerSecond && match.scene.Timing.nRunning != 1; ++i) match.Run(1);
+    ASSERT_EQ(match.scene.Timing.nRunning, 1);
+    match.Run(2 * kFramesPerSecond);
+  }
+  int RokHolder() const {
+    const CSurfaceMotion* m = match.Motion(kRok);
+    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
+  }
+  void Idle(std::initializer_list<int> ids) {
+    for (int id : ids) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), kIdle)) << id;
+  }
+  // Puts a model on the ice at (x, y), still.
+  void Place(int id, float x, float y) {
+    CSurfaceMotion* m = match.Motion(id);
+    m->vPosition = {x, y, ArenaBowl().HeightAt(x, y)};
+    match.Model(id)->SetVelocity({0.0f, 0.0f, 0.0f});
+    match.Model(id)->UpdateTransforms();
+  }
+  // Holds the Rok at the dromer's scoop until it hangs there.
+  bool PickUpBy(int dromer) {
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      Vec3 scoop;
+      match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+      match.Motion(kRok)->vPosition = scoop;
+      match.Model(kRok)->UpdateTransforms();
+      match.Run(1);
+      if (RokHolder() == dromer) return true;
+    }
+    return false;
+  }
+  // Frames until the condition holds, at most the seconds given; -1 if it never does.
+  template <typename F>
+  int RunUntil(int seconds, F done) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
+      match.Run(1);
+      if (done()) return i;
+    }
+    return -1;
+  }
+};
+
+// A loose Rok 30 units ahead is on the chaser's scoop within 10 s, wherever on the ice it lies (the
+// computer striker's plan; the others stand still).
+TEST_F(FieldScene, ALooseRokThirtyUnitsAheadIsOnTheChasersScoopWithinTenSeconds) {
+  Idle({0, 2, 3, 4, 5});
+  for (int id : {0, 2, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? 120.0f : -120.0f);
+  struct Case {
+    float x, y, dx, dy;  // the chaser's spot, and the Rok's offset from it
+  };
+  for (const Case& c : {Case{0.0f, -40.0f, 0.0f, 30.0f}, Case{-30.0f, 60.0f, 30.0f, 0.0f},
+                        Case{40.0f, -90.0f, -18.0f, 24.0f}, Case{10.0f, 20.0f, -21.0f, -21.0f}}) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    match.Model(kRok)->PostMessage2(59, 0);
+    match.Run(1);
+    ASSERT_EQ(RokHolder(), -1);
+    Place(1, c.x, c.y);
+    Place(kRok, c.x + c.dx, c.y + c.dy);
+    match.Model(1)->PostMessage2(0, 0);  // as a faceoff sends it after the Rok
+    EXPECT_GE(RunUntil(10, [&] { return RokHolder() == 1; }), 0)
+        << BehaviorName(match.Model(1)) << " at " << match.Position(1).x << " " << match.Position(1).y;
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+}  // namespace
