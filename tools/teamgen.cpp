@@ -89,8 +89,9 @@ std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, 
   const int fight = std::clamp(4 + 2 * checking, 6, 24);
   const int moves[4] = {fight, fight * 3 / 4, fight / 2, fight / 4 + quirk + 1};
   const int none = 100 - moves[0] - moves[1] - moves[2] - moves[3];
-  // A shot is tried within about three quarters of this distance of the attacked goal.
-  const int shotReach = std::clamp((striker ? 70 : 45) + 8 * (base + c.power), 10, 350);
+  // A shot is tried within about three quarters of this distance of the attacked goal. The computer's
+  // shot climbs toward the bowl's end, so it goes in only from close before the goal on the wall.
+  const int shotReach = std::clamp((striker ? 18 : 14) + 2 * (base + c.power), 10, 40);
   // The squared reach within which a player goes for an opposing dromer: 10 to 20 units.
   const int aggression = std::clamp(100 + 25 * (checking - 1) + 25 * c.checking, 0, 400);
   return {{"id_RAT_WeightClass", Clamp(base + defend + c.checking / 2)},
@@ -188,7 +189,7 @@ const char* const kDromerBubbles =
 
 // The team file of t, at catalogue index `index` (a test team: the index it would have after the
 // shipped teams), wearing art's material list; a flat team has the middle set at every difficulty.
-constexpr double kSkaterSpeed = 50.0, kSkaterAccel = 40.0;
+constexpr double kSkaterSpeed = 50.0, kSkaterAccel = 40.0, kSkaterFriction = 0.2;
 
 std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   const std::string list = teamtable::Lower(art.file), p = t.prefix;
@@ -214,8 +215,8 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
     // On the ice, and quick: skaters cross the bowl in a few seconds (speed is units a second, accel
     // units a second squared).
     const double x = spots[r][0], y = side * spots[r][1];
-    out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = %.1f speed = %.1f fric = 0.02 elas = 0.5\n", x, y,
-                  BowlHeight(x, y), kSkaterAccel, kSkaterSpeed);
+    out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = %.1f speed = %.1f fric = %.2f elas = 0.5\n", x, y,
+                  BowlHeight(x, y), kSkaterAccel, kSkaterSpeed, kSkaterFriction);
     for (int d = 0; d < 3; ++d) {
       const std::string n = std::to_string(d + 1);
       const int level = flat ? 1 : d;
@@ -326,13 +327,16 @@ std::string ArenaFile(const Arena& a) {
   for (int north = 1; north >= 0; --north) {
     const float s = north ? 1.0f : -1.0f;
     out += Format("DefineObject type = %s modfile = goal name = %s_Goal\n", north ? "NGoal" : "SGoal", north ? "North" : "South");
-    out += north ? "SetMotionParams pos = 0.0 110.0 0.0 azim = 3.14159\n" : "SetMotionParams pos = 0.0 -110.0 0.0\n";
+    // On the wall where the drome draws it: a goal in the air above the ice is neither reached by a
+    // carrier nor in front of one. Its bubbles lie in its own frame, mouth along +y: the north goal's
+    // half turn puts them toward the centre as the south goal's are.
+    out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", 110.0f * s, BowlHeight(0.0, 110.0), north ? " azim = 3.14159" : "");
     out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 4.0\n"
                   "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 0.0 4.0\n"
                   "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 4.0\n"
                   "SetCollisionObject type = GoalSideBubble component = -1 radius = 3.0 centroid = %.1f 0.0 4.0\n"
                   "SetPlans Goal\nEndObjectDefinition\n\n",
-                  -6.0f * s, -2.0f * s, 6.0f * s);
+                  6.0f, 2.0f, -6.0f);
   }
   out +=
       "DefineObject type = StartGun modfile = null name = Start_Gun\n"
