@@ -183,7 +183,7 @@ std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int diffic
 // skates, 1 above the hips, and 1.2 along the forearm held forward and 0.5 above it.
 const char* const kDromerBubbles =
     "SetCollisionObject type = DromerModelBubble component = -1 radius = 4.0 centroid = 0.0 2.0 0.0\n"
-    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 2.2 centroid = 0.0 0.0 0.0 attachPoint = 0.0 0.5 -1.2\n"
+    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 3.0 centroid = 0.0 0.0 0.0 attachPoint = 0.0 0.5 -1.2\n"
     "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 1.0 0.0\n"
     "SetCollisionObject type = DromerAwarenessBubble component = -1 radius = 14.0 centroid = 0.0 0.0 0.0\n";
 
