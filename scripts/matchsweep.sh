@@ -19,12 +19,14 @@ trap 'rm -rf "$tmp"' EXIT
 homes=(0 1 3 5 6)
 away=2
 ok1=1
-printf '%-6s %-4s %-8s %-8s %-10s %-10s %s\n' home diff bothsc minside idle-dromers bad-runs result
+# bothsc: seeds in which both sides scored; minside: the fewest changes of side in any period;
+# idle: the dromers that neither touched the Rok nor checked in some match (id x matches).
+printf '%-6s %-4s %-8s %-8s %-9s %-24s %s\n' home diff bothsc minside bad-runs idle result
 for home in "${homes[@]}"; do
   a=$away
   [ "$home" = "$a" ] && a=4
   for diff in 0 1 2; do
-    both=0 minside=999 idle=0 bad=0
+    both=0 minside=999 idle=0 bad=0 idleids=
     for seed in $(seq 1 10); do
       out="$tmp/out" err="$tmp/err"
       if ! "$sim" --seed "$seed" --home "$home" --away "$a" --difficulty "$diff" "$data" >"$out" 2>"$err" || [ -s "$err" ]; then
@@ -36,15 +38,16 @@ for home in "${homes[@]}"; do
       [ "$hg" -gt 0 ] && [ "$ag" -gt 0 ] && both=$((both + 1))
       m=$(awk '$1=="period"{print $4}' "$out" | sort -n | head -1)
       [ "${m:-0}" -lt "$minside" ] && minside=${m:-0}
-      n=$(awk '$1=="dromer" && $4==0 && $6==0' "$out" | wc -l)
-      idle=$((idle + n))
+      ids=$(awk '$1=="dromer" && $4==0 && $6==0 {printf "%s ", $2}' "$out")
+      for id in $ids; do idle=$((idle + 1)); idleids="$idleids $id"; done
     done
     result=ok
     if [ "$bad" -gt 0 ] || [ "$both" -lt 8 ] || [ "$minside" -lt 10 ] || [ "$idle" -gt 0 ]; then
       result=short
       ok1=0
     fi
-    printf '%-6s %-4s %-8s %-8s %-10s %-10s %s\n' "$home" "$diff" "$both/10" "$minside" "$idle" "$bad" "$result"
+    summary=$(for id in $idleids; do echo "$id"; done | sort | uniq -c | awk '{printf "%sx%s ", $2, $1}')
+    printf '%-6s %-4s %-8s %-8s %-9s %-24s %s\n' "$home" "$diff" "$both/10" "$minside" "$bad" "${summary:--}" "$result"
   done
 done
 [ "$ok1" = 1 ] && echo "sweep 1: PASS" || echo "sweep 1: FAIL"
