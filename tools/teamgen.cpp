@@ -328,15 +328,14 @@ std::string ArenaFile(const Arena& a) {
     const float s = north ? 1.0f : -1.0f;
     out += Format("DefineObject type = %s modfile = goal name = %s_Goal\n", north ? "NGoal" : "SGoal", north ? "North" : "South");
     // On the wall where the drome draws it: a goal in the air above the ice is neither reached by a
-    // carrier nor in front of one. Its bubbles lie in its own frame, mouth along +y: the north goal's
-    // half turn puts them toward the centre as the south goal's are.
+    // carrier nor in front of one.
     out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", 110.0f * s, BowlHeight(0.0, 110.0), north ? " azim = 3.14159" : "");
     out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 4.0\n"
                   "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 0.0 4.0\n"
                   "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 4.0\n"
                   "SetCollisionObject type = GoalSideBubble component = -1 radius = 3.0 centroid = %.1f 0.0 4.0\n"
                   "SetPlans Goal\nEndObjectDefinition\n\n",
-                  6.0f, 2.0f, -6.0f);
+                  -6.0f * s, -2.0f * s, 6.0f * s);
   }
   out +=
       "DefineObject type = StartGun modfile = null name = Start_Gun\n"

@@ -3,6 +3,7 @@
 // carrier, and beside a person's dromer the teammate mode decides whether a carrier feeds the person.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ai/Behavior.h"
@@ -91,7 +92,8 @@ TEST_F(FieldScene, ALooseRokThirtyUnitsAheadIsOnTheChasersScoopWithinTenSeconds)
     float x, y, dx, dy;  // the chaser's spot, and the Rok's offset from it
   };
   for (const Case& c : {Case{0.0f, -40.0f, 0.0f, 30.0f}, Case{-30.0f, 60.0f, 30.0f, 0.0f},
-                        Case{40.0f, -90.0f, -18.0f, 24.0f}, Case{10.0f, 20.0f, -21.0f, -21.0f}}) {
+                        Case{40.0f, -90.0f, -18.0f, 24.0f}, Case{10.0f, 20.0f, -21.0f, -21.0f},
+                        Case{0.0f, -30.0f, 0.0f, 30.0f}, Case{30.0f, 0.0f, -30.0f, 0.0f}}) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
     // Dropped where the chaser now stands, then put ahead of it.
     match.Model(kRok)->PostMessage2(59, 0);
@@ -105,6 +107,22 @@ TEST_F(FieldScene, ALooseRokThirtyUnitsAheadIsOnTheChasersScoopWithinTenSeconds)
         << BehaviorName(match.Model(1)) << " at " << match.Position(1).x << " " << match.Position(1).y;
   }
   EXPECT_EQ(match.Boxes(), "");
+}
+
+// The goals stand on the wall where the drome draws them, their ports toward the centre: a carrier
+// before either goal faces its port.
+TEST_F(FieldScene, BothGoalsStandOnTheWallWithTheirPortsTowardTheCentre) {
+  struct Case {
+    int goal, port;
+  };
+  for (const Case& c : {Case{7, 20}, Case{8, 24}}) {
+    SCOPED_TRACE(c.goal);
+    const Vec3 at = match.Position(c.goal);
+    EXPECT_NEAR(at.z, ArenaBowl().HeightAt(at.x, at.y), 0.5f);
+    Vec3 port;
+    match.scene.GetColObj(c.port)->GetWorldCentre(port);
+    EXPECT_LT(std::abs(port.y), std::abs(at.y));
+  }
 }
 
 // With the Rok before an open goal (its goalie stands aside), the computer striker scores within 10 s.
