@@ -91,7 +91,7 @@ std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, 
   const int none = 100 - moves[0] - moves[1] - moves[2] - moves[3];
   // A shot is tried within about three quarters of this distance of the attacked goal. The computer's
   // shot climbs toward the bowl's end, so it goes in only from close before the goal on the wall.
-  const int shotReach = std::clamp((striker ? 18 : 14) + 2 * (base + c.power), 10, 40);
+  const int shotReach = std::clamp(9 + (base + c.power) / 2 + (striker ? 2 : 0), 10, 18);
   // The squared reach within which a player goes for an opposing dromer: 10 to 20 units.
   const int aggression = std::clamp(100 + 25 * (checking - 1) + 25 * c.checking, 0, 400);
   return {{"id_RAT_WeightClass", Clamp(base + defend + c.checking / 2)},
@@ -321,7 +321,8 @@ std::string ArenaFile(const Arena& a) {
                 a.drome, a.title, a.drome);
   out +=
       "DefineObject type = Rok modfile = rok name = Rok\n"
-      "SetMotionParams pos = 0.0 0.0 4.0 fric = 0.01 elas = 0.9\n"
+      // A flight never goes faster than twice the top speed: without a speed the Rok could not fly.
+      "SetMotionParams pos = 0.0 0.0 4.0 speed = 150.0 fric = 0.01 elas = 0.9\n"
       "SetCollisionObject type = RokBubble component = -1 radius = 1.5 centroid = 0.0 0.0 0.0\n"
       "SetPlans RokLoose\nEndObjectDefinition\n\n";
   for (int north = 1; north >= 0; --north) {

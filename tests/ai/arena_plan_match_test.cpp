@@ -61,6 +61,7 @@ struct ArenaMatch : ::testing::Test {
       Vec3 scoop;
       match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
       match.Motion(object)->vPosition = scoop;
+      match.Model(object)->SetVelocity({0.0f, 0.0f, 0.0f});
       match.Model(object)->UpdateTransforms();
       match.Run(1);
       if (HolderOf(object) == dromer) return true;

@@ -66,6 +66,7 @@ struct FieldScene : ::testing::Test {
       Vec3 scoop;
       match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
       match.Motion(kRok)->vPosition = scoop;
+      match.Model(kRok)->SetVelocity({0.0f, 0.0f, 0.0f});
       match.Model(kRok)->UpdateTransforms();
       match.Run(1);
       if (RokHolder() == dromer) return true;
@@ -107,6 +108,21 @@ TEST_F(FieldScene, ALooseRokThirtyUnitsAheadIsOnTheChasersScoopWithinTenSeconds)
         << BehaviorName(match.Model(1)) << " at " << match.Position(1).x << " " << match.Position(1).y;
   }
   EXPECT_EQ(match.Boxes(), "");
+}
+
+// A pass flies on to the partner: the Rok keeps the speed it was given (a flight is held to twice the
+// Rok's top speed) and ends on the partner's scoop.
+TEST_F(FieldScene, APassFliesToThePartnersScoop) {
+  Idle({0, 1, 3, 4, 5});
+  for (int id : {1, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? 120.0f : -120.0f);
+  Place(2, 0.0f, 30.0f);
+  Place(0, 0.0f, -20.0f);
+  ASSERT_TRUE(PickUpBy(2));
+  const Vec3 from = match.Position(kRok);
+  match.Model(kRok)->PostMessage(4, 0, 2, 0);
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_GT(Vec3Length(match.Position(kRok) - from), 20.0f);
+  EXPECT_GE(RunUntil(2, [&] { return RokHolder() == 0; }), 0);
 }
 
 // The goals stand on the wall where the drome draws them, their ports toward the centre: a carrier
