@@ -92,8 +92,9 @@ std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, 
   const int fight = std::clamp(4 + 2 * checking, 6, 24);
   const int moves[4] = {fight, fight * 3 / 4, fight / 2, fight / 4 + quirk + 1};
   const int none = 100 - moves[0] - moves[1] - moves[2] - moves[3];
-  // A shot is tried within about three quarters of this distance of the attacked goal.
-  const int shotReach = std::clamp((striker ? 70 : 45) + 8 * (base + c.power), 10, 350);
+  // A shot is tried within about three quarters of this distance of the attacked goal. The computer's
+  // shot climbs toward the bowl's end, so it goes in only from close before the goal on the wall.
+  const int shotReach = std::clamp(9 + (base + c.power) / 2 + (striker ? 2 : 0), 10, 18);
   // The squared reach within which a player goes for an opposing dromer: 10 to 20 units.
   const int aggression = std::clamp(100 + 25 * (checking - 1) + 25 * c.checking, 0, 400);
   return {{"id_RAT_WeightClass", Clamp(base + defend + c.checking / 2)},
@@ -187,19 +188,21 @@ std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int diffic
 // skates, 1 above the hips, and 1.2 along the forearm held forward and 0.5 above it.
 const char* const kDromerBubbles =
     "SetCollisionObject type = DromerModelBubble component = -1 radius = 4.0 centroid = 0.0 2.0 0.0\n"
-    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 1.0 centroid = 0.0 0.0 0.0 attachPoint = 0.0 0.5 -1.2\n"
+    "SetCollisionObject type = DromerScoopBubble component = 3 radius = 3.0 centroid = 0.0 0.0 0.0 attachPoint = 0.0 0.5 -1.2\n"
     "SetCollisionObject type = DromerBodyBubble component = 0 radius = 2.0 centroid = 0.0 1.0 0.0\n"
     "SetCollisionObject type = DromerAwarenessBubble component = -1 radius = 14.0 centroid = 0.0 0.0 0.0\n";
 
 // The team file of t, at catalogue index `index` (a test team: the index it would have after the
 // shipped teams), wearing art's material list; a flat team has the middle set at every difficulty.
+constexpr double kSkaterSpeed = 50.0, kSkaterAccel = 40.0, kSkaterFriction = 0.2;
+
 std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   const std::string list = teamtable::Lower(art.file), p = t.prefix;
   const Arena& arena = teamtable::kArenas[static_cast<std::size_t>(t.arena)];
   std::string out = Format("# %s.HTM: the team line, then five dromers (striker, defender, goalie, two substitutes),\n"
                            "# four body parts and the team's Rok. Written by teamgen from its table; edit the table.\n"
-                           "# A field dromer's plans: its role's plan, then Human and Defense, Defender (Sideln names it\n"
-                           "# for every field dromer) and Sideln, the way to the bench and back.\n",
+                           "# A field dromer's plans: its role's plan, then Human, Defense and OffWing, Defender (Sideln\n"
+                           "# names it for every field dromer) and Sideln, the way to the bench and back.\n",
                            t.file);
   out += Format("DefineTeam name = %s idlogo = %slogo tslogo = %ssel tstext = %stext tstitle = %stitle tsanim = %sanim "
                 "environment = %s dromext = %sext\n\n",
@@ -208,23 +211,24 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   // indexes start on the north half, the others on the south half.
   const float side = index % 2 ? -1.0f : 1.0f;
   const float spots[5][2] = {{-12, 40}, {12, 70}, {-12, 100}, {12, 130}, {-12, 130}};
-  const char* plans[5] = {"Striker Human Defense Defender Sideln", "Defender Human Defense Sideln", "Goalie",
-                          "Defender Human Defense Sideln", "Striker Human Defense Defender Sideln"};
+  const char* plans[5] = {"Striker Human Defense OffWing Defender Sideln", "Defender Human Defense OffWing Sideln",
+                          "Goalie", "Defender Human Defense OffWing Sideln",
+                          "Striker Human Defense OffWing Defender Sideln"};
   for (int r = 0; r < 5; ++r) {
     const Role role = static_cast<Role>(r);
     out += Format("DefineObject type = Dromer modfile = %s name = %s mat = %s UseMyPallette\n",
                   role == kGoalie ? "goalie" : "dromer", t.players[static_cast<std::size_t>(r)], list.c_str());
-    // A goalie darts: quicker off the mark and faster over a few strides than a skater (per second, and
-    // per second squared); its leaps are capped at this speed.
     // Every dromer starts on the ice: one that stands still until its plan moves it must not stand in
-    // the air, where a pass to it would fly.
+    // the air, where a pass to it would fly. Skaters cross the bowl in a few seconds (speed is units a
+    // second, accel units a second squared); a goalie darts, quicker off the mark, and its leaps are
+    // capped at its speed.
     const double x = spots[r][0], y = side * spots[r][1];
     if (role == kGoalie)
       out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = 60.0 speed = 30.0 fric = 0.02 elas = 0.5\n", x, y,
                     BowlHeight(x, y));
     else
-      out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n", x, y,
-                    BowlHeight(x, y));
+      out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = %.1f speed = %.1f fric = %.2f elas = 0.5\n", x, y,
+                    BowlHeight(x, y), kSkaterAccel, kSkaterSpeed, kSkaterFriction);
     for (int d = 0; d < 3; ++d) {
       const std::string n = std::to_string(d + 1);
       const int level = flat ? 1 : d;
@@ -333,8 +337,8 @@ std::string ArenaFile(const Arena& a) {
   out +=
       "DefineObject type = Rok modfile = rok name = Rok\n"
       // In the start gun, at the centre of the ice, until the first faceoff. A flight is held to twice
-      // the top speed (units a second): a shot or a pass flies at up to 180.
-      "SetMotionParams pos = 0.0 0.0 -103.5 speed = 90.0 fric = 0.01 elas = 0.9\n"
+      // the top speed (units a second): without a speed the Rok could not fly.
+      "SetMotionParams pos = 0.0 0.0 -103.5 speed = 150.0 fric = 0.01 elas = 0.9\n"
       "SetCollisionObject type = RokBubble component = -1 radius = 1.5 centroid = 0.0 0.0 0.0\n"
       "SetPlans RokLoose\nEndObjectDefinition\n\n";
   for (int north = 1; north >= 0; --north) {

@@ -15,6 +15,7 @@
 #include "support/match_fixture.h"
 #include "world/Collision.h"
 #include "world/Drome.h"
+#include "world/Dromer.h"
 #include "world/Explosion.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
@@ -46,6 +47,9 @@ struct ArenaMatch : ::testing::Test {
     // Nothing draws here: the arena objects' collision centres stand where their transforms put them
     // only once built, as the first drawn frame does.
     for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
+    // The skaters stand: the scenes move them by hand.
+    for (int id = 0; id < 6; ++id)
+      ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Stand\"\nEND_PLAN\n"));
     match.scene.RestartPlay();
   }
   // Runs frames until the clock runs (at most the given seconds); false if it never does.
@@ -195,6 +199,13 @@ TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
     match.scene.BroadcastMessage(0, 0, 23);
     match.Run(1);
     ASSERT_EQ(RokHolder(match), 1);
+    // Facing the goal it attacks, as a carrier does: a shot off the aim takes the Rok's own speed,
+    // which a Rok that has just started its flight does not have.
+    Vec3 toGoal = match.Position(7) - match.Position(1);
+    toGoal.z = 0.0f;
+    Vec3Normalize(toGoal);
+    match.Motion(1)->vFacing = toGoal;
+    dynamic_cast<CDromer*>(match.Model(1))->nFirstWord = 7;  // the goal it attacks, as its plan sets it
     match.Model(kRok)->PostMessage(c.kind, c.value, 1, 0);
     match.Run(1);
     EXPECT_EQ(RokHolder(match), -1);

@@ -699,6 +699,8 @@ TEST(ai_ArenaPrimitivesMatch, ArenaPrimitivesRunFromCompiledPlans) {
     MatchFixture match(options);
     ASSERT_TRUE(match.Load()) << match.Boxes();
     for (int id : {2, 3, 12, 27, 52, kMine, kSwarf, 72, 80}) ASSERT_NE(match.Model(id), nullptr) << id;
+    // The away defender stands, so that the swap finds it where it was.
+    ReplaceCurrentPlan(match.Model(3), "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Stand\"\nEND_PLAN\n");
     match.Run(2);  // past the restart of play at the period's start
     const Vec3 redPlace = match.Position(80), at3 = match.Position(3);
     const std::size_t materials = match.Model(72)->pMaterials->aMaterials.size();

@@ -1,7 +1,7 @@
 // The shipped match with its plans: every model of the match's active list runs a plan (every object of
-// the data set names one), the plans switch their behaviours on their own timers until each of the 25
-// kinds has been current, each with its children on its owner's agenda, and the coach calls the
-// attacking goalies back to goal; the Rok flies its shot when its holder shoots.
+// the data set names one), the plans switch their behaviours (the home defender on a tour of the
+// kinds) until each of the 25 kinds has been current, each with its children on its owner's agenda,
+// and the coach calls the attacking goalies back to goal; the Rok flies its shot when its holder shoots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "ai/Behavior.h"
 #include "ai/Plan.h"
+#include "support/compile_plan.h"
 #include "support/match_fixture.h"
 #include "world/BoundBubble.h"
 #include "world/Collision.h"
@@ -18,6 +19,59 @@
 #include "world/Sceneman.h"
 
 namespace {
+
+// A tour of the skating and standing kinds, a second each, that the shipped skaters' plans keep
+// current only in their situations: the home defender runs it here.
+const char* const kKindTour =
+    "DECLARE_BEHAVIOR _5_ id_BEH_GlideToObject \"ToRok\"\n"
+    "  SET_BEHAVIOR_PARAM _2_ id_BPAR_FirstChildTarget _6_\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"ToCentre\"\n"
+    "DECLARE_BEHAVIOR _5_ id_BEH_GlideToPosition \"ToCentre\"\n"
+    "  SET_BEHAVIOR_PARAM _2_ id_BPAR_ChildTargetPoints id_REF_Centre\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Between\"\n"
+    "DECLARE_BEHAVIOR _5_ id_BEH_GlideBetweenFacing \"Between\"\n"
+    "  SET_BEHAVIOR_PARAM _5_ id_BPAR_ThreeTargetsAndRate _6_ id_PRN_OtherGoal _6_ _2_\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Coast\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_Glide \"Coast\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"CoastHere\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_GlideLCL \"CoastHere\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Dodge\"\n"
+    "DECLARE_BEHAVIOR _5_ id_BEH_Avoidance \"Dodge\"\n"
+    "  SET_BEHAVIOR_PARAM _2_ id_BPAR_AvoidModel id_PRN_OppStriker\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Beside\"\n"
+    "DECLARE_BEHAVIOR _6_ id_BEH_UpdateRelativePos \"Beside\"\n"
+    "  SET_BEHAVIOR_PARAM _2_ id_BPAR_RelativeReference _6_\n"
+    "  SET_BEHAVIOR_PARAM _2_ id_BPAR_RelativeTargetPoint id_REF_Scratch\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"OnTheSpot\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_SetMovingInPlace \"OnTheSpot\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Rail\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_RailSlide \"Rail\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Hold_Place\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_SetInPlace \"Hold_Place\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Flat\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_SetFlatInPlace \"Flat\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Idle\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_DoNothing \"Idle\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Ready\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_OpenAndClose \"Ready\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"Hop\"\n"
+    "DECLARE_BEHAVIOR _4_ id_BEH_Fly \"Hop\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_BehaviorStart Enable _1_ SET_TIMEOUTMSG _4_ 100 id_MSG_NextBehavior id_PRN_Self 0\n"
+    "  SET_MESSAGE_INTERACTOR _2_ id_MSG_NextBehavior CHANGE_TO_BEHAVIOR _1_ \"ToRok\"\n"
+    "END_PLAN\n";
 
 bool OnAgenda(const CModel& model, const CProcess* process) {
   for (const CProcess* p = model.GetAgenda(); p; p = p->pNext)
@@ -50,6 +104,10 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   EXPECT_EQ(match.Model(1)->GetCurrentPlan()->pName, std::string("Defense"));
   EXPECT_EQ(match.Model(2)->GetCurrentPlan()->pName, std::string("Defender"));
   EXPECT_EQ(match.Model(4)->GetCurrentPlan()->pName, std::string("Goalie"));
+  // After the restart of play at the start, whose behaviour start would run a second timer beside the
+  // tour's own.
+  match.Run(2);
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), kKindTour));
 
   std::set<int> kinds;
   std::map<int, std::string> missingChildren;  // kind: the first owner found without them

@@ -394,12 +394,14 @@ TEST_F(JourneyTest, AnExhibitionPlaysItsThreePeriodsAndTheLobbysQuitEndsWithStat
   TabsThenEnter(keys, 180, 1);                    // the arena door: the drome exterior
   keys.push_back({210, "VK_RETURN"});             // any key: the match
   // Each period: three seconds to the face-off call, five of play, ten (thirty after the last) of
-  // pause, then the jumbotron, whose Enter starts the next period and after the last the Lobby.
-  for (int frame : {580, 960, 1720}) keys.push_back({frame, "VK_RETURN"});
-  keys.push_back({1770, "VK_ESCAPE"});  // the pause page
-  TabsThenEnter(keys, 1800, 2);         // its Quit: the quit box, answered Yes
+  // pause, then the jumbotron, whose Enter starts the next period and after the last the Lobby. The
+  // computer players may score, and each goal stops the clock for three seconds: the jumbotron waits
+  // for Enter, which comes late enough for ten goals a period.
+  for (int frame : {1080, 1950, 3180}) keys.push_back({frame, "VK_RETURN"});
+  keys.push_back({3230, "VK_ESCAPE"});  // the pause page
+  TabsThenEnter(keys, 3260, 2);         // its Quit: the quit box, answered Yes
   // The quit can come only from the Lobby's pause page: a match still running would take the keys.
-  EXPECT_EQ(Play(root, keys, 2400), 0) << err;
+  EXPECT_EQ(Play(root, keys, 4000), 0) << err;
 }
 
 // The leave prompt: Esc in a running match shows it, its Enter leaves for the Lobby, whose own Esc and

@@ -437,15 +437,18 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     glide->Init(dromer, nullptr);
     glide->Attach();
   }
-  auto pushing = [](int frame, int id) { return frame < 150 + 20 * id; };
+  auto pushing = [](int frame, int id) { return frame < 30 + 4 * id; };
   float fastest[6] = {};
-  for (int frame = 0; frame < 400; ++frame) {
+  constexpr int kFrames = 1200;  // skaters coast a long way: friction takes its time
+  for (int frame = 0; frame < kFrames; ++frame) {
     for (int id = 0; id < 6; ++id) {
-      // Each pushes along its own heading, as a steering process would, then coasts.
+      // Each pushes with its thrust along its own heading, roughly toward the middle of the bowl
+      // (a push up a wall would take it to the rim), as a steering process would, then coasts.
       CSurfaceMotion& m = *match.Motion(id);
       if (pushing(frame, id)) {
-        const float heading = 0.7f * id + 0.01f * frame;
-        m.vForce = {0.004f * std::cos(heading), 0.004f * std::sin(heading), 0.0f};
+        const float heading = std::atan2(-start[id].y, -start[id].x) + 0.2f * id - 0.5f + 0.01f * frame;
+        const float push = m.fAccelStep;
+        m.vForce = {push * std::cos(heading), push * std::sin(heading), 0.0f};
       }
     }
     match.Run(1);
@@ -460,7 +463,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
       const float S = match.scene.Timing.fFrameTime;
       const CRatings* ratings = match.Model(id)->GetRatings();
       const float R = ratings ? 0.65f + 0.05f * ratings->GetScaled(id_RAT_Speed) : 1.0f;
-      ASSERT_LE(m.fSpeed, S * m.fSpeedParam * R * PhysicsTuning.MaxSpeed + 1e-4f);
+      ASSERT_LE(m.fSpeed, S * m.fSpeedParam * R * PhysicsTuning.MaxSpeed * 1.001f);
       fastest[id] = std::max(fastest[id], m.fSpeed);
     }
   }
@@ -474,7 +477,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     EXPECT_LT(match.Motion(id)->fSpeed, 0.05f * match.Motion(id)->fTopSpeed);
     EXPECT_EQ(match.AgendaTypes(id).front(), CSurfaceGlide::kType);
   }
-  EXPECT_EQ(match.nFrames, 400);
+  EXPECT_EQ(match.nFrames, kFrames);
   EXPECT_TRUE(MatchFixture::Boxes().empty()) << MatchFixture::Boxes();
 
   // Two dromers brought together touch through their bubbles.

@@ -631,7 +631,7 @@ TEST_F(tools_ShippedSkaters, StandInTheWorldAsTheirPosesDescribeThem) {
     const struct {
       float radius;
       Vec3 centre;
-    } bubbles[] = {{4.0f, {0, 0, 2.0f}}, {2.0f, {0, 0, 3.45f}}, {14.0f, {0, 0, 0}}, {1.0f, {0.85f, 0, 3.05f}}};
+    } bubbles[] = {{4.0f, {0, 0, 2.0f}}, {2.0f, {0, 0, 3.45f}}, {14.0f, {0, 0, 0}}, {3.0f, {0.85f, 0, 3.05f}}};
     const CModel& dromer = *match.Model(kDromer);
     ASSERT_NE(dromer.pColObj, nullptr);
     std::vector<const CBoundBubble*> all{dromer.pColObj};

@@ -1,0 +1,218 @@
+// The computer's field dromers in scenes of the shipped match, checked through the world's state: a
+// chaser reaches a loose Rok, a carrier scores into an open goal, a checker takes the Rok from a
+// carrier, and beside a person's dromer the teammate mode decides whether a carrier feeds the person.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ai/Behavior.h"
+#include "ai/Plan.h"
+#include "core/Vector.h"
+#include "support/compile_plan.h"
+#include "support/match_fixture.h"
+#include "world/Model.h"
+#include "world/Ratings.h"
+#include "world/Sceneman.h"
+#include "world/Surface.h"
+
+namespace {
+
+constexpr int kRok = 6;
+constexpr int kFramesPerSecond = 18;
+
+// Stands where it is and answers nothing: the scene's other players keep out of the way.
+const char* const kIdle = "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\nEND_PLAN\n";
+
+std::string BehaviorName(const CModel* model) {
+  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
+  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
+}
+
+struct FieldScene : ::testing::Test {
+  MatchFixture match;
+  void SetUp() override {
+    ASSERT_TRUE(match.Load()) << match.Boxes();
+    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
+    match.scene.RestartPlay();
+    // The faceoff starts the clock and puts the Rok in play.
+    for (int i = 0; i < 5 * kFramesPerSecond && match.scene.Timing.nRunning != 1; ++i) match.Run(1);
+    ASSERT_EQ(match.scene.Timing.nRunning, 1);
+    match.Run(2 * kFramesPerSecond);
+  }
+  int RokHolder() const {
+    const CSurfaceMotion* m = match.Motion(kRok);
+    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
+  }
+  void Idle(std::initializer_list<int> ids) {
+    for (int id : ids) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), kIdle)) << id;
+  }
+  // Puts a model on the ice at (x, y), still.
+  void Place(int id, float x, float y) {
+    CSurfaceMotion* m = match.Motion(id);
+    m->vPosition = {x, y, ArenaBowl().HeightAt(x, y)};
+    match.Model(id)->SetVelocity({0.0f, 0.0f, 0.0f});
+    match.Model(id)->UpdateTransforms();
+  }
+  // Holds the Rok at the dromer's scoop until it hangs there; one waiting in a goal comes back at the
+  // next faceoff first, and one on another scoop is dropped.
+  bool PickUpBy(int dromer) {
+    for (int i = 0; i < 8 * kFramesPerSecond && BehaviorName(match.Model(kRok)) == "SitInGoal"; ++i) match.Run(1);
+    if (RokHolder() != -1 && RokHolder() != dromer) {
+      match.Model(kRok)->PostMessage2(59, 0);
+      match.Run(1);
+    }
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      Vec3 scoop;
+      match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
+      match.Motion(kRok)->vPosition = scoop;
+      match.Model(kRok)->SetVelocity({0.0f, 0.0f, 0.0f});
+      match.Model(kRok)->UpdateTransforms();
+      match.Run(1);
+      if (RokHolder() == dromer) return true;
+    }
+    return false;
+  }
+  // Frames until the condition holds, at most the seconds given; -1 if it never does.
+  template <typename F>
+  int RunUntil(int seconds, F done) {
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
+      match.Run(1);
+      if (done()) return i;
+    }
+    return -1;
+  }
+};
+
+// A loose Rok 30 units ahead is on the chaser's scoop within 10 s, wherever on the ice it lies (the
+// computer striker's plan; the others stand still).
+TEST_F(FieldScene, ALooseRokThirtyUnitsAheadIsOnTheChasersScoopWithinTenSeconds) {
+  Idle({0, 2, 3, 4, 5});
+  for (int id : {0, 2, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? 120.0f : -120.0f);
+  struct Case {
+    float x, y, dx, dy;  // the chaser's spot, and the Rok's offset from it
+  };
+  for (const Case& c : {Case{0.0f, -40.0f, 0.0f, 30.0f}, Case{-30.0f, 60.0f, 30.0f, 0.0f},
+                        Case{40.0f, -90.0f, -18.0f, 24.0f}, Case{10.0f, 20.0f, -21.0f, -21.0f},
+                        Case{0.0f, -30.0f, 0.0f, 30.0f}, Case{30.0f, 0.0f, -30.0f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    // Dropped where the chaser now stands, then put ahead of it.
+    match.Model(kRok)->PostMessage2(59, 0);
+    Place(1, c.x, c.y);
+    match.Run(1);
+    ASSERT_EQ(RokHolder(), -1);
+    Place(1, c.x, c.y);
+    Place(kRok, c.x + c.dx, c.y + c.dy);
+    match.Model(1)->PostMessage2(0, 0);  // as a faceoff sends it after the Rok
+    EXPECT_GE(RunUntil(10, [&] { return RokHolder() == 1; }), 0)
+        << BehaviorName(match.Model(1)) << " at " << match.Position(1).x << " " << match.Position(1).y;
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A pass flies on to the partner: the Rok keeps the speed it was given (a flight is held to twice the
+// Rok's top speed) and ends on the partner's scoop.
+TEST_F(FieldScene, APassFliesToThePartnersScoop) {
+  Idle({0, 1, 3, 4, 5});
+  for (int id : {1, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? 120.0f : -120.0f);
+  Place(2, 0.0f, 30.0f);
+  Place(0, 0.0f, -20.0f);
+  ASSERT_TRUE(PickUpBy(2));
+  const Vec3 from = match.Position(kRok);
+  match.Model(kRok)->PostMessage(4, 0, 2, 0);
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_GT(Vec3Length(match.Position(kRok) - from), 20.0f);
+  EXPECT_GE(RunUntil(2, [&] { return RokHolder() == 0; }), 0);
+}
+
+// The goals stand on the wall where the drome draws them, their ports toward the centre: a carrier
+// before either goal faces its port.
+TEST_F(FieldScene, BothGoalsStandOnTheWallWithTheirPortsTowardTheCentre) {
+  struct Case {
+    int goal, port;
+  };
+  for (const Case& c : {Case{7, 20}, Case{8, 24}}) {
+    SCOPED_TRACE(c.goal);
+    const Vec3 at = match.Position(c.goal);
+    EXPECT_NEAR(at.z, ArenaBowl().HeightAt(at.x, at.y), 0.5f);
+    Vec3 port;
+    match.scene.GetColObj(c.port)->GetWorldCentre(port);
+    EXPECT_LT(std::abs(port.y), std::abs(at.y));
+  }
+}
+
+// With the Rok before an open goal (its goalie stands aside), the computer striker scores within 10 s.
+TEST_F(FieldScene, AnOpenGoalIsScoredWithinTenSeconds) {
+  Idle({0, 2, 3, 4, 5});
+  for (int id : {0, 2, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? -120.0f : 0.0f);
+  struct Case {
+    float x, y;
+  };
+  for (const Case& c : {Case{0.0f, 40.0f}, Case{25.0f, 60.0f}, Case{-20.0f, 70.0f}}) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    Place(1, c.x, c.y);
+    ASSERT_TRUE(PickUpBy(1));
+    const int red = match.scene.GetRedScore(), blue = match.scene.GetBlueScore();
+    // The away striker attacks goal 7: a goal of its is the away side's.
+    EXPECT_GE(RunUntil(10, [&] { return match.scene.GetRedScore() != red; }), 0)
+        << BehaviorName(match.Model(1)) << " at " << match.Position(1).x << " " << match.Position(1).y;
+    EXPECT_EQ(match.scene.GetRedScore(), red + 1);
+    EXPECT_EQ(match.scene.GetBlueScore(), blue);
+    // The next faceoff.
+    ASSERT_GE(RunUntil(6, [&] { return BehaviorName(match.Model(kRok)) == "FaceOff"; }), 0);
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A defender goes at an opponent who carries the Rok in its half: the carrier loses the Rok, to a
+// steal or to a check that knocks it down, or its Damage, within 10 s.
+TEST_F(FieldScene, ACarrierInReachLosesTheRokOrDamageWithinTenSeconds) {
+  // The carrier stands, and drops what it carries when a check knocks it down, as the field plans do.
+  const char* const kCarrier =
+      "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Stand\"\n"
+      "  SET_MESSAGE_INTERACTOR _2_ 28 Enable _1_ DO_ACTION _1_ id_ACT_DropHeldObjects\n"
+      "END_PLAN\n";
+  Idle({0, 3, 4, 5});
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(1), kCarrier));
+  for (int id : {0, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? -120.0f : 0.0f);
+  struct Case {
+    float cx, cy, dx, dy;  // the carrier's spot and the defender's
+  };
+  for (const Case& c : {Case{0.0f, 50.0f, 0.0f, 80.0f}, Case{-20.0f, 30.0f, 15.0f, 55.0f}}) {
+    SCOPED_TRACE(testing::Message() << c.cx << " " << c.cy);
+    Place(1, c.cx, c.cy);
+    Place(2, c.dx, c.dy);
+    ASSERT_TRUE(PickUpBy(1));
+    const float damage = match.Model(1)->GetRatings()->Get(id_RAT_Damage);
+    match.Model(2)->PostMessage2(0, 0);  // play on
+    EXPECT_GE(RunUntil(10, [&] { return RokHolder() != 1 || match.Model(1)->GetRatings()->Get(id_RAT_Damage) < damage; }), 0)
+        << BehaviorName(match.Model(2)) << " at " << match.Position(2).x << " " << match.Position(2).y;
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// Beside a person's dromer: with the teammate mode 0 a computer carrier never shoots and feeds the
+// person; with 1 it plays for itself and shoots before the goal.
+TEST_F(FieldScene, TheTeammateModeDecidesWhetherACarrierFeedsItsPersonPartner) {
+  ASSERT_STREQ(match.Model(0)->GetCurrentPlan()->pName, "Human");
+  Idle({1, 3, 4, 5});
+  for (int id : {1, 3, 4, 5}) Place(id, id & 1 ? 80.0f : -80.0f, id < 4 ? 120.0f : 0.0f);
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    match.scene.SetTeammateMode(mode);
+    // The home defender on its way to the south goal it attacks, its person partner a little behind.
+    Place(0, 25.0f, -20.0f);
+    Place(2, 0.0f, -40.0f);
+    ASSERT_TRUE(PickUpBy(2));
+    const MatchTally& tally = match.runner.Tally();
+    const int shots = tally.aShots[2], passes = tally.aPasses[2];
+    RunUntil(4, [&] { return tally.aShots[2] != shots || tally.aPasses[2] != passes; });
+    EXPECT_EQ(tally.aShots[2] - shots, mode == 0 ? 0 : 1) << BehaviorName(match.Model(2));
+    EXPECT_EQ(tally.aPasses[2] - passes, mode == 0 ? 1 : 0);
+    match.Model(kRok)->PostMessage2(59, 0);
+    match.Run(3 * kFramesPerSecond);
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+}  // namespace
