@@ -480,13 +480,22 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   const std::vector<std::uint32_t> rgb = match.FrameColours();
   EXPECT_LT(std::count(rgb.begin(), rgb.end(), 0u), static_cast<long>(rgb.size() / 100)) << "the arena fills the frame";
 
-  const std::set<int> owners = EntryOwners();
-  for (int id : {0, 1, 2, 3, 4, 5, 6}) EXPECT_EQ(owners.count(id), 1u) << "dromers and the Rok are queued: " << id;
-  EXPECT_TRUE(EntriesAscend()) << "sorted nearest first, drawn from the last";
-
   const Camera* camera = match.GetCamera(Sceneman::kMainCamera);
   Vec3 eye;
   camera->pView->GetViewpoint(eye);
+  // The camera looks at the Rok from over one end of the bowl, where that end's goalie stands behind it:
+  // every dromer before the camera is queued.
+  const std::set<int> owners = EntryOwners();
+  const Vec3 ahead = match.Position(6) - eye;
+  int before = 0;
+  for (int id : {0, 1, 2, 3, 4, 5, 6}) {
+    if (Vec3Dot(match.Position(id) - eye, ahead) <= 0.0f) continue;
+    EXPECT_EQ(owners.count(id), 1u) << "dromers and the Rok are queued: " << id;
+    ++before;
+  }
+  EXPECT_GE(before, 6);
+  EXPECT_TRUE(EntriesAscend()) << "sorted nearest first, drawn from the last";
+
   int coarse = 0, fine = 0;
   for (int id = 0; id < 6; ++id) {
     CModel* dromer = match.Model(id);
