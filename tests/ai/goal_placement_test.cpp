@@ -13,6 +13,8 @@
 #include "ai/MatchTally.h"
 #include "ai/Plan.h"
 #include "ai/ShootingActions.h"
+#include "graphics/ModelDatabase.h"
+#include "graphics/ModelRecords.h"
 #include "core/Vector.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
@@ -152,6 +154,36 @@ TEST_F(GoalPlacement, ThePortsStandInTheEndWallsMouthsTowardTheCentreOnTheIceSid
     // The goal stands in the wall behind its port.
     EXPECT_GT(at.y * end, port.y * end);
     EXPECT_NEAR(at.z, bowl.HeightAt(at.x, at.y), 1.0f) << "on the wall";
+  }
+}
+
+// The drome draws the goals (its fourth part): each goal's frame stands around its port, its posts at the
+// goal object's foot.
+TEST_F(GoalPlacement, TheDromeDrawsEachGoalWhereItsPortIs) {
+  CModel* drome = match.Model(10);
+  ASSERT_TRUE(drome && drome->pModelEntry);
+  CModelComponent* goals = nullptr;
+  ASSERT_EQ(pModelDatabase->GetComponent(drome->pModelEntry, 0, 3, &goals), 1);
+  for (int goal : {7, 8}) {
+    SCOPED_TRACE(goal);
+    const float end = goal == 7 ? 1.0f : -1.0f;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const Vec3& v : goals->aVertices) {
+      if (v.y * end <= 0.0f) continue;
+      lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+      hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    const Vec3 port = Centre(PortOf(goal)), foot = match.Position(goal);
+    EXPECT_LT(lo.x, port.x - 5.0f);
+    EXPECT_GT(hi.x, port.x + 5.0f);
+    EXPECT_LT(lo.z, port.z - 3.0f);
+    EXPECT_GT(hi.z, port.z + 3.0f);
+    EXPECT_NEAR(lo.z, foot.z, 0.5f) << "standing on its foot";
+    // The mouth is the frame's side toward the centre; the port stands just out of it.
+    const float mouth = end > 0 ? lo.y : hi.y;
+    EXPECT_NEAR(mouth, foot.y, 0.5f);
+    EXPECT_GT((mouth - port.y) * end, 0.0f);
+    EXPECT_LT((mouth - port.y) * end, kPortRadius);
   }
 }
 
