@@ -1,5 +1,6 @@
-// mix_bench.cpp: the DirectSound mix: one second of the device's stream (22050 stereo frames) with eight
-// 16-bit stereo 22050 Hz buffers looping at different volumes.
+// mix_bench.cpp: the DirectSound mix: one second of the device's stream (22050 stereo frames) with one or
+// eight 16-bit stereo 22050 Hz buffers looping at different volumes, and with the CD's music under them
+// as in a match (the game's own track01 beside the data).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +12,10 @@
 namespace {
 
 void MixOneSecond(benchmark::State& state) {
-  platform::StartHeadless();
+  const bool cd = state.range(1) != 0;
+  platform::HeadlessOptions options;
+  options.modulePath = ZENTRIK_DATA_DIR "/../zentrik";  // the disc is Data/Music beside the program
+  platform::StartHeadless(options);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "MixBench";
@@ -43,16 +47,37 @@ void MixOneSecond(benchmark::State& state) {
     b->Play(0, 0, DSBPLAY_LOOPING);
     buffers.push_back(b);
   }
+  MCI_OPEN_PARMSA open{};
+  open.lpstrDeviceType = "cdaudio";
+  MCI_SET_PARMS tmsf{0, MCI_FORMAT_TMSF, 0};
+  MCI_PLAY_PARMS play{0, MCI_MAKE_TMSF(1, 0, 0, 0), MCI_MAKE_TMSF(2, 0, 0, 0)};
+  if (cd && (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE, reinterpret_cast<DWORD_PTR>(&open)) != 0 ||
+             mciSendCommandA(open.wDeviceID, MCI_SET, MCI_SET_TIME_FORMAT, reinterpret_cast<DWORD_PTR>(&tmsf)) != 0)) {
+    state.SkipWithError("no CD tracks in " ZENTRIK_DATA_DIR "/Music");
+    return;
+  }
   std::vector<std::int16_t> out(2 * platform::kAudioRate);
   for (auto _ : state) {
+    if (cd) {
+      // Each second from the track's start, so that the play never runs out.
+      state.PauseTiming();
+      mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM | MCI_TO, reinterpret_cast<DWORD_PTR>(&play));
+      state.ResumeTiming();
+    }
     platform::MixAudio(out.data(), platform::kAudioRate);
     benchmark::DoNotOptimize(out.data());
   }
+  if (cd) mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
   state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()));
   for (IDirectSoundBuffer* b : buffers) b->Release();
   ds->Release();
   platform::StartHeadless();
 }
-BENCHMARK(MixOneSecond)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MixOneSecond)
+    ->ArgNames({"buffers", "cd"})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,6 +38,15 @@ std::string Format(const char* format, ...) {
 
 Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// The height of the ice at (x, y): the drome's bowl (modelgen's), the lower half of an ellipsoid with
+// its rim at z = 0. The dromers, the goals and the gadgets stand on it, where skaters and the Rok can
+// reach them.
+double BowlHeight(double x, double y) {
+  constexpr double kA = 105.0, kB = 187.5, kC = 105.0;
+  const double v = 1 - x * x / (kA * kA) - y * y / (kB * kB);
+  return v < 0 ? 0 : -kC * std::sqrt(v);
+}
+
 // ---- team files ----
 
 int Clamp(int v) { return std::clamp(v, 1, 10); }
@@ -206,8 +215,17 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
     const Role role = static_cast<Role>(r);
     out += Format("DefineObject type = Dromer modfile = %s name = %s mat = %s UseMyPallette\n",
                   role == kGoalie ? "goalie" : "dromer", t.players[static_cast<std::size_t>(r)], list.c_str());
-    out += Format("SetMotionParams pos = %.1f %.1f 0.0 accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n", spots[r][0],
-                  side * spots[r][1]);
+    // A goalie darts: quicker off the mark and faster over a few strides than a skater (per second, and
+    // per second squared); its leaps are capped at this speed.
+    // Every dromer starts on the ice: one that stands still until its plan moves it must not stand in
+    // the air, where a pass to it would fly.
+    const double x = spots[r][0], y = side * spots[r][1];
+    if (role == kGoalie)
+      out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = 60.0 speed = 30.0 fric = 0.02 elas = 0.5\n", x, y,
+                    BowlHeight(x, y));
+    else
+      out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = 0.06 speed = 1.4 fric = 0.02 elas = 0.5\n", x, y,
+                    BowlHeight(x, y));
     for (int d = 0; d < 3; ++d) {
       const std::string n = std::to_string(d + 1);
       const int level = flat ? 1 : d;
@@ -236,6 +254,7 @@ struct Gadget {
   const char* keyword;
   float x, y, azim;
 };
+
 
 // The gadgets of each layout; the drome, the Rok, the goals and the start gun are in every arena.
 std::vector<Gadget> Gadgets(int layout) {
@@ -288,14 +307,16 @@ struct GadgetKind {
 };
 
 const GadgetKind kGadgetKinds[] = {
-    {"Ramp", "ramp", "RampBubble", 12.0f, 2.0f, "Ramp"},
+    // Small enough that a skater touches it only over the ramp's own floor (24 by 10): the ramp's faces
+    // run on below the ice beyond it.
+    {"Ramp", "ramp", "RampBubble", 3.5f, 2.0f, "Ramp"},
     {"Multiplier", "mult", "MultiplierBubble", 3.0f, 1.0f, "Multiplier"},
     {"Turnstile", "turn", "TurnstileBubble", 3.0f, 1.0f, "Turnstile"},
     {"GreenRandomizer", "rndgrn", "RandomizerBubble", 2.5f, 1.0f, "Randomizer"},
     // A red randomizer's RandomizerBubble takes the red randomizers' own slots.
-    {"RedRandomizer", "rndred", "RandomizerBubble", 2.5f, 1.0f, "Randomizer"},
-    {"FastLane", "fastln", "FastLaneBubble", 6.0f, 0.0f, "Lane"},
-    {"SlowLane", "slowln", "SlowLaneBubble", 6.0f, 0.0f, "Lane"},
+    {"RedRandomizer", "rndred", "RandomizerBubble", 2.5f, 1.0f, "RedRandomizer"},
+    {"FastLane", "fastln", "FastLaneBubble", 6.0f, 0.0f, "FastLane"},
+    {"SlowLane", "slowln", "SlowLaneBubble", 6.0f, 0.0f, "SlowLane"},
     {"LaserHurdle", "laser", "LaserHurdleBubble", 4.5f, 1.5f, "LaserHurdle"},
     {"LimboPole", "limbo", "LimboPoleBubble", 4.5f, 3.0f, "LimboPole"},
     {"Mine", "mine", "MineBubble", 1.5f, 0.0f, "Mine"},
@@ -318,7 +339,9 @@ std::string ArenaFile(const Arena& a) {
                 a.drome, a.title, a.drome);
   out +=
       "DefineObject type = Rok modfile = rok name = Rok\n"
-      "SetMotionParams pos = 0.0 0.0 4.0 fric = 0.01 elas = 0.9\n"
+      // In the start gun, at the centre of the ice, until the first faceoff. A flight is held to twice
+      // the top speed (units a second): a shot or a pass flies at up to 180.
+      "SetMotionParams pos = 0.0 0.0 -103.5 speed = 90.0 fric = 0.01 elas = 0.9\n"
       "SetCollisionObject type = RokBubble component = -1 radius = 1.5 centroid = 0.0 0.0 0.0\n"
       "SetPlans RokLoose\nEndObjectDefinition\n\n";
   for (int north = 1; north >= 0; --north) {
@@ -337,6 +360,7 @@ std::string ArenaFile(const Arena& a) {
   }
   out +=
       "DefineObject type = StartGun modfile = null name = Start_Gun\n"
+      "SetMotionParams pos = 0.0 0.0 -105.0\n"
       "SetCollisionObject type = StartgunBubble component = -2 radius = 2.0 centroid = 0.0 0.0 1.0\n"
       "SetPlans StartGun\nEndObjectDefinition\n";
   int number = 0;
@@ -349,7 +373,7 @@ std::string ArenaFile(const Arena& a) {
     number = last == g.keyword ? number + 1 : 1;
     last = g.keyword;
     out += Format("\nDefineObject type = %s modfile = %s name = %s_%d\n", g.keyword, kind->model, g.keyword, number);
-    out += Format("SetMotionParams pos = %.1f %.1f 0.0 azim = %.4f\n", g.x, g.y, g.azim);
+    out += Format("SetMotionParams pos = %.1f %.1f %.1f azim = %.4f\n", g.x, g.y, BowlHeight(g.x, g.y), g.azim);
     // A bubble's centroid is in its model's own frame: the ramp is built y up (its record stands it).
     const bool ramp = std::string(g.keyword) == "Ramp";
     out += Format("SetCollisionObject type = %s component = -1 radius = %.1f centroid = 0.0 %.1f %.1f%s\n", kind->bubble,

@@ -407,8 +407,10 @@ SetupCalls GameSetupCalls() {
       [] { pSettings = new CSettings; },
       [] { pSceneman = new Sceneman; },
       [](HWND hwnd) {
+        const DWORD start = timeGetTime();
         pSoundSystem = new CSoundSystem;
         pSoundSystem->Init(hwnd);
+        pSoundSystem->dwLoadTime += timeGetTime() - start;
       },
       [] {
         if (pSceneman) pSceneman->ResetScores();

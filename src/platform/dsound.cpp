@@ -481,6 +481,11 @@ void SetAudioLineGain(AudioLine line, int gain) {
   E().lineGains[static_cast<int>(line)] = std::clamp(gain, 0, 65536);
 }
 
+void CatchUpAudio() {
+  std::lock_guard<std::mutex> lock(E().mutex);
+  SoundBuffer::CatchUp();
+}
+
 int AudioLineGain(AudioLine line) {
   std::lock_guard<std::mutex> lock(E().mutex);
   return E().lineGains[static_cast<int>(line)];

@@ -16,6 +16,9 @@ enum class AudioLine { WaveOut, Cd };
 void SetAudioLineGain(AudioLine line, int gain);
 int AudioLineGain(AudioLine line);
 void SetBufferLine(IDirectSoundBuffer* buffer, AudioLine line);
+// The headless device plays up to the clock: called before the CD's play or its volume changes, so
+// that the change is heard from its own moment on and not from the device's last catch-up.
+void CatchUpAudio();
 
 // Opens the default SDL audio device for 16-bit stereo at the given rate; from then on mix is called on
 // SDL's audio thread for every block the device takes. False with the reason when there is no device.

@@ -333,6 +333,9 @@ const ErrorText kErrorTexts[] = {
 
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params) {
   Cd& cd = C();
+  // What the output played before this command is mixed with the CD as it was (outside the CD's lock:
+  // the mix takes the output's lock first, then the CD's).
+  if (message == MCI_PLAY || message == MCI_STOP || message == MCI_CLOSE) platform::detail::CatchUpAudio();
   std::vector<Notice> notices;
   MCIERROR error = 0;
   {
@@ -588,6 +591,7 @@ MMRESULT mixerGetControlDetailsA(HMIXEROBJ object, MIXERCONTROLDETAILS* details,
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ object, MIXERCONTROLDETAILS* details, DWORD flags) {
   Cd& cd = C();
+  platform::detail::CatchUpAudio();
   DWORD line = 0;
   int gain = 0;
   {
@@ -619,16 +623,20 @@ void MixCdAudio(std::int32_t* stereo, int frames, int rate) {
   std::lock_guard<std::mutex> lock(cd.mutex);
   if (!cd.mixing || rate <= 0 || !stereo) return;
   float gain = cd.muted[1] ? 0.0f : static_cast<float>(cd.volume[1]) / 65535.0f;
-  double step = 1000.0 / rate;
-  for (int k = 0; k < frames; ++k, cd.mixMs += step) {
-    if (cd.mixMs >= cd.toMs) {
+  // Each frame's time from the block's start, not added up frame by frame: a sum drifts below the
+  // frame it means and a track at the output's own rate would repeat and skip frames.
+  const double base = cd.mixMs, step = 1000.0 / rate;
+  cd.mixMs = base + frames * step;
+  for (int k = 0; k < frames; ++k) {
+    const double ms = base + k * step;
+    if (ms >= cd.toMs) {
       cd.mixing = false;
       return;
     }
-    int index = TrackAt(cd, cd.mixMs);
+    int index = TrackAt(cd, ms);
     if (index != cd.loadedTrack) LoadTrack(cd, index);
     const Track& t = cd.tracks[static_cast<std::size_t>(index)];
-    std::size_t frame = static_cast<std::size_t>((cd.mixMs - t.startMs) * t.rate / 1000.0);
+    std::size_t frame = static_cast<std::size_t>((ms - t.startMs) * t.rate / 1000.0 + 1e-6);
     std::size_t at = frame * static_cast<std::size_t>(t.channels);
     if (at + static_cast<std::size_t>(t.channels) > cd.samples.size()) continue;
     std::int16_t left = cd.samples[at], right = cd.samples[at + static_cast<std::size_t>(t.channels) - 1];

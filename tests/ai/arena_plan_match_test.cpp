@@ -1,6 +1,7 @@
 // The arena's own plans in the shipped match: the referee's faceoffs start the clock, the Rok is
 // picked up by a scoop it touches, a Rok carried into a goal counts once, and after the goal the clock
-// stops, the Rok comes back to the centre and the clock runs again.
+// stops, the Rok comes back to the centre and the clock runs again; the gadgets stand on the ice and
+// act on the dromers that reach them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +11,16 @@
 #include "ai/HitPrimitives.h"
 #include "ai/Plan.h"
 #include "core/Vector.h"
+#include "support/compile_plan.h"
 #include "support/match_fixture.h"
 #include "world/Collision.h"
+#include "world/Drome.h"
+#include "world/Explosion.h"
 #include "world/Model.h"
+#include "world/Ratings.h"
 #include "world/Rok.h"
 #include "world/Sceneman.h"
+#include "world/Surface.h"
 
 namespace {
 
@@ -55,7 +61,9 @@ struct ArenaMatch : ::testing::Test {
     for (int i = 0; i < kFramesPerSecond; ++i) {
       Vec3 scoop;
       match.scene.GetColObj(3 * dromer + 1)->GetWorldCentre(scoop);
-      match.Motion(object)->vPosition = scoop;
+      // At rest there: a Rok in flight keeps the velocity its last step gave it.
+      match.Motion(object)->vPosition = match.Motion(object)->vPrevPosition = scoop;
+      match.Motion(object)->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
       match.Model(object)->UpdateTransforms();
       match.Run(1);
       if (HolderOf(object) == dromer) return true;
@@ -263,6 +271,263 @@ TEST_F(ArenaMatch, ARokCarriedIntoAGoalScoresOnceAndPlayRestartsAtTheCentre) {
     EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
     EXPECT_EQ(BehaviorName(match.Model(c.goal)), "Open");
   }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A dromer that skates straight on: it glides where its velocity takes it, whatever its own plan does.
+constexpr const char* kSkateOn = "DECLARE_BEHAVIOR _2_ id_BEH_Glide \"Skate\"\nEND_PLAN\n";
+
+// The dromer on the ice at the given distance from the point, skating toward it.
+void SkateToward(MatchFixture& match, int dromer, Vec3 at, Vec3 from, float distance, float speed) {
+  Vec3 p = at + from * distance;
+  p.z = ArenaBowl().HeightAt(p.x, p.y);
+  CSurfaceMotion* m = match.Motion(dromer);
+  m->vPosition = m->vPrevPosition = p;
+  m->vFacing = from * -1.0f;
+  match.Model(dromer)->SetVelocity(from * -speed);
+  match.Model(dromer)->UpdateTransforms();
+}
+
+// How far above the ice the dromer stands.
+float AboveIce(const MatchFixture& match, int dromer) {
+  const Vec3 p = match.Position(dromer);
+  return p.z - ArenaBowl().HeightAt(p.x, p.y);
+}
+
+// The ramps stand on the ice, and a dromer that skates onto one is carried up its slope, off the ice.
+TEST_F(ArenaMatch, ADromerThatSkatesOntoARampIsCarriedUpIt) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  for (int ramp : {12, 13}) {
+    SCOPED_TRACE(ramp);
+    ASSERT_NE(match.Model(ramp), nullptr);
+    const Vec3 at = match.Position(ramp);
+    EXPECT_NEAR(at.z, ArenaBowl().HeightAt(at.x, at.y), 0.1f);
+    ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), kSkateOn));
+    match.Run(1);
+    SkateToward(match, 2, at, {at.x > 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f}, 2.0f, 0.3f);
+    float lift = 0.0f;
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      match.Run(1);
+      lift = std::max(lift, AboveIce(match, 2));
+    }
+    EXPECT_GT(lift, 1.0f);
+    match.Motion(2)->vPosition = {0.0f, -40.0f, ArenaBowl().HeightAt(0.0f, -40.0f)};
+    match.Model(2)->UpdateTransforms();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// Every gadget and both goals stand on the ice, where a skater and the Rok reach them.
+TEST_F(ArenaMatch, TheGoalsAndTheGadgetsStandOnTheIce) {
+  int gadgets = 0;
+  for (int id = 7; id < 92; ++id) {
+    const bool gadget = id == 7 || id == 8 || (id >= 12 && id <= 18) || (id >= 27 && id <= 59) || (id >= 72 && id <= 85);
+    if (!gadget || !match.Model(id)) continue;
+    SCOPED_TRACE(id);
+    ++gadgets;
+    const Vec3 at = match.Position(id);
+    EXPECT_NEAR(at.z, ArenaBowl().HeightAt(at.x, at.y), 0.1f);
+  }
+  EXPECT_GE(gadgets, 16);
+  // A goal's port is within a scoop's reach of the ice in front of it (port radius 4, scoop 1).
+  for (int port : {20, 24}) {
+    SCOPED_TRACE(port);
+    Vec3 at;
+    match.scene.GetColObj(port)->GetWorldCentre(at);
+    EXPECT_LT(at.z - ArenaBowl().HeightAt(at.x, at.y), 5.0f);
+  }
+}
+
+// The dromer's body at the collision object's centre, as if it skated there.
+void BodyTo(MatchFixture& match, int dromer, int colObj) {
+  Vec3 at, body;
+  match.scene.GetColObj(colObj)->GetWorldCentre(at);
+  match.scene.GetColObj(3 * dromer + 2)->GetWorldCentre(body);
+  match.Motion(dromer)->vPosition = match.Position(dromer) + (at - body);
+  match.Model(dromer)->UpdateTransforms();
+}
+
+void SendAway(MatchFixture& match, int dromer, float y) {
+  match.Motion(dromer)->vPosition = {0.0f, y, ArenaBowl().HeightAt(0.0f, y)};
+  match.Model(dromer)->UpdateTransforms();
+}
+
+// A laser hurdle does not let a dromer stand in its beam: one that is there is pushed out.
+TEST_F(ArenaMatch, ALaserHurdlePushesOutADromerInItsBeam) {
+  constexpr int kHurdle = 46;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_NE(match.Model(kHurdle), nullptr);
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Stand\"\nEND_PLAN\n"));
+  match.Run(1);
+  BodyTo(match, 2, kHurdle + 22);
+  const Vec3 start = match.Position(2);
+  match.Run(kFramesPerSecond);
+  EXPECT_GT(Vec3Length(match.Position(2) - start), 0.4f);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A dromer that skates upright into a limbo pole's bar is knocked back.
+TEST_F(ArenaMatch, ALimboPoleKnocksBackADromerThatHitsItsBar) {
+  constexpr int kPole = 40;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_NE(match.Model(kPole), nullptr);
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), kSkateOn));
+  match.Run(1);
+  BodyTo(match, 2, kPole + 22);
+  const Vec3 v = {0.0f, 0.5f, 0.0f};
+  bool back = false;
+  for (int i = 0; i < kFramesPerSecond && !back; ++i) {
+    match.Model(2)->SetVelocity(v);
+    match.Motion(2)->vPrevPosition = match.Position(2) - v;
+    match.Run(1);
+    back = Vec3Dot(match.Motion(2)->vVelocity, v) < 0.0f;
+  }
+  EXPECT_TRUE(back);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A dromer through a green randomizer lights it and charges the randomizers; one that then skates
+// into the red randomizer sends it to the green one's place, and the green one shows at the red one's.
+TEST_F(ArenaMatch, ARedRandomizerChargedByAGreenOneTradesPlacesWithIt) {
+  constexpr int kGreen = 72, kRed = 80;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_NE(match.Model(kGreen), nullptr);
+  ASSERT_NE(match.Model(kRed), nullptr);
+  EXPECT_EQ(BehaviorName(match.Model(kRed)), "Ready");
+  const Vec3 green = match.Position(kGreen), red = match.Position(kRed);
+  // Uncharged, the red one stays where it is.
+  BodyTo(match, 2, kRed + 23);
+  match.Run(2);
+  EXPECT_LT(Vec3Length(match.Position(kRed) - red), 0.1f);
+  SendAway(match, 2, -40.0f);
+  match.Run(3 * kFramesPerSecond);
+
+  BodyTo(match, 2, kGreen + 23);
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kGreen)), "Lit");
+  SendAway(match, 2, -40.0f);
+  match.Run(3 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kGreen)), "Ready");
+
+  BodyTo(match, 3, kRed + 23);
+  match.Run(2);
+  SendAway(match, 3, 40.0f);
+  match.Run(2);
+  EXPECT_LT(Vec3Length(match.Position(kRed) - green), 0.5f);
+  EXPECT_LT(Vec3Length(Vec3{match.Position(kGreen).x - red.x, match.Position(kGreen).y - red.y, 0.0f}), 0.5f);
+  EXPECT_EQ(match.Model(kGreen)->nFlags & 0x10, 0);
+  EXPECT_EQ(match.Model(kRed)->nFlags & 0x10, 0);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A fast lane makes a field dromer that skates into it faster for a while, a slow lane slower; then
+// each gives the dromer its own speed back.
+TEST_F(ArenaMatch, AFastOrSlowLaneChangesADromersSpeedForAWhile) {
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  struct Case {
+    int lane;
+    bool faster;
+  };
+  for (const Case& c : {Case{56, true}, Case{58, false}}) {
+    SCOPED_TRACE(c.lane);
+    ASSERT_NE(match.Model(c.lane), nullptr);
+    const float own = match.Model(2)->GetRatings()->Get(id_RAT_Speed);
+    BodyTo(match, 2, c.lane + 22);
+    match.Run(2);
+    const float inLane = match.Model(2)->GetRatings()->Get(id_RAT_Speed);
+    if (c.faster)
+      EXPECT_GT(inLane, own + 0.5f);
+    else
+      EXPECT_LT(inLane, own - 0.5f);
+    SendAway(match, 2, -40.0f);
+    match.Run(2 * kFramesPerSecond);
+    EXPECT_FLOAT_EQ(match.Model(2)->GetRatings()->Get(id_RAT_Speed), own);
+    EXPECT_EQ(BehaviorName(match.Model(c.lane)), "Open");
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A mine that its holder lost lies armed after a second: the next dromer that runs into it is hurt and
+// knocked back, the mine blows up and is laid out again beside the armory.
+TEST_F(ArenaMatch, ADroppedMineBlowsUpUnderTheNextDromerAndIsLaidOutAgain) {
+  constexpr int kMine = 54, kArmory = 52;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_NE(match.Model(kMine), nullptr);
+  ASSERT_NE(match.Model(kArmory), nullptr);
+  // Skaters on the ice: the holder, and the dromer that comes by later.
+  for (int dromer : {2, 3}) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(dromer), kSkateOn));
+  match.Run(1);
+  SendAway(match, 2, -40.0f);
+  SendAway(match, 3, 40.0f);
+  ASSERT_TRUE(PickUp(kMine, 2));
+  match.Model(kMine)->PostMessage2(59, 0);
+  match.Run(1);
+  SendAway(match, 2, -60.0f);
+  // It falls where it was let go (the pick-up above carried it there in one step).
+  match.Motion(kMine)->vPrevPosition = match.Position(kMine);
+  match.Model(kMine)->SetVelocity({0.0f, 0.0f, 0.0f});
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_EQ(BehaviorName(match.Model(kMine)), "Dropped");
+  match.Run(2 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kMine)), "Armed");
+
+  const float damage = match.Model(3)->GetRatings()->Get(id_RAT_Damage);
+  BodyTo(match, 3, 76);
+  match.Model(3)->SetVelocity({0.0f, 0.5f, 0.0f});
+  match.Run(3);
+  EXPECT_LT(match.Model(3)->GetRatings()->Get(id_RAT_Damage), damage);
+  EXPECT_EQ(BehaviorName(match.Model(kMine)), "Lying");
+  EXPECT_LT(Vec3Length(match.Position(kMine) - match.Position(kArmory)), 10.0f);
+  auto* blast = dynamic_cast<CExplosion*>(match.Model(60));
+  ASSERT_NE(blast, nullptr);
+  EXPECT_TRUE(blast->IsActive());
+  // The blast dies down.
+  match.Run(10 * kFramesPerSecond);
+  EXPECT_FALSE(blast->IsActive());
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// The swarf shows over the armory from the start, and a restart of play puts it back there after it
+// was carried off.
+TEST_F(ArenaMatch, TheSwarfShowsOverTheArmoryAndARestartPutsItBack) {
+  constexpr int kSwarf = 55, kArmory = 52;
+  auto overArmory = [&] {
+    const Vec3 d = match.Position(kSwarf) - match.Position(kArmory);
+    return std::hypot(d.x, d.y) < 0.5f;
+  };
+  match.Run(2);
+  EXPECT_TRUE(overArmory());
+  ASSERT_TRUE(PickUp(kSwarf, 2));
+  match.Model(kSwarf)->PostMessage2(59, 0);
+  match.Run(1);
+  SendAway(match, 2, -40.0f);
+  match.Run(kFramesPerSecond);
+  EXPECT_FALSE(overArmory());
+  match.scene.RestartPlay();
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kSwarf)), "DisplayOverArmory");
+  EXPECT_TRUE(overArmory());
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A body part thrown off a split dromer (8) lies in view for five seconds, then goes; stood beside the
+// dromer by the next split (22) it shows again.
+TEST_F(ArenaMatch, ABodyPartInPlayShowsForFiveSecondsThenGoes) {
+  constexpr int kPart = 100;
+  ASSERT_NE(match.Model(kPart), nullptr);
+  match.Model(kPart)->PostMessage2(8, 0);
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Thrown");
+  EXPECT_EQ(match.Model(kPart)->nFlags & 0x10, 0);
+  match.Run(4 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Thrown");
+  match.Run(2 * kFramesPerSecond);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Gone");
+  EXPECT_NE(match.Model(kPart)->nFlags & 0x10, 0);
+  match.Model(kPart)->PostMessage2(22, 0);
+  match.Run(2);
+  EXPECT_EQ(BehaviorName(match.Model(kPart)), "Standing");
+  EXPECT_EQ(match.Model(kPart)->nFlags & 0x10, 0);
   EXPECT_EQ(match.Boxes(), "");
 }
 

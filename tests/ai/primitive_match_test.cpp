@@ -152,4 +152,31 @@ TEST(ai_PrimitiveMatch, SoundAnimationAndCameraPrimitivesRunFromCompiledPlans) {
   WatchCycleA = WatchCycleB = 0;
 }
 
+constexpr int kSoundManId = 24;
+
+// The shipped sound man turns each kind the match sends it into one of the groups the sound system
+// plays (0-14); a group outside them would sound nothing.
+TEST(ai_PrimitiveMatch, TheSoundManPlaysAGroupForEachKindItIsSent) {
+  RecordingSound sound;
+  CSoundSystem* savedSound = pSoundSystem;
+  pSoundSystem = &sound;
+  {
+    MatchFixture match;
+    ASSERT_TRUE(match.Load()) << match.Boxes();
+    match.Run(2);
+    const struct {
+      int kind, group;
+    } cases[] = {{11, 2}, {12, 1}, {15, 8}, {47, 9}, {73, 14}, {117, 12}, {118, 13}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.kind);
+      sound.groups.clear();
+      ASSERT_TRUE(match.scene.PostMessage(kSoundManId, c.kind, 0, 6, 0));
+      match.Run(1);
+      EXPECT_EQ(sound.groups, std::vector<int>{c.group});
+    }
+    EXPECT_EQ(match.Boxes(), "");
+  }
+  pSoundSystem = savedSound;
+}
+
 }  // namespace

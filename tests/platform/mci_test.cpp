@@ -321,6 +321,57 @@ TEST_F(platform_Mci, TheDeviceMixesTheCdUnderTheSoundsAtTheWaveOutFader) {
   ds->Release();
 }
 
+// The output hears a play from the moment it is asked for, not from the output's last catch-up, and a
+// track at the output's own rate frame for frame; a volume change holds from its own moment too.
+TEST_F(platform_Mci, APlayIsHeardFromItsMomentFrameForFrame) {
+  WriteTrack(dir / "Data" / "Music" / "track01.wav", 22050, 1, 22050, 1000);
+  Start();
+  IDirectSound* ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  ASSERT_EQ(ds->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
+  MCIDEVICEID id = OpenCd();
+  platform::StartAudioCapture();
+  platform::AdvanceClock(37);
+  ASSERT_EQ(Play(id, MCI_FROM, MCI_MAKE_TMSF(1, 0, 0, 0), 0), 0u);
+  platform::AdvanceClock(100);
+  HMIXER mixer = nullptr;
+  ASSERT_EQ(mixerOpen(&mixer, 0, 0, 0, 0), MMSYSERR_NOERROR);
+  MIXERCONTROLDETAILS_UNSIGNED half{32768};
+  MIXERCONTROLDETAILS d{};
+  d.cbStruct = sizeof d;
+  d.dwControlID = 0;
+  d.cChannels = 1;
+  d.cbDetails = sizeof half;
+  d.paDetails = &half;
+  MIXERLINEA cd{};
+  cd.cbStruct = sizeof cd;
+  cd.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
+  auto object = reinterpret_cast<HMIXEROBJ>(mixer);
+  ASSERT_EQ(mixerGetLineInfoA(object, &cd, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
+  MIXERCONTROLA controls[2];
+  MIXERLINECONTROLSA list{};
+  list.cbStruct = sizeof list;
+  list.dwLineID = cd.dwLineID;
+  list.cControls = cd.cControls;
+  list.cbmxctrl = sizeof(MIXERCONTROLA);
+  list.pamxctrl = controls;
+  ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL), MMSYSERR_NOERROR);
+  d.dwControlID = controls[0].dwControlID;
+  ASSERT_EQ(mixerSetControlDetails(object, &d, MIXER_OBJECTF_HMIXER), MMSYSERR_NOERROR);
+  platform::AdvanceClock(50);
+  const std::vector<std::int16_t>& heard = platform::CapturedAudio().samples;
+  const std::size_t start = 37 * 22050 / 1000, change = 137 * 22050 / 1000;
+  ASSERT_GE(heard.size(), 2 * (change + 1000));
+  for (std::size_t i = 0; i < start; ++i) ASSERT_EQ(heard[2 * i], 0) << "before the play, frame " << i;
+  for (std::size_t i = start; i < change; ++i)
+    ASSERT_EQ(heard[2 * i], static_cast<std::int16_t>(1000 + i - start)) << "frame " << i;
+  for (std::size_t i = change; i < change + 1000; ++i)
+    ASSERT_NEAR(heard[2 * i], (1000.0 + i - start) * 32768 / 65535, 1) << "at half, frame " << i;
+  platform::StopAudioCapture();
+  EXPECT_EQ(mixerClose(mixer), MMSYSERR_NOERROR);
+  ds->Release();
+}
+
 TEST_F(platform_Mci, ErrorTextsFitTheirBuffer) {
   char text[128];
   EXPECT_TRUE(mciGetErrorStringA(MCIERR_DEVICE_NOT_READY, text, sizeof text));

@@ -429,6 +429,8 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     ASSERT_NE(dromer, nullptr);
     TakeOffPlan(dromer);  // only the glide below moves it
     CSurfaceMotion& m = *dromer->GetMotion();
+    // Every one at a skater's top speed (a goalie's is its own), for which the pushes below are made.
+    m.fSpeedParam = match.Motion(0)->fSpeedParam;
     m.InitOnSurfaceB();
     start[id] = m.vPosition;
     auto* glide = static_cast<CSurfaceGlide*>(ProcessPoolTable[CSurfaceGlide::kType]->Acquire());

@@ -1,22 +1,27 @@
 // Tests of the sound system and its channels over the headless audio device and its virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/Setup.h"
 #include "assetlib/assetlib.h"
 #include "core/GameApp.h"
 #include "core/temp_folder.h"
 #include "platform/platform.h"
 #include "platform/test_window.h"
+#include "sound/CdMusic.h"
 #include "sound/DirectSound.h"
 #include "sound/SoundList.h"
 #include "sound/SoundSystem.h"
@@ -63,19 +68,23 @@ std::vector<std::int16_t> AsMixed(const Bytes& data, int channels, int bits) {
   return out;
 }
 
+// When the CD's successful ends reached the window, on the clock.
+std::vector<double> CdNotices;
+
 LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == MM_MCINOTIFY && wParam == MCI_NOTIFY_SUCCESSFUL) CdNotices.push_back(timeGetTime());
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// A window on the platform started for the test.
 HWND TestWindow() {
-  static HWND window = [] {
-    WNDCLASSA wc{};
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, "SoundTestWindow", &wc)) {
     wc.lpfnWndProc = TestWindowProc;
     wc.lpszClassName = "SoundTestWindow";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "SoundTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  }();
-  return window;
+  }
+  return CreateWindowExA(0, "SoundTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
 class SoundSystemTest : public ::testing::Test {
@@ -85,6 +94,11 @@ class SoundSystemTest : public ::testing::Test {
     savedSounds = GameApp.SoundsFolder;
     GameApp.DataRoot = (temp.Root().string() + "/").c_str();
     GameApp.SoundsFolder = temp.At("Sounds").c_str();
+    // The CD's tracks are Data/Music beside the program.
+    platform::HeadlessOptions options;
+    options.modulePath = temp.At("zentrik");
+    platform::StartHeadless(options);
+    CdNotices.clear();
     platform::SetAudioDevicePresent(true);
     platform::ClearMessageBoxes();
     platform::SetClock(100000);
@@ -96,6 +110,12 @@ class SoundSystemTest : public ::testing::Test {
     platform::SetAudioDevicePresent(true);
     GameApp.DataRoot = savedRoot;
     GameApp.SoundsFolder = savedSounds;
+    platform::StartHeadless();
+  }
+
+  void PutTrack(int number, const Bytes& data) {
+    const Bytes file = assetlib::WaveFile(2, kRate, 16, data);
+    temp.Write("Data/Music/track0" + std::to_string(number) + ".wav", std::string(file.begin(), file.end()));
   }
 
   void PutWave(const std::string& name, int channels, int bits, const Bytes& data) {
@@ -415,64 +435,112 @@ TEST_F(SoundSystemTest, LoadGroupMakesAGroupResidentAndUnloadGroupStreamsItAgain
   EXPECT_EQ(BusyChannels(), 0);
 }
 
-// The game's calls, one after another, each found in the mix at its time and volume.
+// The game-data loader adds the time the sound system took to build, from its construction to the end
+// of Init, to the system's own figure. Opening the mixer here takes 37 ms on the clock.
+TEST_F(SoundSystemTest, TheLoaderAddsTheSystemsBuildTimeToItsLoadTime) {
+  PutWave("Tick", 1, 16, Pattern16(2205, 1));
+  temp.Write("SndFiles.lst", "1 h\nTick 1 4 1\n");
+  CdCalls.MixerCount = [] {
+    platform::AdvanceClock(37);
+    return kPlatformCdCalls.MixerCount();
+  };
+  GameSetupCalls().NewSoundSystem(TestWindow());
+  CdCalls = kPlatformCdCalls;
+  ASSERT_NE(pSoundSystem, nullptr);
+  sound = pSoundSystem;
+  pSoundSystem = nullptr;
+  EXPECT_EQ(sound->GetSoundCount(), 1);
+  EXPECT_EQ(sound->dwLoadTime, 2u * 37) << "both mixer lines were opened";
+}
+
+// The game's calls, one after another, each found in the mix at its time and volume: the effects, the
+// CD's tracks, and both at the volume levels set on the mixer.
 TEST_F(SoundSystemTest, TheMixHoldsEachCallAtItsTimeAndVolume) {
   const Bytes shortSound = Pattern16(2205, 2, 1);  // 100 ms
   const Bytes groupSound = Pattern16(2205, 2, 2);
   const Bytes loop = Pattern16(1102, 2, 3);        // 50 ms
   const Bytes stream = Pattern16(22050, 2, 4);     // 1 s
+  const Bytes track1 = Pattern16(6615, 2, 5);      // 300 ms
+  const Bytes track2 = Pattern16(4410, 2, 6);
+  const Bytes track3 = Pattern16(4410, 2, 7);      // 200 ms
   PutWave("Shot", 2, 16, shortSound);
   PutWave("Cheer", 2, 16, groupSound);
   PutWave("Hum", 2, 16, loop);
   PutWave("Speech", 2, 16, stream);
+  PutTrack(1, track1);
+  PutTrack(2, track2);
+  PutTrack(3, track3);
   Start("4 h\nShot 1 1 1\nCheer 1 5 1\nHum 1 666 1\nSpeech 1 6\n");
   platform::StartAudioCapture();
   const double t0 = platform::CapturedAudio().startMs;
+  // The fader's share of its range at a level: level / 7 of it, rounded.
+  auto fader = [](int level) { return static_cast<int>(level / 7.0 * 65535 + 0.5) / 65535.0; };
   struct Call {
     DWORD at;  // ms after the capture's start
-    int index, volume;
+    const char* what;
+    std::function<void()> make;
     const Bytes* data;
-    DWORD lengthMs;
+    DWORD lengthMs;  // heard unbroken for this long
+    double gain;
+    std::size_t frame = 0;  // the data's frame heard at the call, when it goes on from an earlier one
   };
+  const double quiet = std::pow(10.0, -3000 / 2000.0);
   const Call calls[] = {
-      {10, 0, 0, &shortSound, 100},
-      {200, 0, -3000, &shortSound, 100},
-      {400, 1, 0, &groupSound, 100},
-      {600, 2, 0, &loop, 250},
-      {1000, 3, 0, &stream, 1000},
+      {10, "a sound at full volume", [&] { sound->PlaySound(0); }, &shortSound, 100, 1},
+      {200, "at -30 dB",
+       [&] {
+         sound->SetSoundLevels(0, 0, -3000);
+         sound->PlaySound(0);
+       },
+       &shortSound, 100, quiet},
+      {400, "a group's sound", [&] { sound->PlayGroup(5); }, &groupSound, 100, 1},
+      {600, "a loop, stopped after 250 ms", [&] { sound->PlaySound(2); }, &loop, 250, 1},
+      {1000, "a stream", [&] { sound->PlaySound(3); }, &stream, 1000, 1},
+      {2100, "CD track 1, to track 2", [&] { sound->PlayCdTrack(1); }, &track1, 300, 1},
+      {2500, "effects at level 3",
+       [&] {
+         sound->SetEffectsVolume(3);
+         sound->SetSoundLevels(0, 0, 0);
+         sound->PlaySound(0);
+       },
+       &shortSound, 100, fader(3)},
+      {2700, "the last track", [&] { sound->PlayCdTrack(3); }, &track3, 100, 1},
+      {2800, "music at level 5 from its moment", [&] { sound->SetMusicVolume(5); }, &track3, 100, fader(5), 2205},
   };
   for (const Call& call : calls) {
     Pump(static_cast<std::uint32_t>(t0 + call.at - timeGetTime()));
-    if (call.index == 1) {
-      sound->PlayGroup(5);
-    } else {
-      sound->SetSoundLevels(call.index, 0, call.volume);
-      sound->PlaySound(call.index);
-    }
-    if (call.index == 2) {
+    call.make();
+    if (call.data == &loop) {
       Pump(call.lengthMs);
       sound->StopSound(2);
     }
   }
-  Pump(1200);
+  Pump(400);
+  EXPECT_EQ(sound->GetEffectsVolume(), 3);
+  EXPECT_EQ(sound->GetMusicVolume(), 5);
   const std::vector<std::int16_t>& all = platform::CapturedAudio().samples;
-  const int fullGain = 65536;
+  auto at = [](double ms) { return static_cast<std::size_t>(ms * kRate / 1000) * 2; };
   for (const Call& call : calls) {
-    SCOPED_TRACE(call.at);
-    const std::size_t from = static_cast<std::size_t>(call.at * kRate / 1000) * 2 - 2 * 22;
+    SCOPED_TRACE(call.what);
+    const std::size_t from = at(call.at) - 2 * 22;
     const std::vector<std::int16_t> expected = AsMixed(*call.data, 2, 16);
-    const int gain = call.volume == 0 ? fullGain : static_cast<int>(std::lround(fullGain * std::pow(10.0, call.volume / 2000.0)));
-    // The sound begins within a millisecond of its call and keeps its own samples at its volume.
+    // It begins within a millisecond of its call and keeps its own samples at its volume.
     std::size_t start = from;
-    while (start < from + 2 * 44 && all[start] == 0) ++start;
-    start &= ~std::size_t{1};
-    const std::size_t checked = static_cast<std::size_t>(call.lengthMs * kRate / 1000) * 2 - 2 * 44;
+    while (!call.frame && start < from + 2 * 44 && all[start] == 0) ++start;
+    start = call.frame ? at(call.at) : start & ~std::size_t{1};
+    const std::size_t checked = at(call.lengthMs) - 2 * 44;
     std::size_t mismatch = 0;
     while (mismatch < checked &&
-           all[start + mismatch] == static_cast<std::int16_t>((expected[mismatch % expected.size()] * gain) >> 16))
+           std::abs(all[start + mismatch] - expected[(2 * call.frame + mismatch) % expected.size()] * call.gain) <= 2.0)
       ++mismatch;
     EXPECT_EQ(mismatch, checked) << "the first difference, in samples";
   }
+  // A track plays to the next one's start, and its end is told to the window then.
+  for (std::size_t i = at(2401); i < at(2499); ++i) ASSERT_EQ(all[i], 0) << "after track 1, at sample " << i;
+  for (std::size_t i = at(2901); i < all.size(); ++i) ASSERT_EQ(all[i], 0) << "after the last track, at sample " << i;
+  ASSERT_EQ(CdNotices.size(), 2u);
+  EXPECT_NEAR(CdNotices[0], t0 + 2400, 1);
+  EXPECT_NEAR(CdNotices[1], t0 + 2900, 1);
 }
 
 // The same calls on the sdl backend, through SDL's disk driver, which writes what would be heard to a
@@ -499,14 +567,37 @@ TEST_F(SoundSystemSdlTest, TheCallsAreHeardThroughSdlAudio) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   if (!testwin::StartSdl()) GTEST_SKIP() << "no display";
+  // The sdl backend's program is this test's: its disc is Data/Music beside it, there for this test only.
+  char program[4096];
+  const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+  ASSERT_GT(length, 0u);
+  std::string path(program, length);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::filesystem::path disc = std::filesystem::path(path).parent_path() / "Data";
+  if (std::filesystem::exists(disc)) GTEST_SKIP() << disc << " is there already";
+  struct RemoveDisc {
+    std::filesystem::path folder;
+    ~RemoveDisc() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } removeDisc{disc};
   const Bytes shot = Pattern16(2205, 2, 1);
   const Bytes cheer = Pattern16(2205, 2, 2);
   const Bytes hum = Pattern16(1102, 2, 3);
   const Bytes speech = Pattern16(22050, 2, 4);
+  const Bytes track1 = Pattern16(6615, 2, 5);  // 300 ms
+  const Bytes track2 = Pattern16(4410, 2, 6);  // 200 ms
   PutWave("Shot", 2, 16, shot);
   PutWave("Cheer", 2, 16, cheer);
   PutWave("Hum", 2, 16, hum);
   PutWave("Speech", 2, 16, speech);
+  std::filesystem::create_directories(disc / "Music");
+  for (const auto& [name, data] : {std::pair{"track01.wav", &track1}, std::pair{"track02.wav", &track2}}) {
+    const Bytes wave = assetlib::WaveFile(2, kRate, 16, *data);
+    std::ofstream(disc / "Music" / name, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()),
+                                                                  static_cast<std::streamsize>(wave.size()));
+  }
   temp.Write("SndFiles.lst", "4 h\nShot 1 1 1\nCheer 1 5 1\nHum 1 666 1\nSpeech 1 6\n");
   sound = new CSoundSystem;
   sound->Init(testwin::Make());
@@ -524,32 +615,47 @@ TEST_F(SoundSystemSdlTest, TheCallsAreHeardThroughSdlAudio) {
   sound->PlaySound(3);
   Wait(1300);
   EXPECT_FALSE(sound->IsPlaying(3));
+  sound->PlayCdTrack(1);
+  ASSERT_NE(sound->wCdDevice, 0);
+  Wait(450);
+  sound->SetEffectsVolume(3);
+  sound->SetSoundLevels(0, 0, 0);
+  sound->PlaySound(0);
+  Wait(200);
+  sound->SetMusicVolume(5);
+  sound->PlayCdTrack(2);
+  Wait(400);
   delete sound;  // the engine's device closes and the file is complete
   sound = nullptr;
 
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto* heard = reinterpret_cast<const std::int16_t*>(raw.data());
-  const std::size_t n = raw.size() / 2;
-  const int quiet = static_cast<int>(std::lround(65536 * std::pow(10.0, -3000 / 2000.0)));
+  const std::size_t n = raw.size() / 2 & ~std::size_t{1};
+  auto fader = [](int level) { return static_cast<int>(level / 7.0 * 65535 + 0.5) / 65535.0; };
   struct Expect {
     const Bytes* data;
-    int gain;
+    double gain;
     std::size_t samples;  // how much of it must be heard unbroken
   };
-  const Expect expects[] = {{&shot, 65536, 4410}, {&shot, quiet, 4410}, {&cheer, 65536, 4410},
-                            {&hum, 65536, 8000}, {&speech, 65536, 44100}};
+  const Expect expects[] = {{&shot, 1, 4410},     {&shot, std::pow(10.0, -3000 / 2000.0), 4410},
+                            {&cheer, 1, 4410},    {&hum, 1, 8000},
+                            {&speech, 1, 44100},  {&track1, 1, 13230},
+                            {&shot, fader(3), 4410}, {&track2, fader(5), 8820}};
   std::size_t at = 0;
   for (const Expect& e : expects) {
     SCOPED_TRACE(&e - expects);
     const std::vector<std::int16_t> samples = AsMixed(*e.data, 2, 16);
-    auto scaled = [&](std::size_t i) { return static_cast<std::int16_t>((samples[i % samples.size()] * e.gain) >> 16); };
-    while (at < n && heard[at] != scaled(0)) ++at;
-    ASSERT_LT(at, n) << "never heard";
-    std::size_t same = 0;
-    while (same < e.samples && at + same < n && heard[at + same] == scaled(same)) ++same;
-    EXPECT_EQ(same, e.samples);
-    at += same;
+    auto same = [&](std::size_t from) {
+      std::size_t k = 0;
+      while (k < e.samples && from + k < n && std::abs(heard[from + k] - samples[k % samples.size()] * e.gain) <= 2.0)
+        ++k;
+      return k;
+    };
+    // The first frame from which the sound is heard whole, in the order of the calls.
+    while (at < n && same(at) < e.samples) at += 2;
+    ASSERT_LT(at, n) << "never heard whole";
+    at += e.samples;
   }
 }
 

@@ -52,7 +52,7 @@ class MatchFixture {
       pModelDatabase = ownDatabase_;
     }
     if (options.palette && !pGPalette) pGPalette = ownPalette_ = new CGPalette();
-    srand(options.seed);
+    crt::srand(options.seed);  // the game's own generator, which the plans draw from
     platform::ClearMessageBoxes();
   }
   ~MatchFixture() {

@@ -473,6 +473,14 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   ASSERT_TRUE(match.Load()) << match.Boxes();
   match.Run(1);  // every model placed and its transforms built, as when the view process runs
   match.UseFrame(640, 480);
+  ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 1));
+  {
+    // The skaters stand on the ice far below the camera: the home goalie comes half way up to it.
+    Vec3 eye;
+    match.GetCamera(Sceneman::kMainCamera)->pView->GetViewpoint(eye);
+    match.Motion(4)->vPosition = (match.Position(4) + eye) * 0.5f;
+    match.Model(4)->UpdateTransforms();
+  }
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 3));  // the level of detail moves a step a view
 
   std::set<std::uint8_t> colours(match.frame.begin(), match.frame.end());
