@@ -506,17 +506,15 @@ ModelSpec TeamRok(const std::string& name) {
 constexpr double kBowlA = 105.0, kBowlB = 187.5, kBowlC = 105.0;
 constexpr double kBoardHeight = 8.0, kRoofHeight = 105.0;
 constexpr int kArenaSegments = 40;
-// The goals stand upright in the end walls at the bowl's ends, the middle of each mouth at this height,
-// where the computer's shots at the end of the bowl arrive (the arena files place the goal objects
-// and their ports from the same numbers).
-constexpr double kGoalMouthZ = -10.0, kGoalHeight = 7.0;
+// The goals stand upright on the end walls at the bowl's ends, their feet this far out, so that the
+// middle of each mouth is about z = -10, where the computer's shots at the end of the bowl arrive (the
+// arena files place the goal objects and their ports from the same numbers).
+constexpr double kGoalFootY = 185.9, kGoalHeight = 7.0;
 
 double BowlHeight(double x, double y) {
   const double v = 1 - x * x / (kBowlA * kBowlA) - y * y / (kBowlB * kBowlB);
   return v < 0 ? 0 : -kBowlC * std::sqrt(v);
 }
-// How far out along y the bowl's wall stands at height z (on the y axis).
-double EndWallY(double z) { return kBowlB * std::sqrt(1 - z * z / (kBowlC * kBowlC)); }
 Vec3 BowlNormal(double x, double y) {  // pointing into the bowl
   const double z = BowlHeight(x, y);
   return Unit({Fl(-x / (kBowlA * kBowlA)), Fl(-y / (kBowlB * kBowlB)), Fl(-z / (kBowlC * kBowlC))});
@@ -581,9 +579,8 @@ ModelSpec Drome(const std::string& name, int layout, int accent) {
       auto P = [&](double r, double a) { return onIce(r * std::cos(a), r * std::sin(a)); };
       out.Poly({P(circle, a0), P(circle, a1), P(circle + 2, a1), P(circle + 2, a0)}, kNeonM, {0, 0, 1});
     }
-    const double foot = EndWallY(kGoalMouthZ - kGoalHeight / 2);
     for (int k = 0; k < 6; ++k) {  // the line down the wall in front of the goal
-      const double x0 = -12 + 4 * k, x1 = x0 + 4, y0 = sign * (foot - 4), y1 = sign * (foot - 3.3);
+      const double x0 = -12 + 4 * k, x1 = x0 + 4, y0 = sign * (kGoalFootY - 4), y1 = sign * (kGoalFootY - 3.3);
       out.Poly({onIce(x0, y0), onIce(x1, y0), onIce(x1, y1), onIce(x0, y1)}, kLineM, BowlNormal(x0, y0));
     }
     for (int s = h * kArenaSegments / 2; s < (h + 1) * kArenaSegments / 2; ++s) {
@@ -618,7 +615,7 @@ ModelSpec Drome(const std::string& name, int layout, int accent) {
   // The goals stand upright with their feet on the end walls, mouths toward the centre; the nets
   // reach back into the wall.
   for (int h = 0; h < 2; ++h) {
-    const double z = kGoalMouthZ - kGoalHeight / 2, y = h == 0 ? EndWallY(z) : -EndWallY(z);
+    const double y = h == 0 ? kGoalFootY : -kGoalFootY, z = BowlHeight(0, y);
     const Vec3 up{0, 0, 1};
     const Vec3 right{h == 0 ? -1.0f : 1.0f, 0, 0};
     const Vec3 forward = Cross(up, right);

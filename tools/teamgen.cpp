@@ -324,11 +324,10 @@ const GadgetKind kGadgetKinds[] = {
     {"Armory", "armory", "ArmoryBubble", 3.5f, 1.0f, "Armory"},
 };
 
-// A goal stands at the foot of its mouth in the end wall, as tools/modelgen.cpp draws it in the drome:
-// the mouth, 7 high, faces the centre with its middle at z = -10, where the computer's shots at the
-// bowl's end (y = +-187.5) arrive. The foot's y is where the bowl's wall stands at that height.
-constexpr double kGoalFootZ = -13.5;
-double GoalFootY() { return 187.5 * std::sqrt(1 - kGoalFootZ * kGoalFootZ / (105.0 * 105.0)); }
+// A goal stands on the end wall at the foot of its mouth, as tools/modelgen.cpp draws it in the drome:
+// the mouth, 7 high, faces the centre with its middle about z = -10, where the computer's shots at the
+// bowl's end (y = +-187.5) arrive.
+constexpr double kGoalFootY = 185.9;
 
 std::string ArenaFile(const Arena& a) {
   std::string out = Format("# %s: the %s arena: the bowl, the Rok, two goals, the start gun and the arena's gadgets.\n"
@@ -350,7 +349,8 @@ std::string ArenaFile(const Arena& a) {
     // The bubbles stand off the foot as written (the azimuth does not turn them): the port in the
     // mouth, three out of it toward the centre, the zone before the mouth, the case in the goal, the
     // side at a post.
-    out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", s * GoalFootY(), kGoalFootZ, north ? " azim = 3.14159" : "");
+    out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", s * kGoalFootY, BowlHeight(0.0, kGoalFootY),
+                  north ? " azim = 3.14159" : "");
     out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 3.5\n"
                   "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 %.1f 3.5\n"
                   "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 3.5\n"

@@ -475,10 +475,11 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   match.UseFrame(640, 480);
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 1));
   {
-    // The skaters stand on the ice far below the camera: the home goalie comes half way up to it.
+    // The skaters stand on the ice far below the camera: the home goalie comes half way up to it
+    // along its line of sight to the Rok (from its goal in the end wall it would leave the view).
     Vec3 eye;
     match.GetCamera(Sceneman::kMainCamera)->pView->GetViewpoint(eye);
-    match.Motion(4)->vPosition = (match.Position(4) + eye) * 0.5f;
+    match.Motion(4)->vPosition = (match.Position(6) + eye) * 0.5f;
     match.Model(4)->UpdateTransforms();
   }
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 3));  // the level of detail moves a step a view
