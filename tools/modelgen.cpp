@@ -506,7 +506,10 @@ ModelSpec TeamRok(const std::string& name) {
 constexpr double kBowlA = 105.0, kBowlB = 187.5, kBowlC = 105.0;
 constexpr double kBoardHeight = 8.0, kRoofHeight = 105.0;
 constexpr int kArenaSegments = 40;
-constexpr double kGoalY = 110.0;
+// The goals stand upright on the end walls at the bowl's ends, their feet this far out, so that the
+// middle of each mouth is about z = -10, where the computer's shots at the end of the bowl arrive (the
+// arena files place the goal objects and their ports from the same numbers).
+constexpr double kGoalFootY = 185.9, kGoalHeight = 7.0;
 
 double BowlHeight(double x, double y) {
   const double v = 1 - x * x / (kBowlA * kBowlA) - y * y / (kBowlB * kBowlB);
@@ -525,7 +528,7 @@ Vec3 BowlPoint(double psi, double theta, double lift = 0) {
 
 // The goal frame in its own space: the mouth looks along +y, the base at z = 0.
 void GoalFrame(Mesh& m, int frame, int net, int post) {
-  const float w = 6.0f, h = 7.0f, d = 5.0f, t = 0.25f;
+  const float w = 6.0f, h = Fl(kGoalHeight), d = 5.0f, t = 0.25f;
   Box(m, {-w - t, -t, 0}, {-w + t, t, h}, post);
   Box(m, {w - t, -t, 0}, {w + t, t, h}, post);
   Box(m, {-w - t, -t, h - 2 * t}, {w + t, t, h}, frame);
@@ -576,8 +579,8 @@ ModelSpec Drome(const std::string& name, int layout, int accent) {
       auto P = [&](double r, double a) { return onIce(r * std::cos(a), r * std::sin(a)); };
       out.Poly({P(circle, a0), P(circle, a1), P(circle + 2, a1), P(circle + 2, a0)}, kNeonM, {0, 0, 1});
     }
-    for (int k = 0; k < 6; ++k) {  // the line in front of the goal
-      const double x0 = -12 + 4 * k, x1 = x0 + 4, y0 = sign * (kGoalY - 14), y1 = sign * (kGoalY - 12.5);
+    for (int k = 0; k < 6; ++k) {  // the line down the wall in front of the goal
+      const double x0 = -12 + 4 * k, x1 = x0 + 4, y0 = sign * (kGoalFootY - 4), y1 = sign * (kGoalFootY - 3.3);
       out.Poly({onIce(x0, y0), onIce(x1, y0), onIce(x1, y1), onIce(x0, y1)}, kLineM, BowlNormal(x0, y0));
     }
     for (int s = h * kArenaSegments / 2; s < (h + 1) * kArenaSegments / 2; ++s) {
@@ -609,13 +612,14 @@ ModelSpec Drome(const std::string& name, int layout, int accent) {
       }
     }
   }
-  // The goals stand on the bowl wall, upright to its surface, mouths toward the centre.
+  // The goals stand upright with their feet on the end walls, mouths toward the centre; the nets
+  // reach back into the wall.
   for (int h = 0; h < 2; ++h) {
-    const double y = h == 0 ? kGoalY : -kGoalY;
-    const Vec3 up = BowlNormal(0, y);
+    const double y = h == 0 ? kGoalFootY : -kGoalFootY, z = BowlHeight(0, y);
+    const Vec3 up{0, 0, 1};
     const Vec3 right{h == 0 ? -1.0f : 1.0f, 0, 0};
     const Vec3 forward = Cross(up, right);
-    goals.SetFrame(right, forward, up, {0, Fl(y), Fl(BowlHeight(0, y))});
+    goals.SetFrame(right, forward, up, {0, Fl(y), Fl(z)});
     GoalFrame(goals, h == 0 ? kHomeGoal : kAwayGoal, kNet, kPost);
   }
   m.parts = {PartSpec{-1, {0, 0, 0}, {roof}, 0}, PartSpec{0, {0, 0, 0}, {halves[0]}, 0},

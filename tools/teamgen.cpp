@@ -76,7 +76,7 @@ int Repertoire(int count, int first) {
 // A field player's ratings at one difficulty (0..2): the team's strength and character, the role's
 // leaning, substitutes a step weaker. The first fifteen and the fighting and aggression ones are on the
 // 1-10 scale; the others are what the computer players' choices read them as: on/off switches, job
-// and hunger numbers, distances and squared distances in arena units (the goals stand 110 from the
+// and hunger numbers, distances and squared distances in arena units (the goals stand 186 from the
 // centre), weights in percent and trick bit masks. Pairs are the leading side's, then the trailing's.
 std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, int difficulty, int player) {
   const int base = t.strength / 2 + 2 + difficulty - (role >= kSubDefender ? 1 : 0);
@@ -210,7 +210,8 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   // The home side guards the north goal. A team file does not know its side: teams at even catalogue
   // indexes start on the north half, the others on the south half.
   const float side = index % 2 ? -1.0f : 1.0f;
-  const float spots[5][2] = {{-12, 40}, {12, 70}, {-12, 100}, {12, 130}, {-12, 130}};
+  // The goalie starts before the middle of its goal's mouth, on the end wall below it.
+  const float spots[5][2] = {{-12, 40}, {12, 70}, {0, 182}, {12, 130}, {-12, 130}};
   const char* plans[5] = {"Striker Human Defense OffWing Defender Sideln", "Defender Human Defense OffWing Sideln",
                           "Goalie", "Defender Human Defense OffWing Sideln",
                           "Striker Human Defense OffWing Defender Sideln"};
@@ -327,6 +328,11 @@ const GadgetKind kGadgetKinds[] = {
     {"Armory", "armory", "ArmoryBubble", 3.5f, 1.0f, "Armory"},
 };
 
+// A goal stands on the end wall at the foot of its mouth, as tools/modelgen.cpp draws it in the drome:
+// the mouth, 7 high, faces the centre with its middle about z = -10, where the computer's shots at the
+// bowl's end (y = +-187.5) arrive.
+constexpr double kGoalFootY = 185.9;
+
 std::string ArenaFile(const Arena& a) {
   std::string out = Format("# %s: the %s arena: the bowl, the Rok, two goals, the start gun and the arena's gadgets.\n"
                            "# Written by teamgen from its table; edit the table.\n\n",
@@ -344,14 +350,17 @@ std::string ArenaFile(const Arena& a) {
   for (int north = 1; north >= 0; --north) {
     const float s = north ? 1.0f : -1.0f;
     out += Format("DefineObject type = %s modfile = goal name = %s_Goal\n", north ? "NGoal" : "SGoal", north ? "North" : "South");
-    out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", 110.0f * s, BowlHeight(0.0, 110.0 * s),
+    // The bubbles stand off the foot as written (the azimuth does not turn them): the port in the
+    // mouth, three out of it toward the centre, the zone before the mouth, the case in the goal, the
+    // side at a post.
+    out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", s * kGoalFootY, BowlHeight(0.0, kGoalFootY),
                   north ? " azim = 3.14159" : "");
-    out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 4.0\n"
-                  "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 0.0 4.0\n"
-                  "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 4.0\n"
-                  "SetCollisionObject type = GoalSideBubble component = -1 radius = 3.0 centroid = %.1f 0.0 4.0\n"
+    out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 3.5\n"
+                  "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 %.1f 3.5\n"
+                  "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 3.5\n"
+                  "SetCollisionObject type = GoalSideBubble component = -1 radius = 3.0 centroid = %.1f 0.0 3.5\n"
                   "SetPlans Goal\nEndObjectDefinition\n\n",
-                  -6.0f * s, -2.0f * s, 6.0f * s);
+                  -9.0f * s, 2.0f * s, -3.0f * s, 6.0f * s);
   }
   out +=
       "DefineObject type = StartGun modfile = null name = Start_Gun\n"

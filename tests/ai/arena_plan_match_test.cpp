@@ -194,6 +194,10 @@ TEST_F(ArenaMatch, TheHoldersShotAndPassSendTheRokFlying) {
   };
   for (const Case& c : {Case{81, static_cast<int>(0xFFFF0000u)}, Case{4, 3}}) {
     SCOPED_TRACE(c.kind);
+    // The shot may have gone in: the next case starts from the faceoff after it.
+    if (BehaviorName(match.Model(kRok)) == "SitInGoal") {
+      ASSERT_TRUE(RunUntilClockRuns(8));
+    }
     ASSERT_TRUE(PickUpBy(1));
     // The faceoff's broadcast kind does not knock it off the scoop.
     match.scene.BroadcastMessage(0, 0, 23);
@@ -340,12 +344,13 @@ TEST_F(ArenaMatch, TheGoalsAndTheGadgetsStandOnTheIce) {
     EXPECT_NEAR(at.z, ArenaBowl().HeightAt(at.x, at.y), 0.1f);
   }
   EXPECT_GE(gadgets, 16);
-  // A goal's port is within a scoop's reach of the ice in front of it (port radius 4, scoop 1).
+  // A goal's port is within a scoop's reach of the ice before it, the end wall (port radius 4, scoop 1).
   for (int port : {20, 24}) {
     SCOPED_TRACE(port);
-    Vec3 at;
+    Vec3 at, wall;
     match.scene.GetColObj(port)->GetWorldCentre(at);
-    EXPECT_LT(at.z - ArenaBowl().HeightAt(at.x, at.y), 5.0f);
+    ArenaBowl().NearestPoint(at, wall);
+    EXPECT_LT(Vec3Length(at - wall), 5.0f);
   }
 }
 

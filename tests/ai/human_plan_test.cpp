@@ -58,16 +58,13 @@ struct HumanPlan : ::testing::Test {
     ASSERT_EQ(PlanName(keyboard), "Input");
     // Outside a network game object 0 starts with the person's plan.
     ASSERT_EQ(PlanName(match.Model(kPerson)), "Human");
-    // Skaters quick enough to cross the bowl in seconds, a Rok that can fly, and the goal on the ice
-    // where a skater reaches it.
+    // Skaters quick enough to cross the bowl in seconds and a Rok that can fly; the goals stand where
+    // the arena puts them, in the end walls.
     for (int id : {0, 1, 2, 3}) {
       match.Motion(id)->fSpeedParam = 50.0f;
       match.Motion(id)->fAccelParam = 40.0f;
     }
     match.Motion(kRok)->fSpeedParam = 60.0f;
-    CSurfaceMotion* goal = match.Motion(kGoal);
-    goal->vPosition.z = ArenaBowl().HeightAt(goal->vPosition.x, goal->vPosition.y);
-    match.Model(kGoal)->UpdateTransforms();
     match.scene.RestartPlay();
   }
   void Press(int slot) {

@@ -17,6 +17,7 @@
 #include "world/Collision.h"
 #include "world/Model.h"
 #include "world/Sceneman.h"
+#include "world/Surface.h"
 
 namespace {
 
@@ -118,6 +119,14 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   // Until the dromers' plans shoot, the away striker's shot is played for it: once the Rok is in play
   // it is put on his scoop until he holds it, and then his shot goes to the Rok.
   bool shot = false;
+  // The shot flies on to the goal in the end wall, past the home goalie: later, with both goalies in
+  // their stance at their posts below their goals' mouths, a loose Rok is put before each goalie in
+  // turn, for it to go out at.
+  int tempted = 0;  // the goalies a Rok has been put before
+  auto holding = [&](int goalie) {
+    const Behavior* b = match.Model(goalie)->GetCurrentPlan()->pCurrentBehavior;
+    return b && b->pName == std::string("Hold Place");
+  };
   for (int frame = 0; frame < kFrames; ++frame) {
     CSurfaceMotion* rok = match.Motion(6);
     if (!shot && frame > 18 * 10 && rok) {
@@ -128,6 +137,21 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
         match.scene.GetColObj(4)->GetWorldCentre(rok->vPosition);
         match.Model(6)->UpdateTransforms();
       }
+    }
+    if (shot && tempted < 2 && frame > 18 * (25 + 6 * tempted) && rok && !rok->pAttach && holding(4) && holding(5)) {
+      for (int goalie : {4, 5}) {
+        const float y = match.Position(goalie + 3).y > 0.0f ? 182.0f : -182.0f;  // its goal's end
+        CSurfaceMotion* m = match.Motion(goalie);
+        m->vPosition = m->vPrevPosition = Vec3{0.0f, y, ArenaBowl().HeightAt(0.0f, y)};
+        m->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
+        match.Model(goalie)->UpdateTransforms();
+      }
+      const Vec3 at = match.Position(4 + tempted);
+      const float y = at.y > 0.0f ? at.y - 6.0f : at.y + 6.0f;
+      rok->vPosition = rok->vPrevPosition = Vec3{at.x, y, ArenaBowl().HeightAt(at.x, y) + 1.0f};
+      rok->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
+      match.Model(6)->UpdateTransforms();
+      ++tempted;
     }
     match.Run(1);
     for (int i = 0; i < match.scene.nActive; ++i) {
@@ -154,6 +178,7 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   for (int k = 0; k < kBehaviorKinds; ++k)
     if (!kinds.count(k)) unseen += std::to_string(k) + " ";
   EXPECT_TRUE(shot);
+  EXPECT_EQ(tempted, 2);
   EXPECT_EQ(unseen, "") << "kinds never current";
   for (const auto& [kind, owner] : missingChildren) ADD_FAILURE() << "kind " << kind << " on " << owner;
   // An attack's own time out is four seconds (72 frames); the coach's call back ends it long before.

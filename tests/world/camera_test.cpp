@@ -475,10 +475,11 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   match.UseFrame(640, 480);
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 1));
   {
-    // The skaters stand on the ice far below the camera: the home goalie comes half way up to it.
+    // The skaters stand on the ice far below the camera: the home goalie comes half way up to it
+    // along its line of sight to the Rok (from its goal in the end wall it would leave the view).
     Vec3 eye;
     match.GetCamera(Sceneman::kMainCamera)->pView->GetViewpoint(eye);
-    match.Motion(4)->vPosition = (match.Position(4) + eye) * 0.5f;
+    match.Motion(4)->vPosition = (match.Position(6) + eye) * 0.5f;
     match.Model(4)->UpdateTransforms();
   }
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 3));  // the level of detail moves a step a view
@@ -488,13 +489,22 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   const std::vector<std::uint32_t> rgb = match.FrameColours();
   EXPECT_LT(std::count(rgb.begin(), rgb.end(), 0u), static_cast<long>(rgb.size() / 100)) << "the arena fills the frame";
 
-  const std::set<int> owners = EntryOwners();
-  for (int id : {0, 1, 2, 3, 4, 5, 6}) EXPECT_EQ(owners.count(id), 1u) << "dromers and the Rok are queued: " << id;
-  EXPECT_TRUE(EntriesAscend()) << "sorted nearest first, drawn from the last";
-
   const Camera* camera = match.GetCamera(Sceneman::kMainCamera);
   Vec3 eye;
   camera->pView->GetViewpoint(eye);
+  // The camera looks at the Rok from over one end of the bowl, where that end's goalie stands behind it:
+  // every dromer before the camera is queued.
+  const std::set<int> owners = EntryOwners();
+  const Vec3 ahead = match.Position(6) - eye;
+  int before = 0;
+  for (int id : {0, 1, 2, 3, 4, 5, 6}) {
+    if (Vec3Dot(match.Position(id) - eye, ahead) <= 0.0f) continue;
+    EXPECT_EQ(owners.count(id), 1u) << "dromers and the Rok are queued: " << id;
+    ++before;
+  }
+  EXPECT_GE(before, 6);
+  EXPECT_TRUE(EntriesAscend()) << "sorted nearest first, drawn from the last";
+
   int coarse = 0, fine = 0;
   for (int id = 0; id < 6; ++id) {
     CModel* dromer = match.Model(id);
