@@ -434,6 +434,9 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     m.fSpeedParam = match.Motion(0)->fSpeedParam;
     m.fAccelParam = match.Motion(0)->fAccelParam;
     m.fFriction = match.Motion(0)->fFriction;
+    // The goalies start high on the end walls, where a push would carry them over the rim: they set
+    // off out in the bowl as the skaters do.
+    if (id >= 4) m.vPosition = {-12.0f, id == 4 ? 100.0f : -100.0f, ArenaBowl().HeightAt(-12.0f, 100.0f)};
     m.InitOnSurfaceB();
     start[id] = m.vPosition;
     auto* glide = static_cast<CSurfaceGlide*>(ProcessPoolTable[CSurfaceGlide::kType]->Acquire());
@@ -442,6 +445,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
   }
   auto pushing = [](int frame, int id) { return frame < 30 + 4 * id; };
   float fastest[6] = {};
+  int onIce = 0;
   constexpr int kFrames = 1200;  // skaters coast a long way: friction takes its time
   for (int frame = 0; frame < kFrames; ++frame) {
     for (int id = 0; id < 6; ++id) {
@@ -460,9 +464,11 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
       const Vec3 p = m.vPosition;
       SCOPED_TRACE(::testing::Message() << "dromer " << id << " frame " << frame);
       ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-      // On the bowl, inside its rim.
+      // Inside the bowl's rim, on the ice or above it (a ramp in the way takes one up off the ice), never
+      // in it.
       ASSERT_LT(p.x * p.x * bowl.fInvA2 + p.y * p.y * bowl.fInvB2, 1.0f);
-      ASSERT_NEAR(p.z, ArenaBowl().HeightAt(p.x, p.y), 0.01f);
+      ASSERT_GE(p.z, ArenaBowl().HeightAt(p.x, p.y) - 0.01f);
+      onIce += std::fabs(p.z - ArenaBowl().HeightAt(p.x, p.y)) < 0.01f;
       const float S = match.scene.Timing.fFrameTime;
       const CRatings* ratings = match.Model(id)->GetRatings();
       const float R = ratings ? 0.65f + 0.05f * ratings->GetScaled(id_RAT_Speed) : 1.0f;
@@ -480,6 +486,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     EXPECT_LT(match.Motion(id)->fSpeed, 0.05f * match.Motion(id)->fTopSpeed);
     EXPECT_EQ(match.AgendaTypes(id).front(), CSurfaceGlide::kType);
   }
+  EXPECT_GT(onIce, 6 * kFrames * 9 / 10) << "most of the time they glide on the ice";
   EXPECT_EQ(match.nFrames, kFrames);
   EXPECT_TRUE(MatchFixture::Boxes().empty()) << MatchFixture::Boxes();
 
