@@ -235,6 +235,8 @@ TEST_F(HumanPlan, PassSendsTheCarriedRokAtThePartnerOnTheKeysRelease) {
 }
 
 TEST_F(HumanPlan, SpeedBurstAndJumpKeysActOnThePersonsDromer) {
+  // The computer's skaters stand, or one of them takes the Rok off the faceoff before it lies loose.
+  for (int id : {1, 2, 3}) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), kIdlePlan)) << id;
   ASSERT_TRUE(RunUntilRokLoose(8));
   CSurfaceMotion* m = match.Motion(kPerson);
   for (int i = 0; i < kFramesPerSecond; ++i) SteerAt(match.Position(kRok));
