@@ -28,11 +28,6 @@ namespace {
 constexpr int kRok = 6;
 constexpr int kFramesPerSecond = 18;
 
-std::string BehaviorName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
-}
-
 // The id of the dromer whose scoop holds the Rok, or -1.
 int RokHolder(const MatchFixture& match) {
   const CSurfaceMotion* m = match.Motion(kRok);
@@ -75,10 +70,7 @@ struct ArenaMatch : ::testing::Test {
     return false;
   }
   bool PickUpBy(int dromer) { return PickUp(kRok, dromer); }
-  int HolderOf(int object) const {
-    const CSurfaceMotion* m = match.Motion(object);
-    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
-  }
+  int HolderOf(int object) const { return match.HolderOf(object); }
   // The dromer steps so that its scoop, which the Rok hangs on, is at the collision object's centre.
   void StepScoopTo(int dromer, int colObj) {
     Vec3 at, scoop;

@@ -24,11 +24,6 @@ constexpr int kFramesPerSecond = 18;
 // Stands where it is and answers nothing: the scene's other players keep out of the way.
 const char* const kIdle = "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\nEND_PLAN\n";
 
-std::string BehaviorName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
-}
-
 struct FieldScene : ::testing::Test {
   MatchFixture match;
   void SetUp() override {

@@ -40,11 +40,6 @@ const char* const kShooterPlan =
     "  SET_BEHAVIOR_PARAM _2_ id_BPAR_OwnerField id_PRN_OtherGoal\n"
     "END_PLAN\n";
 
-std::string BehaviorName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
-}
-
 // The port of goal 7 is collision object 20, goal 8's is 24.
 int PortOf(int goal) { return goal == 7 ? 20 : 24; }
 
@@ -61,10 +56,7 @@ struct GoalPlacement : ::testing::Test {
     match.scene.GetColObj(colObj)->GetWorldCentre(at);
     return at;
   }
-  int HolderOf(int object) const {
-    const CSurfaceMotion* m = match.Motion(object);
-    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
-  }
+  int HolderOf(int object) const { return match.HolderOf(object); }
   bool RunUntilClockRuns(int seconds) {
     for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
       match.Run(1);

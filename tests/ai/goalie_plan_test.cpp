@@ -35,11 +35,6 @@ const char* const kIdle =
     "  SET_BEHAVIOR_PARAM _2_ id_BPAR_OwnerField id_PRN_OtherGoal\n"
     "END_PLAN\n";
 
-std::string BehaviorName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
-}
-
 // Switches the model's running plan to its behaviour of that name; false when it has none.
 bool GoTo(CModel* model, const std::string& name) {
   CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;

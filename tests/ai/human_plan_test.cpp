@@ -35,10 +35,6 @@ const char* const kIdlePlan =
     "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\n"
     "END_PLAN\n";
 
-std::string BehaviorName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pCurrentBehavior ? plan->pCurrentBehavior->pName : "";
-}
 std::string PlanName(const CModel* model) {
   const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
   return plan && plan->pName ? plan->pName : "";
@@ -82,10 +78,7 @@ struct HumanPlan : ::testing::Test {
   void ReleaseAll() {
     for (int s = 0; s < 8; ++s) Hold(s, false);
   }
-  int RokHolder() const {
-    const CSurfaceMotion* m = match.Motion(kRok);
-    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
-  }
+  int RokHolder() const { return match.HolderOf(kRok); }
   Vec3 Port() const {
     Vec3 at;
     match.scene.GetColObj(kGoalPort)->GetWorldCentre(at);

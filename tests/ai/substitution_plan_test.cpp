@@ -44,19 +44,13 @@ struct SubstitutionMatch : ::testing::Test {
   MatchFixture match;
   void SetUp() override {
     ASSERT_TRUE(match.Load()) << match.Boxes();
-    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
-    match.scene.RestartPlay();
-    for (int i = 0; i < 5 * kFramesPerSecond && match.scene.Timing.nRunning != 1; ++i) match.Run(1);
-    ASSERT_EQ(match.scene.Timing.nRunning, 1);
+    ASSERT_TRUE(match.RestartToFaceOff());
   }
   CTeam* TeamOf(int id) { return (id & 1) ? match.scene.pAwayTeam.get() : match.scene.pHomeTeam.get(); }
   CDromer* Dromer(int id) { return dynamic_cast<CDromer*>(match.Model(id)); }
   float Damage(int id) { return match.Model(id)->GetRatings()->Get(id_RAT_Damage); }
   void Hurt(int id, float damage) { match.Model(id)->GetRatings()->Set(id_RAT_Damage, damage); }
-  int HolderOf(int object) const {
-    const CSurfaceMotion* m = match.Motion(object);
-    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
-  }
+  int HolderOf(int object) const { return match.HolderOf(object); }
   // Holds the Rok at the dromer's scoop, as a touch would, until it hangs there (at most a second).
   bool PickUpBy(int dromer) {
     for (int i = 0; i < kFramesPerSecond; ++i) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ai/ArenaRefPoints.h"
+#include "ai/Behavior.h"
+#include "ai/Plan.h"
 #include "app/MatchRunner.h"
 #include "app/Setup.h"
 #include "core/GameApp.h"
@@ -28,6 +30,12 @@
 #include "world/Model.h"
 #include "world/Sceneman.h"
 #include "world/SurfaceMotion.h"
+
+// The name of the model's current behaviour; "" without a model, a plan or a behaviour.
+inline std::string BehaviorName(const CModel* model) {
+  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
+  return plan && plan->pCurrentBehavior && plan->pCurrentBehavior->pName ? plan->pCurrentBehavior->pName : "";
+}
 
 class MatchFixture {
  public:
@@ -129,6 +137,21 @@ class MatchFixture {
   Vec3 Position(int id) const {
     const CSurfaceMotion* m = Motion(id);
     return m ? m->vPosition : Vec3{0.0f, 0.0f, 0.0f};
+  }
+  // The id of the model that holds object `id` (the owner its attach record names); -1 when it hangs
+  // on nothing.
+  int HolderOf(int id) const {
+    const CSurfaceMotion* m = Motion(id);
+    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
+  }
+  // Play restarted as at a period's start, then run until the referee's faceoff starts the clock; false
+  // when it has not within `seconds`.
+  bool RestartToFaceOff(int seconds = 5) {
+    for (int i = 0; i < scene.nActive; ++i) scene.apActive[i]->UpdateTransforms();
+    scene.RestartPlay();
+    const int frames = seconds * 1000 / static_cast<int>(options_.stepMs);
+    for (int i = 0; i < frames && scene.Timing.nRunning != 1; ++i) Run(1);
+    return scene.Timing.nRunning == 1;
   }
   // The process types of a model's agenda, in their order.
   std::vector<int> AgendaTypes(int id) const {
