@@ -6,7 +6,7 @@
 #      Rok changes side at least 10 times in every period; each of dromers 0-5 touches the Rok or checks
 #      an opponent at least once per match;
 #   2. TestRise beats TestFlat by a larger summed goal difference at difficulty 2 than at difficulty 0.
-# Usage: scripts/matchsweep.sh [BUILD_DIR]   (default: build)
+# Usage: scripts/matchsweep.sh [BUILD_DIR]   (default: build); exits 0 when both pass.
 set -u
 build=${1:-build}
 sim="$build/tools/matchsim"
@@ -52,20 +52,40 @@ for home in "${homes[@]}"; do
 done
 [ "$ok1" = 1 ] && echo "sweep 1: PASS" || echo "sweep 1: FAIL"
 
-# Sweep 2: the rising test team against the flat one.
+# Sweep 2: the rising test team against the flat one. They stay out of the shipped catalogue, so they
+# play from a folder that links every data file and whose catalogue lists them after the shipped
+# teams, at the indexes their files were written for (the rising team the home side, even).
+testdata="$tmp/testdata"
+mkdir -p "$testdata"
+for f in "$data"/*; do ln -s "$(cd "$(dirname "$f")" && pwd)/$(basename "$f")" "$testdata/"; done
+rm -f "$testdata/teams.cat"
+cp "$data/teams.cat" "$testdata/teams.cat"
+rise=$(grep -c '\.HTM$' "$data/teams.cat")
+printf 'TestRise.HTM\nTestFlat.HTM\n' >>"$testdata/teams.cat"
+flat=$((rise + 1))
 diffsum() {
   local d=$1 sum=0 seed hg ag
   for seed in $(seq 1 10); do
-    "$sim" --seed "$seed" --home TestRise --away TestFlat --difficulty "$d" "$data" >"$tmp/out" 2>/dev/null || return 1
+    "$sim" --seed "$seed" --home "$rise" --away "$flat" --difficulty "$d" "$testdata" >"$tmp/out" 2>"$tmp/err" || return 1
+    [ -s "$tmp/err" ] && return 1
     hg=$(awk '$1=="home"{print $3}' "$tmp/out")
     ag=$(awk '$1=="away"{print $3}' "$tmp/out")
     sum=$((sum + hg - ag))
   done
   echo "$sum"
 }
-if d0=$(diffsum 0) && d2=$(diffsum 2); then
-  echo "TestRise - TestFlat goals: difficulty 0 $d0, difficulty 2 $d2"
-  [ "$d2" -gt "$d0" ] && echo "sweep 2: PASS" || echo "sweep 2: FAIL"
+ok2=0
+if [ $((rise % 2)) != 0 ]; then
+  echo "sweep 2: FAIL (an odd catalogue of $rise teams puts the rising team on the away half)"
+elif d0=$(diffsum 0) && d2=$(diffsum 2); then
+  echo "TestRise - TestFlat goals over seeds 1-10: difficulty 0 $d0, difficulty 2 $d2"
+  if [ "$d2" -gt "$d0" ]; then
+    echo "sweep 2: PASS"
+    ok2=1
+  else
+    echo "sweep 2: FAIL"
+  fi
 else
-  echo "sweep 2: FAIL (the test teams did not play)"
+  echo "sweep 2: FAIL (the test teams did not play: $(head -1 "$tmp/err"))"
 fi
+[ "$ok1" = 1 ] && [ "$ok2" = 1 ]

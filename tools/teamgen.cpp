@@ -93,8 +93,9 @@ std::vector<std::pair<const char*, int>> FieldRatings(const Team& t, Role role, 
   const int moves[4] = {fight, fight * 3 / 4, fight / 2, fight / 4 + quirk + 1};
   const int none = 100 - moves[0] - moves[1] - moves[2] - moves[3];
   // A shot is tried within about three quarters of this distance of the attacked goal. The computer's
-  // shot climbs toward the bowl's end, so it goes in only from close before the goal on the wall.
-  const int shotReach = std::clamp(9 + (base + c.power) / 2 + (striker ? 2 : 0), 10, 18);
+  // shot flies to the bowl's end, where the goal stands in the wall, so it goes in from most of the
+  // attacking half; the stronger shooters try from farther out.
+  const int shotReach = std::clamp(90 + 8 * (base + c.power) + (striker ? 15 : 0), 90, 190);
   // The squared reach within which a player goes for an opposing dromer: 10 to 20 units.
   const int aggression = std::clamp(100 + 25 * (checking - 1) + 25 * c.checking, 0, 400);
   return {{"id_RAT_WeightClass", Clamp(base + defend + c.checking / 2)},

@@ -195,9 +195,10 @@ TEST_F(FieldScene, TheTeammateModeDecidesWhetherACarrierFeedsItsPersonPartner) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     match.scene.SetTeammateMode(mode);
-    // The home defender on its way to the south goal it attacks, its person partner a little behind.
-    Place(0, 25.0f, -20.0f);
-    Place(2, 0.0f, -40.0f);
+    // The home defender on its way to the south goal it attacks, past the laser hurdle, its person
+    // partner a little behind.
+    Place(0, 25.0f, -55.0f);
+    Place(2, 0.0f, -75.0f);
     ASSERT_TRUE(PickUpBy(2));
     const MatchTally& tally = match.runner.Tally();
     const int shots = tally.aShots[2], passes = tally.aPasses[2];

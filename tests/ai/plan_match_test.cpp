@@ -138,7 +138,13 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
         match.Model(6)->UpdateTransforms();
       }
     }
-    if (shot && tempted < 2 && frame > 18 * (25 + 6 * tempted) && rok && !rok->pAttach && holding(4) && holding(5)) {
+    // A Rok in play: one waiting in a goal goes back to the centre at the faceoff wherever it is put, and
+    // one a skater carries is dropped first.
+    const Behavior* rokNow = match.Model(6)->GetCurrentPlan()->pCurrentBehavior;
+    const bool loose = rokNow && (rokNow->pName == std::string("Loose") || rokNow->pName == std::string("Shot"));
+    const bool ready = shot && tempted < 2 && frame > 18 * (25 + 6 * tempted) && rok && holding(4) && holding(5);
+    if (ready && rok->pAttach && rok->pAttach->nOwnerId < 4) match.Model(6)->PostMessage2(59, 0);
+    if (ready && !rok->pAttach && loose) {
       for (int goalie : {4, 5}) {
         const float y = match.Position(goalie + 3).y > 0.0f ? 182.0f : -182.0f;  // its goal's end
         CSurfaceMotion* m = match.Motion(goalie);
