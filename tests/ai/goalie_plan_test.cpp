@@ -3,6 +3,7 @@
 // back to its goal, and every behaviour answers the kinds that reach a goalie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -262,6 +263,37 @@ TEST_F(GoalieMatch, ARokNearTheGoalSendsTheGoalieOutUnlessItsSideHoldsIt) {
       m->vPosition = m->vPrevPosition = Vec3{0.0f, 0.0f, SurfaceZ(0.0f, 0.0f)};
       match.Model(c.carrier)->UpdateTransforms();
     }
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// At its post a goalie is inside the coach's range of its goal (the home goalie's easiest set too), so
+// a loose Rok a little way out draws it out for a while before the coach's call brings it back.
+TEST_F(GoalieMatch, AGoalieAtItsPostGoesOutAtALooseRokNearItsGoalAndComesBack) {
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    match.Model(goalie)->GetRatings()->Set(kReactionTime, 10.0f);
+    const float side = goalie == 4 ? 1.0f : -1.0f;
+    EXPECT_LT(FromPost(goalie), 4.0f);
+    ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
+    CSurfaceMotion* r = match.Motion(kRok);
+    const float y = side * (kPostY - 12.0f);
+    r->vPosition = r->vPrevPosition = Vec3{4.0f, y, SurfaceZ(4.0f, y) + 1.0f};
+    r->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
+    match.Model(kRok)->UpdateTransforms();
+    ASSERT_TRUE(GoTo(match.Model(goalie), "Hold Place"));
+    int out = 0;
+    float farthest = 0.0f;
+    for (int i = 0; i < 3 * kFramesPerSecond; ++i) {
+      match.Run(1);
+      if (BehaviorName(match.Model(goalie)) == "Attack") ++out;
+      farthest = std::max(farthest, FromPost(goalie));
+    }
+    EXPECT_GE(out, 6) << "called back at once";
+    EXPECT_GT(farthest, 5.0f);
+    match.Run(8 * kFramesPerSecond);
+    EXPECT_LT(FromPost(goalie), 8.0f);
+    ClearTheIce();
   }
   EXPECT_EQ(match.Boxes(), "");
 }
