@@ -178,8 +178,8 @@ std::vector<std::pair<const char*, int>> GoalieRatings(const Team& t, int diffic
           {"id_GRT_SaveLeft", Clamp(base + (t.strength % 2 ? 1 : -1))},
           {"id_GRT_SaveHigh", Clamp(base + 1)},              {"id_GRT_SaveLow", Clamp(base - 1)},
           // The coach reads the intelligence as a distance: how far from its goal a goalie may go out
-          // after the Rok before it is called back (the mouth it holds lies about 10 out).
-          {"id_GRT_PassAccuracy", Clamp(base + c.passing)},   {"id_GRT_Intelligence", 12 + base},
+          // after the Rok before it is called back (its post on the wall lies about 12 from the goal).
+          {"id_GRT_PassAccuracy", Clamp(base + c.passing)},   {"id_GRT_Intelligence", 20 + base},
           {"id_GRT_UnderPressure", Clamp(base + c.stamina / 2)},
           {"id_GRT_ShieldBlocking", Clamp(base + c.checking)}, {"id_GRT_CatchingAbility", Clamp(base + c.handling)},
           {"id_GRT_Aggression", Clamp(base + c.checking)},    {"id_GRT_Overall", Clamp(base)}};
@@ -237,8 +237,15 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
       out += role == kGoalie ? RatingLines("SetGoalieRatings" + n, GoalieRatings(t, level))
                              : RatingLines("SetRatings" + n, FieldRatings(t, role, level, index * 5 + r));
     }
-    // The first team's goalie, when it keeps the home goal, has the special set.
-    if (role == kGoalie && index == 0) out += "SetSpecialGoalieRatings id_GRT_ReactionTime = 3 id_GRT_Overall = 3 EndRatings\n";
+    // The first team's goalie, when it keeps the home goal at the easiest level, has the special set:
+    // the easiest set, slower to react. The set replaces the whole difficulty set, so it carries every
+    // rating (a missing one, the intelligence above all, would keep the goalie from leaving its post).
+    if (role == kGoalie && index == 0) {
+      auto special = GoalieRatings(t, 0);
+      for (auto& [name, value] : special)
+        if (std::string(name) == "id_GRT_ReactionTime" || std::string(name) == "id_GRT_Overall") value = 3;
+      out += RatingLines("SetSpecialGoalieRatings", special);
+    }
     out += kDromerBubbles;
     out += Format("SetPlans %s\nEndObjectDefinition\n\n", plans[r]);
   }

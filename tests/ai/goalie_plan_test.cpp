@@ -3,6 +3,7 @@
 // back to its goal, and every behaviour answers the kinds that reach a goalie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -21,9 +22,12 @@ namespace {
 
 constexpr int kRok = 6;
 constexpr int kFramesPerSecond = 18;
-// Where a goalie holds the mouth of its goal: goalie 4 the north goal (7), goalie 5 the south (8).
-constexpr float kMouthY = 100.0f;
-constexpr float kGoalLineY = 110.0f;
+// Where a goalie holds its goal: goalie 4 the north goal (7), goalie 5 the south (8), on the end wall
+// below the goal's mouth, whose middle (the goal's port) stands about 15 above the wall there.
+constexpr float kPostY = 182.0f;
+constexpr float kMouthY = 182.9f;
+constexpr float kMouthZ = -10.2f;
+constexpr float kMouthRadius = 4.0f;
 // Goalie ratings by their indexes in the data's symbol list.
 constexpr int kReactionTime = 2;
 constexpr int kCatchingAbility = 13;
@@ -64,21 +68,26 @@ struct GoalieMatch : ::testing::Test {
     const CSurfaceMotion* m = match.Motion(kRok);
     return m && m->pAttach ? m->pAttach->nOwnerId : -1;
   }
-  // Distance over the ice from the goalie to the mouth of its goal.
-  float FromMouth(int goalie) const {
+  // Distance over the ice from the goalie to its post.
+  float FromPost(int goalie) const {
     const Vec3 p = match.Position(goalie);
-    const float y = goalie == 4 ? kMouthY : -kMouthY;
+    const float y = goalie == 4 ? kPostY : -kPostY;
     return std::hypot(p.x, p.y - y);
   }
-  // A low shot along the ice from (x, y) at goalie 4's goal, `corner` off the middle of its mouth, as a shot flies: the Rok in
-  // its shot flight and the goalie warned (message 80), as the shot action warns the goal's keeper.
+  // A shot from (x, y) on the ice at goalie 4's goal, `corner` off the middle of its mouth, as a shot
+  // flies (aimed high enough that its fall brings it to the mouth's height): the Rok in its shot flight
+  // and the goalie warned (message 80), as the shot action warns the goal's keeper.
   void ShootAtNorthGoal(float x, float y, float corner) {
     CSurfaceMotion* r = match.Motion(kRok);
+    constexpr float kSpeed = 7.0f;
     const Vec3 from = {x, y, SurfaceZ(x, y) + 1.5f};
-    const Vec3 to = {corner, kMouthY + 4.0f, SurfaceZ(corner, kMouthY + 4.0f) + 1.5f};
+    Vec3 to = {corner, kMouthY, kMouthZ};
+    const float frames = Vec3Length(to - from) / kSpeed;
+    const float step = r->fGravityStep > 0.01f ? r->fGravityStep : 32.0f / (kFramesPerSecond * kFramesPerSecond);
+    to.z += 0.5f * step * frames * frames;
     Vec3 v = to - from;
     Vec3Normalize(v);
-    v = v * 5.0f;
+    v = v * kSpeed;
     ASSERT_TRUE(GoTo(match.Model(kRok), "Shot"));
     r->vPosition = from;
     r->vPrevPosition = from - v;
@@ -107,7 +116,7 @@ struct GoalieMatch : ::testing::Test {
 // and meets them, a sure goalie (catching and reaction 10) keeps more of them out than a poor one
 // (2), the poor one is beaten, and a goalie with an idle plan stops none.
 TEST_F(GoalieMatch, AShotAtTheMouthFromInFrontIsMetByTheGoalie) {
-  const float spots[][2] = {{0, 70}, {-6, 70}, {6, 68}, {-4, 60}, {4, 64}, {0, 56}};
+  const float spots[][2] = {{0, 152}, {-6, 152}, {6, 150}, {-4, 142}, {4, 146}, {0, 138}};
   const float corners[] = {-3.0f, 0.0f, 3.0f};
   const int shots = static_cast<int>(std::size(spots) * std::size(corners));
   // Shots that the goalie kept out of the mouth, and those it caught.
@@ -123,8 +132,8 @@ TEST_F(GoalieMatch, AShotAtTheMouthFromInFrontIsMetByTheGoalie) {
           match.Run(1);
           held = held || RokHolder() == 4;
           const Vec3 at = match.Position(kRok);
-          // Over the line in the mouth, or into the goal's port (which stops it there and scores).
-          in = (at.y >= kGoalLineY && std::fabs(at.x) < 8.0f && RokHolder() != 4) ||
+          // Into the mouth, or into the goal's port (which stops it there and scores).
+          in = (at.y >= kMouthY && std::hypot(at.x, at.z - kMouthZ) < kMouthRadius + 1.0f && RokHolder() != 4) ||
                BehaviorName(match.Model(kRok)) == "SitInGoal" || match.scene.GetRedScore() != red;
           const std::string b = BehaviorName(match.Model(4));
           moved = moved || b == "Set" || b == "Save";
@@ -177,7 +186,7 @@ TEST_F(GoalieMatch, ACaughtRokIsClearedToATeamMate) {
     EXPECT_GT(Vec3Dot(match.Motion(kRok)->vVelocity, toward), 0.0f);
     // The goalie goes back to its goal.
     match.Run(3 * kFramesPerSecond);
-    EXPECT_LT(FromMouth(goalie), 16.0f);
+    EXPECT_LT(FromPost(goalie), 16.0f);
     ClearTheIce();
   }
   EXPECT_EQ(match.Boxes(), "");
@@ -190,7 +199,7 @@ TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
   for (int goalie : {4, 5}) {
     for (const char* attack : {"Attack", "SecondaryAttack", "SecondaryLeadAttack", "SecondaryOtherAttack"}) {
       SCOPED_TRACE(testing::Message() << goalie << " " << attack);
-      const float y = goalie == 4 ? 55.0f : -55.0f;
+      const float y = goalie == 4 ? 140.0f : -140.0f;
       CSurfaceMotion* m = match.Motion(goalie);
       m->vPosition = m->vPrevPosition = Vec3{20.0f, y, SurfaceZ(20.0f, y)};
       m->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
@@ -204,7 +213,7 @@ TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
       EXPECT_LE(frames, 2);
       EXPECT_EQ(BehaviorName(match.Model(goalie)), "Return");
       match.Run(5 * kFramesPerSecond);
-      EXPECT_LT(FromMouth(goalie), 16.0f);
+      EXPECT_LT(FromPost(goalie), 16.0f);
       EXPECT_EQ(BehaviorName(match.Model(goalie)), "Hold Place");
     }
   }
@@ -213,8 +222,9 @@ TEST_F(GoalieMatch, TheCoachsCallBringsAnAttackingGoalieBackToItsGoal) {
 
 // A Rok that comes within reach of a goalie in its stance sends it out when its own side does not hold
 // it: a loose one into "Attack", one an opponent carries into "SecondaryLeadAttack"; a team-mate's it
-// leaves alone.
+// leaves alone. A loose Rok slides down the end wall at once, so the goalie looks at its quickest.
 TEST_F(GoalieMatch, ARokNearTheGoalSendsTheGoalieOutUnlessItsSideHoldsIt) {
+  match.Model(4)->GetRatings()->Set(kReactionTime, 10.0f);
   struct Case {
     int carrier;  // -1: loose
     const char* out;
@@ -222,16 +232,16 @@ TEST_F(GoalieMatch, ARokNearTheGoalSendsTheGoalieOutUnlessItsSideHoldsIt) {
   for (const Case& c : {Case{-1, "Attack"}, Case{1, "SecondaryLeadAttack"}, Case{0, "Hold Place"}}) {
     SCOPED_TRACE(c.carrier);
     if (c.carrier >= 0) {
-      // The carrier stands 20 out from the goalie with the Rok on its scoop.
+      // The carrier stands 14 out from the goalie with the Rok on its scoop.
       CSurfaceMotion* m = match.Motion(c.carrier);
-      m->vPosition = m->vPrevPosition = Vec3{0.0f, kMouthY - 20.0f, SurfaceZ(0.0f, kMouthY - 20.0f)};
+      m->vPosition = m->vPrevPosition = Vec3{0.0f, kPostY - 14.0f, SurfaceZ(0.0f, kPostY - 14.0f)};
       match.Model(c.carrier)->UpdateTransforms();
       match.Model(kRok)->PostMessage(21, c.carrier, c.carrier, 0);
       match.Run(1);
       ASSERT_EQ(RokHolder(), c.carrier);
     } else {
       CSurfaceMotion* r = match.Motion(kRok);
-      r->vPosition = r->vPrevPosition = Vec3{0.0f, kMouthY - 20.0f, SurfaceZ(0.0f, kMouthY - 20.0f) + 1.0f};
+      r->vPosition = r->vPrevPosition = Vec3{0.0f, kPostY - 8.0f, SurfaceZ(0.0f, kPostY - 8.0f) + 1.0f};
       r->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
       match.Model(kRok)->UpdateTransforms();
     }
@@ -248,6 +258,37 @@ TEST_F(GoalieMatch, ARokNearTheGoalSendsTheGoalieOutUnlessItsSideHoldsIt) {
       m->vPosition = m->vPrevPosition = Vec3{0.0f, 0.0f, SurfaceZ(0.0f, 0.0f)};
       match.Model(c.carrier)->UpdateTransforms();
     }
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// At its post a goalie is inside the coach's range of its goal (the home goalie's easiest set too), so
+// a loose Rok a little way out draws it out for a while before the coach's call brings it back.
+TEST_F(GoalieMatch, AGoalieAtItsPostGoesOutAtALooseRokNearItsGoalAndComesBack) {
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    match.Model(goalie)->GetRatings()->Set(kReactionTime, 10.0f);
+    const float side = goalie == 4 ? 1.0f : -1.0f;
+    EXPECT_LT(FromPost(goalie), 4.0f);
+    ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
+    CSurfaceMotion* r = match.Motion(kRok);
+    const float y = side * (kPostY - 12.0f);
+    r->vPosition = r->vPrevPosition = Vec3{4.0f, y, SurfaceZ(4.0f, y) + 1.0f};
+    r->vVelocity = Vec3{0.0f, 0.0f, 0.0f};
+    match.Model(kRok)->UpdateTransforms();
+    ASSERT_TRUE(GoTo(match.Model(goalie), "Hold Place"));
+    int out = 0;
+    float farthest = 0.0f;
+    for (int i = 0; i < 3 * kFramesPerSecond; ++i) {
+      match.Run(1);
+      if (BehaviorName(match.Model(goalie)) == "Attack") ++out;
+      farthest = std::max(farthest, FromPost(goalie));
+    }
+    EXPECT_GE(out, 6) << "called back at once";
+    EXPECT_GT(farthest, 5.0f);
+    match.Run(8 * kFramesPerSecond);
+    EXPECT_LT(FromPost(goalie), 8.0f);
+    ClearTheIce();
   }
   EXPECT_EQ(match.Boxes(), "");
 }
