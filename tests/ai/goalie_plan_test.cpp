@@ -192,6 +192,29 @@ TEST_F(GoalieMatch, ACaughtRokIsClearedToATeamMate) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// A goalie called back before it cleared comes to its post with the Rok still on its scoop: its stance
+// clears it, and the stance's own look (whose value is the Rok) is never taken for the pass's receiver.
+TEST_F(GoalieMatch, AGoalieCalledBackWithTheRokClearsItFromItsPost) {
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
+    match.Model(kRok)->PostMessage(21, goalie, goalie, 0);
+    match.Run(1);
+    ASSERT_EQ(RokHolder(), goalie);
+    match.Model(goalie)->PostMessage2(69, 0);  // the coach's call, before the clearing pass
+    match.Run(1);
+    ASSERT_NE(BehaviorName(match.Model(goalie)), "Clear");
+    int frames = 0;
+    while (RokHolder() == goalie && frames < 8 * kFramesPerSecond) {
+      match.Run(1);
+      ++frames;
+    }
+    ASSERT_NE(RokHolder(), goalie) << "still held after " << frames << " frames";
+    ClearTheIce();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 // The coach's call (message 69, posted by the running coach to a goalie out of its circle in one of
 // the attacks) takes the goalie back to its goal at once, long before the attack's own time is up,
 // and there it takes its stance again.
