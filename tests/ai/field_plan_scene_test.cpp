@@ -28,17 +28,10 @@ struct FieldScene : ::testing::Test {
   MatchFixture match;
   void SetUp() override {
     ASSERT_TRUE(match.Load()) << match.Boxes();
-    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
-    match.scene.RestartPlay();
-    // The faceoff starts the clock and puts the Rok in play.
-    for (int i = 0; i < 5 * kFramesPerSecond && match.scene.Timing.nRunning != 1; ++i) match.Run(1);
-    ASSERT_EQ(match.scene.Timing.nRunning, 1);
+    ASSERT_TRUE(match.RestartToFaceOff());  // the faceoff starts the clock and puts the Rok in play
     match.Run(2 * kFramesPerSecond);
   }
-  int RokHolder() const {
-    const CSurfaceMotion* m = match.Motion(kRok);
-    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
-  }
+  int RokHolder() const { return match.HolderOf(kRok); }
   void Idle(std::initializer_list<int> ids) {
     for (int id : ids) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), kIdle)) << id;
   }

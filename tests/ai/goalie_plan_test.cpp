@@ -64,10 +64,7 @@ struct GoalieMatch : ::testing::Test {
     // The goalies settle at their mouths.
     match.Run(3 * kFramesPerSecond);
   }
-  int RokHolder() const {
-    const CSurfaceMotion* m = match.Motion(kRok);
-    return m && m->pAttach ? m->pAttach->nOwnerId : -1;
-  }
+  int RokHolder() const { return match.HolderOf(kRok); }
   // Distance over the ice from the goalie to its post.
   float FromPost(int goalie) const {
     const Vec3 p = match.Position(goalie);

@@ -84,6 +84,23 @@ class platform_Mci : public testwin::PlatformTest {
     return static_cast<DWORD>(status.dwReturn);
   }
   // The MM_MCINOTIFY codes that have arrived, in order.
+  // The CD line's two controls on an open mixer, in the line's order (its fader, then its mute).
+  static void CdControls(HMIXEROBJ object, MIXERCONTROLA (&controls)[2]) {
+    MIXERLINEA cd{};
+    cd.cbStruct = sizeof cd;
+    cd.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
+    ASSERT_EQ(mixerGetLineInfoA(object, &cd, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(cd.cControls, 2u);
+    MIXERLINECONTROLSA list{};
+    list.cbStruct = sizeof list;
+    list.dwLineID = cd.dwLineID;
+    list.cControls = cd.cControls;
+    list.cbmxctrl = sizeof(MIXERCONTROLA);
+    list.pamxctrl = controls;
+    ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL),
+              MMSYSERR_NOERROR);
+  }
   std::vector<WPARAM> Notices(MCIDEVICEID id) {
     std::vector<WPARAM> codes;
     MSG msg;
@@ -238,18 +255,8 @@ TEST_F(platform_Mci, TheOutputHearsThePlayedRangeAtTheCdLinesGain) {
     d.paDetails = &v;
     return mixerSetControlDetails(object, &d, MIXER_OBJECTF_HMIXER);
   };
-  MIXERLINEA cd{};
-  cd.cbStruct = sizeof cd;
-  cd.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
-  ASSERT_EQ(mixerGetLineInfoA(object, &cd, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
   MIXERCONTROLA controls[2];
-  MIXERLINECONTROLSA list{};
-  list.cbStruct = sizeof list;
-  list.dwLineID = cd.dwLineID;
-  list.cControls = cd.cControls;
-  list.cbmxctrl = sizeof(MIXERCONTROLA);
-  list.pamxctrl = controls;
-  ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL), MMSYSERR_NOERROR);
+  ASSERT_NO_FATAL_FAILURE(CdControls(object, controls));
   ASSERT_EQ(controls[0].dwControlType, MIXERCONTROL_CONTROLTYPE_VOLUME);
   ASSERT_EQ(controls[1].dwControlType, MIXERCONTROL_CONTROLTYPE_MUTE);
   ASSERT_EQ(set(controls[0].dwControlID, 32768), MMSYSERR_NOERROR);
@@ -343,19 +350,9 @@ TEST_F(platform_Mci, APlayIsHeardFromItsMomentFrameForFrame) {
   d.cChannels = 1;
   d.cbDetails = sizeof half;
   d.paDetails = &half;
-  MIXERLINEA cd{};
-  cd.cbStruct = sizeof cd;
-  cd.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
   auto object = reinterpret_cast<HMIXEROBJ>(mixer);
-  ASSERT_EQ(mixerGetLineInfoA(object, &cd, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
   MIXERCONTROLA controls[2];
-  MIXERLINECONTROLSA list{};
-  list.cbStruct = sizeof list;
-  list.dwLineID = cd.dwLineID;
-  list.cControls = cd.cControls;
-  list.cbmxctrl = sizeof(MIXERCONTROLA);
-  list.pamxctrl = controls;
-  ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL), MMSYSERR_NOERROR);
+  ASSERT_NO_FATAL_FAILURE(CdControls(object, controls));
   d.dwControlID = controls[0].dwControlID;
   ASSERT_EQ(mixerSetControlDetails(object, &d, MIXER_OBJECTF_HMIXER), MMSYSERR_NOERROR);
   platform::AdvanceClock(50);
