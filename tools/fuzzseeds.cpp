@@ -237,17 +237,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path wav = root / "wav_reader";
   Bytes samples;
   for (int i = 0; i < 67; ++i) samples.push_back(static_cast<std::uint8_t>(i * 3));
-  auto format = [](std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& tail) {
-    Bytes f;
-    const std::uint16_t align = static_cast<std::uint16_t>(bits / 8 * channels);
-    for (std::uint16_t v : {tag, channels}) assetlib::PutU16(f, v);
-    assetlib::PutU32(f, rate);
-    assetlib::PutU32(f, rate * align);
-    assetlib::PutU16(f, align);
-    assetlib::PutU16(f, bits);
-    f.insert(f.end(), tail.begin(), tail.end());
-    return assetlib::RiffChunk("fmt ", f);
-  };
   auto wave = [](std::initializer_list<Bytes> chunks) {
     Bytes body{'W', 'A', 'V', 'E'};
     for (const Bytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
@@ -255,14 +244,14 @@ int main(int argc, char** argv) {
   };
   ok &= Put(wav, "pcm8.wav", assetlib::WaveFile(1, 11025, 8, samples));
   ok &= Put(wav, "pcm16_stereo.wav",
-            wave({format(1, 2, 22050, 16, {}), assetlib::RiffChunk("fact", {1, 2, 3, 4}),
+            wave({assetlib::FormatChunk(1, 2, 22050, 16), assetlib::RiffChunk("fact", {1, 2, 3, 4}),
                   assetlib::RiffChunk("data", Bytes(samples.begin(), samples.begin() + 64))}));
-  ok &= Put(wav, "fmt18.wav", wave({format(1, 1, 8000, 8, {0, 0}), assetlib::RiffChunk("data", samples)}));
-  ok &= Put(wav, "adpcm.wav", wave({format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", samples)}));
+  ok &= Put(wav, "fmt18.wav", wave({assetlib::FormatChunk(1, 1, 8000, 8, {0, 0}), assetlib::RiffChunk("data", samples)}));
+  ok &= Put(wav, "adpcm.wav", wave({assetlib::FormatChunk(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", samples)}));
   Bytes longData{'d', 'a', 't', 'a'};
   assetlib::PutU32(longData, 9999);
   longData.insert(longData.end(), samples.begin(), samples.end());
-  ok &= Put(wav, "long_data.wav", wave({format(1, 1, 8000, 8, {}), longData}));
+  ok &= Put(wav, "long_data.wav", wave({assetlib::FormatChunk(1, 1, 8000, 8), longData}));
 
   const std::filesystem::path sounds = root / "sound_list";
   const std::string soundList = "3 sounds\n# comment\nCrowd 100 0\nHum 50 666 1\nMenu 10 777 1\nHit 20 1\nHit2 30 1 0\n";

@@ -101,6 +101,16 @@ CModel* PassReceiver(const Interactor* context, const Instruction* instruction, 
   return Model(static_cast<std::uint16_t>(id));
 }
 
+// The owner's partner and its two opposing field dromers (striker, defender); false unless all three
+// are there with motion records.
+bool PartnerAndOpponents(const CModel* O, CModel** P, CModel** S1, CModel** S2) {
+  const int id = O->GetID();
+  *P = Model(prim::PartnerOf(id));
+  *S1 = Model(prim::OpposingStriker(id));
+  *S2 = Model(prim::OpposingDefender(id));
+  return HasMotion(*P) && HasMotion(*S1) && HasMotion(*S2);
+}
+
 }  // namespace
 
 void ShouldPassAhead(Interactor* context, const Instruction*, std::int16_t* choice, int) {
@@ -143,11 +153,8 @@ void SeekPassReceiver(Interactor* context, const Instruction*, std::int16_t* cho
 void IsPartnerOpen(Interactor* context, const Instruction*, std::int16_t* choice, int) {
   CModel* O = Owner(context);
   if (!HasMotion(O)) return;
-  const int id = O->GetID();
-  CModel* P = Model(prim::PartnerOf(id));
-  CModel* S1 = Model(prim::OpposingStriker(id));
-  CModel* S2 = Model(prim::OpposingDefender(id));
-  if (!HasMotion(P) || !HasMotion(S1) || !HasMotion(S2)) return;
+  CModel *P, *S1, *S2;
+  if (!PartnerAndOpponents(O, &P, &S1, &S2)) return;
   const float d = DirectionSign(O);
   int chosen;
   if (!(d * Pos(P).y > d * Pos(O).y + 20.0f) && DistSq(S1, O) >= 100.0f && DistSq(S2, O) >= 100.0f)
@@ -176,11 +183,8 @@ void CanPassTo(Interactor* context, const Instruction* instruction, std::int16_t
 void ShouldPass(Interactor* context, const Instruction*, std::int16_t* choice, int) {
   CModel* O = Owner(context);
   if (!HasMotion(O)) return;
-  const int id = O->GetID();
-  CModel* P = Model(prim::PartnerOf(id));
-  CModel* S1 = Model(prim::OpposingStriker(id));
-  CModel* S2 = Model(prim::OpposingDefender(id));
-  if (!HasMotion(P) || !HasMotion(S1) || !HasMotion(S2)) return;
+  CModel *P, *S1, *S2;
+  if (!PartnerAndOpponents(O, &P, &S1, &S2)) return;
   const float d = DirectionSign(O);
   const float Z = std::fmax(Rating(O, kPass0), 0.0f);
   const float a = std::fmin(Rating(O, kPass1), 800.0f);

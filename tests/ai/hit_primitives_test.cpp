@@ -32,14 +32,12 @@ class HitPrimitivesTest : public FakeSceneTest {
     for (int r = 0; r < kHitAnimRows; ++r)
       for (int c = 0; c < kHitAnimColumns; ++c) HitAnimIds[r][c] = Anim(r, c);
     Add<CModel>(kSoundMan);
-    CreateProcessPools();
-    PrefillProcessPools();
+    UseProcessPools();
     hit::LastVictimId = hit::LastOtherId = -1;
   }
   void TearDown() override {
     std::copy(&saved_[0][0], &saved_[0][0] + kHitAnimRows * kHitAnimColumns, &HitAnimIds[0][0]);
     FakeSceneTest::TearDown();
-    DestroyProcessPools();
   }
 
   // Calls the primitive with these arguments after its number.

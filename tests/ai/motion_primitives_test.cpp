@@ -34,24 +34,11 @@ class MotionPrimitivesTest : public FakeSceneTest {
   void SetUp() override {
     FakeSceneTest::SetUp();
     ForgetBadPlanWords();
-    DestroyProcessPools();
-    CreateProcessPools();
-    PrefillProcessPools();
+    UseProcessPools();
     InitArenaRefPoints();
     plan = &GivePlan(0, {12.5f, -20.0f, -90.0f});
     behavior.pOwner = M(0);
     plan->pCurrentBehavior = &behavior;
-  }
-  void TearDown() override {
-    FakeSceneTest::TearDown();
-    DestroyProcessPools();
-  }
-  // The owner's agenda processes of a type.
-  std::vector<CProcess*> Agenda(int id, std::int16_t type) {
-    std::vector<CProcess*> found;
-    for (CProcess* p = M(id)->GetAgenda(); p; p = p->pNext)
-      if (p->nType == type) found.push_back(p);
-    return found;
   }
   void Face(int id, Vec3 at, Vec3 facing) {
     At(id) = at;

@@ -33,9 +33,7 @@ class PassingDecidersTest : public FakeSceneTest {
   void SetUp() override {
     FakeSceneTest::SetUp();
     ForgetBadPlanWords();
-    DestroyProcessPools();
-    CreateProcessPools();
-    PrefillProcessPools();
+    UseProcessPools();
     InitArenaRefPoints();
     for (int id = 0; id < 6; ++id) {
       D(id)->nFirstWord = (id & 1) != 0 ? 7 : 8;
@@ -46,10 +44,6 @@ class PassingDecidersTest : public FakeSceneTest {
     behavior.pOwner = M(0);
     plan->pCurrentBehavior = &behavior;
     scene.SetTeammateMode(1);
-  }
-  void TearDown() override {
-    FakeSceneTest::TearDown();
-    DestroyProcessPools();
   }
   void Place(int id, Vec3 at, Vec3 facing = {0.0f, 1.0f, 0.0f}) {
     At(id) = at;

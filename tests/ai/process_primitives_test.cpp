@@ -29,17 +29,6 @@
 
 namespace {
 
-std::unique_ptr<Instruction> WordsOf(const std::vector<std::uint32_t>& words) {
-  auto in = Words({});
-  for (std::uint32_t w : words) {
-    PlanArg arg;
-    arg.nWord = w;
-    in->aArgs.push_back(std::move(arg));
-  }
-  in->nArgCount = static_cast<std::int16_t>(in->aArgs.size());
-  return in;
-}
-
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
@@ -59,22 +48,10 @@ class ProcessPrimitivesTest : public FakeSceneTest {
   void SetUp() override {
     FakeSceneTest::SetUp();
     ForgetBadPlanWords();
-    DestroyProcessPools();
-    CreateProcessPools();
-    PrefillProcessPools();
+    UseProcessPools();
     plan = &GivePlan(0);
     behavior.pOwner = M(0);
     plan->pCurrentBehavior = &behavior;
-  }
-  void TearDown() override {
-    FakeSceneTest::TearDown();
-    DestroyProcessPools();
-  }
-  std::vector<CProcess*> Agenda(int id, std::int16_t type) {
-    std::vector<CProcess*> found;
-    for (CProcess* p = M(id)->GetAgenda(); p; p = p->pNext)
-      if (p->nType == type) found.push_back(p);
-    return found;
   }
   CAttract* OnlyPull(int id) {
     const auto pulls = Agenda(id, CAttract::kType);
@@ -280,7 +257,7 @@ TEST_F(ProcessPrimitivesTest, ShotMeterSwitch) {
   };
   for (const auto& c : cases) {
     head->ShotCharging = 7;
-    SetShotMeterSwitch(&context, WordsOf(c.words).get(), nullptr, c.value);
+    SetShotMeterSwitch(&context, Words(c.words).get(), nullptr, c.value);
     EXPECT_EQ(head->ShotCharging, c.on);
   }
 }
@@ -464,7 +441,7 @@ TEST_F(ProcessPrimitivesTest, AttractToOpponentByArgumentCount) {
     Face(0, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     Face(1, {0.0f, 20.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     Face(3, {0.0f, -20.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-    AttractToOpponent(&context, WordsOf(c.words).get(), nullptr, 0);
+    AttractToOpponent(&context, Words(c.words).get(), nullptr, 0);
     CAttract* pull = OnlyPull(0);
     ASSERT_NE(pull, nullptr);
     EXPECT_EQ(pull->pTarget, M(c.target));
@@ -499,7 +476,7 @@ TEST_F(ProcessPrimitivesTest, AttractToOpponentByArgumentCount) {
     Face(1, s.firstAt, s.firstFacing);
     Face(3, {10.0f, 30.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     if (s.target < 0) At(3) = {0.0f, -40.0f, 0.0f};
-    AttractToOpponent(&context, WordsOf(s.words).get(), nullptr, 0);
+    AttractToOpponent(&context, Words(s.words).get(), nullptr, 0);
     if (s.target < 0) {
       EXPECT_TRUE(Agenda(0, CAttract::kType).empty());
       EXPECT_TRUE(posts.empty());
@@ -513,7 +490,7 @@ TEST_F(ProcessPrimitivesTest, AttractToOpponentByArgumentCount) {
   // A named model that does not exist: nothing.
   for (CProcess* p : Agenda(0, CAttract::kType)) p->Detach();
   posts.clear();
-  AttractToOpponent(&context, WordsOf({42, 70, 50, 75, 90}).get(), nullptr, 0);
+  AttractToOpponent(&context, Words({42, 70, 50, 75, 90}).get(), nullptr, 0);
   EXPECT_TRUE(Agenda(0, CAttract::kType).empty());
   EXPECT_TRUE(posts.empty());
 }

@@ -27,19 +27,6 @@ Bytes Samples(std::size_t n) {
   return out;
 }
 
-// A format chunk of its own: tag, channels, rate, bits, then any tail (cbSize and extra bytes).
-Bytes Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& tail = {}) {
-  Bytes f;
-  const std::uint16_t align = static_cast<std::uint16_t>(bits / 8 * channels);
-  assetlib::PutU16(f, tag);
-  assetlib::PutU16(f, channels);
-  assetlib::PutU32(f, rate);
-  assetlib::PutU32(f, rate * align);
-  assetlib::PutU16(f, align);
-  assetlib::PutU16(f, bits);
-  f.insert(f.end(), tail.begin(), tail.end());
-  return assetlib::RiffChunk("fmt ", f);
-}
 
 Bytes Riff(const Bytes& inside) { return assetlib::RiffChunk("RIFF", assetlib::Join({assetlib::TextBytes("WAVE"), inside})); }
 
@@ -188,18 +175,18 @@ TEST_F(SoundListTest, ReadSoundHeaderTakesPcmAndMarksDamagedFilesUnusable) {
   const WaveCase cases[] = {
       {"8-bit mono, 16-byte format", assetlib::WaveFile(1, 11025, 8, data), 0, 0, 101, 11025, 8, 1},
       {"16-bit stereo, resident", assetlib::WaveFile(2, 22050, 16, Samples(400)), 1, 0, 400, 22050, 16, 2},
-      {"PCM format of 18 bytes with no extra bytes", Riff(assetlib::Join({Format(1, 1, 8000, 8, {0, 0}), assetlib::RiffChunk("data", data)})), 0, 0, 101, 8000, 8, 1},
-      {"chunks before the format and between", Riff(assetlib::Join({assetlib::RiffChunk("junk", assetlib::TextBytes("xyz")), Format(1, 1, 8000, 8), assetlib::RiffChunk("fact", assetlib::TextBytes("1234")), assetlib::RiffChunk("data", data)})), 1, 0, 101, 8000, 8, 1},
-      {"ADPCM", Riff(assetlib::Join({Format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", data)})), 0, -1, 0, 0, 0, 0},
-      {"no data chunk", Riff(Format(1, 1, 8000, 8)), 0, -1, 0, 8000, 8, 1},
-      {"a data chunk larger than the file", Riff(assetlib::Join({Format(1, 1, 8000, 8), DataClaiming(5000, data)})), 0, -1, 0, 8000, 8, 1},
-      {"a huge data chunk", Riff(assetlib::Join({Format(1, 1, 8000, 8), DataClaiming(0xFFFFFFF0u, data)})), 1, -1, 0, 8000, 8, 1},
+      {"PCM format of 18 bytes with no extra bytes", Riff(assetlib::Join({assetlib::FormatChunk(1, 1, 8000, 8, {0, 0}), assetlib::RiffChunk("data", data)})), 0, 0, 101, 8000, 8, 1},
+      {"chunks before the format and between", Riff(assetlib::Join({assetlib::RiffChunk("junk", assetlib::TextBytes("xyz")), assetlib::FormatChunk(1, 1, 8000, 8), assetlib::RiffChunk("fact", assetlib::TextBytes("1234")), assetlib::RiffChunk("data", data)})), 1, 0, 101, 8000, 8, 1},
+      {"ADPCM", Riff(assetlib::Join({assetlib::FormatChunk(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", data)})), 0, -1, 0, 0, 0, 0},
+      {"no data chunk", Riff(assetlib::FormatChunk(1, 1, 8000, 8)), 0, -1, 0, 8000, 8, 1},
+      {"a data chunk larger than the file", Riff(assetlib::Join({assetlib::FormatChunk(1, 1, 8000, 8), DataClaiming(5000, data)})), 0, -1, 0, 8000, 8, 1},
+      {"a huge data chunk", Riff(assetlib::Join({assetlib::FormatChunk(1, 1, 8000, 8), DataClaiming(0xFFFFFFF0u, data)})), 1, -1, 0, 8000, 8, 1},
       // Files that do not open as WAVE may be tried once more.
       {"not RIFF", assetlib::Join({assetlib::TextBytes("RIFX"), Bytes(40, 0)}), 0, 1, 0, 0, 0, 0},
-      {"RIFF of another form", assetlib::RiffChunk("RIFF", assetlib::Join({assetlib::TextBytes("AVI "), Format(1, 1, 8000, 8)})), 0, 1, 0, 0, 0, 0},
+      {"RIFF of another form", assetlib::RiffChunk("RIFF", assetlib::Join({assetlib::TextBytes("AVI "), assetlib::FormatChunk(1, 1, 8000, 8)})), 0, 1, 0, 0, 0, 0},
       {"a format chunk below 16 bytes", Riff(assetlib::Join({assetlib::RiffChunk("fmt ", Bytes(14, 1)), assetlib::RiffChunk("data", data)})), 0, 1, 0, 0, 0, 0},
       {"a format chunk cut short by the file", assetlib::Join({assetlib::TextBytes("RIFF"), Bytes{40, 0, 0, 0}, assetlib::TextBytes("WAVEfmt "), Bytes{16, 0, 0, 0, 1, 0}}), 0, 1, 0, 0, 0, 0},
-      {"extra format bytes beyond the chunk", Riff(Format(2, 1, 8000, 4, {0xFF, 0x7F})), 0, 1, 0, 0, 0, 0},
+      {"extra format bytes beyond the chunk", Riff(assetlib::FormatChunk(2, 1, 8000, 4, {0xFF, 0x7F})), 0, 1, 0, 0, 0, 0},
       {"empty", {}, 0, 1, 0, 0, 0, 0},
   };
   for (const WaveCase& c : cases) {
@@ -269,7 +256,7 @@ TEST_F(SoundListTest, WaveReaderReturnsItsErrorCodes) {
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(format, nullptr);
 
-  PutWave("adpcm", Riff(assetlib::Join({Format(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", Samples(8))})));
+  PutWave("adpcm", Riff(assetlib::Join({assetlib::FormatChunk(2, 1, 22050, 4, {2, 0, 0xF4, 0x01}), assetlib::RiffChunk("data", Samples(8))})));
   ASSERT_EQ(WavOpenForRead(WavePath("adpcm").c_str(), &file, &format, &riff), 0);
   EXPECT_EQ(format->wFormatTag, 2);
   ASSERT_EQ(format->cbSize, 2);

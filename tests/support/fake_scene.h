@@ -14,6 +14,8 @@
 #include "ai/PlanWords.h"
 #include "graphics/ModComp.h"
 #include "platform/crt.h"
+#include "processes/Process.h"
+#include "processes/ProcessPools.h"
 #include "world/Dromer.h"
 #include "world/Explosion.h"
 #include "world/Model.h"
@@ -99,6 +101,22 @@ class FakeSceneTest : public SceneTest {
   void TearDown() override {
     scene.Destroy();
     SceneTest::TearDown();
+    if (ownPools_) DestroyProcessPools();
+  }
+
+  // Fresh, filled process pools, for primitives that put processes on an agenda; freed at TearDown.
+  void UseProcessPools() {
+    DestroyProcessPools();
+    CreateProcessPools();
+    PrefillProcessPools();
+    ownPools_ = true;
+  }
+  // The model's agenda processes of a type, in their order.
+  std::vector<CProcess*> Agenda(int id, std::int16_t type) {
+    std::vector<CProcess*> found;
+    for (CProcess* p = M(id)->GetAgenda(); p; p = p->pNext)
+      if (p->nType == type) found.push_back(p);
+    return found;
   }
 
   template <class Kind>
@@ -141,6 +159,7 @@ class FakeSceneTest : public SceneTest {
  private:
   std::deque<std::unique_ptr<CPlanInstance>> plans_;
   std::deque<CAttachRecord> attaches_;
+  bool ownPools_ = false;
 
   // Components and explosions (the possession and effect primitives).
  public:

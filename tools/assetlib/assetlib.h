@@ -128,6 +128,10 @@ Bytes DBFileHeaderBytes(std::int32_t type, const std::string& name, DBVersionNum
 // A RIFF WAVE file: a 16-byte PCM "fmt " chunk (block align and bytes per second from the channels,
 // rate and bits) and the "data" chunk, padded to an even size.
 Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& data);
+// A "fmt " chunk: format tag, channels, rate, bytes per second and block align (from the channels,
+// rate and bits), bits, then any tail (a cbSize and extra bytes).
+Bytes FormatChunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                  const Bytes& tail = {});
 // One chunk: its id, size and data, with the pad byte after odd data.
 Bytes RiffChunk(const std::string& id, const Bytes& data);
 // 16-bit samples as the little-endian bytes of a "data" chunk.

@@ -14,18 +14,23 @@ Bytes RiffChunk(const std::string& id, const Bytes& data) {
   return out;
 }
 
-Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& data) {
+Bytes FormatChunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& tail) {
   Bytes format;
   const std::uint16_t align = static_cast<std::uint16_t>(bits / 8 * channels);
-  PutU16(format, 1);  // PCM
+  PutU16(format, tag);
   PutU16(format, channels);
   PutU32(format, rate);
   PutU32(format, rate * align);
   PutU16(format, align);
   PutU16(format, bits);
+  format.insert(format.end(), tail.begin(), tail.end());
+  return RiffChunk("fmt ", format);
+}
+
+Bytes WaveFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const Bytes& data) {
   Bytes body;
   PutText(body, "WAVE");
-  Bytes fmt = RiffChunk("fmt ", format);
+  Bytes fmt = FormatChunk(1, channels, rate, bits);  // PCM
   Bytes samples = RiffChunk("data", data);
   body.insert(body.end(), fmt.begin(), fmt.end());
   body.insert(body.end(), samples.begin(), samples.end());
