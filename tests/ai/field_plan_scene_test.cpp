@@ -1,6 +1,7 @@
 // The computer's field dromers in scenes of the shipped match, checked through the world's state: a
 // chaser reaches a loose Rok, a carrier scores into an open goal, a checker takes the Rok from a
-// carrier, and beside a person's dromer the teammate mode decides whether a carrier feeds the person.
+// carrier, and beside a person's dromer the teammate mode decides whether a carrier feeds the person
+// and the attack mode how the person's goalie checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,11 @@
 #include "core/Vector.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
+#include "world/AnimController.h"
+#include "world/AnimLibrary.h"
+#include "world/Animation.h"
 #include "world/Model.h"
+#include "world/Rok.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
 #include "world/Surface.h"
@@ -20,9 +25,21 @@ namespace {
 
 constexpr int kRok = 6;
 constexpr int kFramesPerSecond = 18;
+constexpr int kFighting0 = 47;  // the first of the five fighting ratings
+constexpr int kGoalieIntelligence = 6;  // how far from its goal the coach lets a goalie go
 
 // Stands where it is and answers nothing: the scene's other players keep out of the way.
 const char* const kIdle = "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\nEND_PLAN\n";
+// Stands still too, but shows the hit it takes.
+const char* const kIdleHit =
+    "DECLARE_BEHAVIOR _3_ id_BEH_SetInPlace \"Idle\"\n"
+    "  SET_MESSAGE_INTERACTOR _2_ 28 Enable _1_ DO_ACTION _2_ id_ACT_PlayAnimation _MESSAGE_DATA_\n"
+    "END_PLAN\n";
+
+std::string AssemblyOf(const CModel* m) {
+  const CAnimAssembly* a = m && m->pAnimController ? m->pAnimController->pAssembly : nullptr;
+  return a ? a->szName : "";
+}
 
 struct FieldScene : ::testing::Test {
   MatchFixture match;
@@ -200,6 +217,60 @@ TEST_F(FieldScene, TheTeammateModeDecidesWhetherACarrierFeedsItsPersonPartner) {
     EXPECT_EQ(tally.aPasses[2] - passes, mode == 0 ? 1 : 0);
     match.Model(kRok)->PostMessage2(59, 0);
     match.Run(3 * kFramesPerSecond);
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// Beside a person's dromer, its goalie sent out at the opposing striker (the person's F9, message 25)
+// checks it: in the attack mode with a plain shove; otherwise with a move from the person's own
+// repertoire, and not at all while the person carries a Rok charged for its side.
+TEST_F(FieldScene, TheAttackModeDecidesHowThePersonsGoalieChecks) {
+  ASSERT_STREQ(match.Model(0)->GetCurrentPlan()->pName, "Human");
+  Idle({2, 3, 5});
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(1), kIdleHit));
+  struct Case {
+    int attackMode;
+    bool personCarries;
+    const char* moves;  // the goalie's check animations that may show; "" for no check at all
+  } const cases[] = {{1, false, "AA_Shove"}, {1, true, "AA_Shove"}, {0, false, "AA_ShlchekL AA_ShlchekR"}, {0, true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attack mode " << c.attackMode << (c.personCarries ? ", the person carries" : ""));
+    match.scene.SetAttackMode(c.attackMode);
+    ASSERT_TRUE(match.RestartToFaceOff());
+    Place(3, 80.0f, -120.0f);
+    Place(5, 0.0f, -182.0f);
+    Place(0, -40.0f, 20.0f);
+    Place(2, 40.0f, 20.0f);
+    if (c.personCarries) {
+      ASSERT_TRUE(PickUpBy(0));
+      dynamic_cast<CRok*>(match.Model(kRok))->nMarkSide = 1;  // charged for the person's side
+    } else {
+      ASSERT_TRUE(PickUpBy(2));  // its team-mate's, so that the goalie leaves it be
+    }
+    Place(4, 0.0f, 182.0f);  // at its post
+    ASSERT_GE(RunUntil(5, [&] { return BehaviorName(match.Model(4)) == "Hold Place"; }), 0) << BehaviorName(match.Model(4));
+    CRatings* person = match.Model(0)->GetRatings();
+    for (int k = 0; k < 5; ++k) person->Set(kFighting0 + k, k == 2 ? 100.0f : 0.0f);  // shoulder checks only
+    match.Model(4)->GetRatings()->Set(kGoalieIntelligence, 60.0f);  // the coach lets it out that far
+    Place(1, 4.0f, 170.0f);  // in front of the person's goal, within the goalie's reach
+    match.Run(1);
+    for (int id : {1, 4}) match.Model(id)->AnimSet(pAnimLibrary->FindAssemblyIndex("AA_Ready"), -1.0f, -1);
+    match.Model(4)->PostMessage2(25, 0);
+    std::string goalieMove, strikerHit;
+    RunUntil(3, [&] {
+      const std::string g = AssemblyOf(match.Model(4)), h = AssemblyOf(match.Model(1));
+      if (goalieMove.empty() && g.rfind("AA_Skate", 0) != 0 && g != "AA_Idle" && g != "AA_Ready") goalieMove = g;
+      if (strikerHit.empty() && (h.rfind("AA_Hit", 0) == 0 || h.rfind("AA_Fall", 0) == 0)) strikerHit = h;
+      return !goalieMove.empty() && !strikerHit.empty();
+    });
+    if (*c.moves) {
+      EXPECT_NE(std::string(c.moves).find(goalieMove.empty() ? "-" : goalieMove), std::string::npos) << goalieMove;
+      EXPECT_NE(strikerHit, "") << "the striker was not hit";
+    } else {
+      EXPECT_EQ(goalieMove, "");
+      EXPECT_EQ(strikerHit, "");
+    }
+    EXPECT_EQ(RokHolder(), c.personCarries ? 0 : 2);
   }
   EXPECT_EQ(match.Boxes(), "");
 }

@@ -144,7 +144,8 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
     // one a skater carries is dropped first.
     const Behavior* rokNow = match.Model(6)->GetCurrentPlan()->pCurrentBehavior;
     const bool loose = rokNow && (rokNow->pName == std::string("Loose") || rokNow->pName == std::string("Shot"));
-    const bool ready = shot && tempted < 2 && frame > 18 * (25 + 6 * tempted) && rok && holding(4) && holding(5);
+    const bool ready =
+        shot && tempted < 2 && lureFrames == 0 && frame > 18 * (25 + 6 * tempted) && rok && holding(4) && holding(5);
     if (ready && rok->pAttach && rok->pAttach->nOwnerId < 4) match.Model(6)->PostMessage2(59, 0);
     if (ready && !rok->pAttach && loose) {
       for (int goalie : {4, 5}) {
@@ -203,11 +204,10 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   EXPECT_EQ(unseen, "") << "kinds never current";
   for (const auto& [kind, owner] : missingChildren) ADD_FAILURE() << "kind " << kind << " on " << owner;
   // An attack's own time out is four seconds (72 frames); the coach's call back ends it long before.
-  // (Each goalie's going out is the goalie scenes'; here the home one is seen to, and every attack ends.)
-  ASSERT_FALSE(attacks[4].empty());
   for (int goalie : {4, 5}) {
     SCOPED_TRACE(goalie);
-    if (!attacks[goalie].empty()) EXPECT_LT(*std::min_element(attacks[goalie].begin(), attacks[goalie].end()), 18);
+    ASSERT_FALSE(attacks[goalie].empty());
+    EXPECT_LT(*std::min_element(attacks[goalie].begin(), attacks[goalie].end()), 18);
   }
   EXPECT_EQ(match.Boxes(), "");
 }
