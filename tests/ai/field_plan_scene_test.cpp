@@ -4,8 +4,10 @@
 // and the attack mode how the person's goalie checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ai/Behavior.h"
 #include "ai/Plan.h"
@@ -26,7 +28,8 @@ namespace {
 constexpr int kRok = 6;
 constexpr int kFramesPerSecond = 18;
 constexpr int kFighting0 = 47;  // the first of the five fighting ratings
-constexpr int kGoalieIntelligence = 6;  // how far from its goal the coach lets a goalie go
+constexpr int kGoalieIntelligence = 6;
+constexpr int kTimerProcess = 18;  // how far from its goal the coach lets a goalie go
 
 // Stands where it is and answers nothing: the scene's other players keep out of the way.
 const char* const kIdle = "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\nEND_PLAN\n";
@@ -271,6 +274,31 @@ TEST_F(FieldScene, TheAttackModeDecidesHowThePersonsGoalieChecks) {
       EXPECT_EQ(strikerHit, "");
     }
     EXPECT_EQ(RokHolder(), c.personCarries ? 0 : 2);
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A goalie's catch leaves no field skater without its look: the role decider gives no answer while a
+// goalie holds the Rok, and the skaters go on looking until it is cleared.
+TEST_F(FieldScene, TheSkatersKeepLookingWhileAGoalieHoldsTheRok) {
+  const auto looking = [&](int id) {
+    const std::vector<int> types = match.AgendaTypes(id);
+    return std::find(types.begin(), types.end(), kTimerProcess) != types.end();
+  };
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    ASSERT_TRUE(match.RestartToFaceOff());
+    Idle({4, 5});  // the goalie holds on and never clears
+    Place(4, 0.0f, 182.0f);
+    Place(5, 0.0f, -182.0f);
+    match.Run(2 * kFramesPerSecond);
+    ASSERT_TRUE(PickUpBy(goalie));
+    // A look lasts 0.3 s at most: after a second and a half held, every skater has looked again.
+    for (int frame = 0; frame < 3 * kFramesPerSecond / 2; ++frame) {
+      match.Run(1);
+      ASSERT_EQ(RokHolder(), goalie) << frame;
+    }
+    for (int id = 1; id < 4; ++id) EXPECT_TRUE(looking(id)) << id << " in " << BehaviorName(match.Model(id));
   }
   EXPECT_EQ(match.Boxes(), "");
 }
