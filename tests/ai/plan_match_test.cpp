@@ -115,7 +115,7 @@ TEST(ai_PlanMatch, EveryModelRunsAPlanAndEveryKindBecomesCurrentWithItsChildren)
   // Per goalie: frames of each stay in "Attack" that ended.
   std::map<int, std::vector<int>> attacks;
   std::map<int, int> inAttack = {{4, -1}, {5, -1}};
-  constexpr int kFrames = 18 * 40;  // forty seconds of play
+  constexpr int kFrames = 18 * 60;  // a minute of play
   // Until the dromers' plans shoot, the away striker's shot is played for it: once the Rok is in play
   // it is put on his scoop until he holds it, and then his shot goes to the Rok.
   bool shot = false;
