@@ -539,4 +539,132 @@ TEST_F(ArenaMatch, ABodyPartInPlayShowsForFiveSecondsThenGoes) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+
+// The Rok waits in the start gun, out of play, until the faceoff; every restart of play puts it back
+// there, wherever play left it.
+TEST_F(ArenaMatch, TheRokSitsInTheStartGunUntilEachFaceoff) {
+  constexpr int kStartGun = 26;
+  ASSERT_NE(match.Model(kStartGun), nullptr);
+  auto inStartGun = [&] {
+    const Vec3 d = match.Position(kRok) - match.Position(kStartGun);
+    return std::hypot(d.x, d.y) < 1.0f && BehaviorName(match.Model(kRok)) == "SitInStartgun";
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    match.Run(2);
+    EXPECT_TRUE(inStartGun()) << match.Position(kRok).x << " " << match.Position(kRok).y;
+    ASSERT_TRUE(RunUntilClockRuns(5));
+    match.Run(1);
+    EXPECT_EQ(BehaviorName(match.Model(kRok)), "FaceOff");
+    // Carried off to the south, then play restarts as at a period's start.
+    ASSERT_TRUE(PickUpBy(2));
+    SendAway(match, 2, -80.0f);
+    match.Model(kRok)->UpdateTransforms();
+    match.Run(2);
+    EXPECT_FALSE(inStartGun());
+    for (int i = 0; i < match.scene.nActive; ++i) match.scene.apActive[i]->UpdateTransforms();
+    match.scene.RestartPlay();
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// An armory is solid: a dromer that skates into it, hard or gently, is stopped at its wall or turned
+// off it and does not pass through.
+TEST_F(ArenaMatch, ADromerThatSkatesIntoAnArmoryBouncesOffIt) {
+  constexpr int kArmory = 52, kSwarf = 55;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_NE(match.Model(kArmory), nullptr);
+  const Vec3 at = match.Position(kArmory);
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), kSkateOn));
+  match.Run(1);
+  struct Case {
+    Vec3 from;
+    float speed;
+  };
+  for (const Case& c : {Case{{-1.0f, 0.0f, 0.0f}, 1.0f}, Case{{0.0f, -1.0f, 0.0f}, 0.6f}}) {
+    SCOPED_TRACE(c.speed);
+    SkateToward(match, 2, at, c.from, 10.0f, c.speed);
+    float nearest = 100.0f;
+    for (int i = 0; i < 2 * kFramesPerSecond; ++i) {
+      match.Run(1);
+      const Vec3 d = match.Position(2) - at;
+      nearest = std::min(nearest, std::hypot(d.x, d.y));
+    }
+    EXPECT_GT(nearest, 2.5f);
+    // Not on through it: it ends on the side it came from.
+    EXPECT_GT(Vec3Dot(match.Position(2) - at, c.from), 0.0f);
+    if (HolderOf(kSwarf) == 2) {
+      match.Model(kSwarf)->PostMessage2(59, 0);
+      match.Run(1);
+    }
+    SendAway(match, 2, -40.0f);
+    match.Run(1);
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A dromer sent to the swarf over the armory (as the coach's call sends it) takes it, though the armory
+// stops a skater at its walls.
+TEST_F(ArenaMatch, ADromerSentToTheSwarfOverTheArmoryTakesIt) {
+  constexpr int kSwarf = 55;
+  ASSERT_TRUE(RunUntilClockRuns(5));
+  ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), "DECLARE_BEHAVIOR _4_ id_BEH_GlideToObject \"ToSwarf\"\n"
+                                                 "  SET_BEHAVIOR_PARAM _2_ id_BPAR_FirstChildTarget 55\n"
+                                                 "  SET_MESSAGE_INTERACTOR _2_ 76 Enable _1_ DO_ACTION _1_ id_ACT_NoAction\n"
+                                                 "END_PLAN\n"));
+  SendAway(match, 2, 20.0f);
+  for (int i = 0; i < 8 * kFramesPerSecond && HolderOf(kSwarf) != 2; ++i) match.Run(1);
+  EXPECT_EQ(HolderOf(kSwarf), 2);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// An explosion shows from the moment a brutal turnstile hit sets it off, where the hit was, until its
+// particles die; a restart of play stops one that is still going, and it is free for the next hit.
+TEST_F(ArenaMatch, AnExplosionShowsUntilItsParticlesDieAndARestartStopsIt) {
+  constexpr int kTurnstile = 33;
+  ASSERT_NE(match.Model(kTurnstile), nullptr);
+  match.scene.SetBrutality(1);
+  auto* blast = dynamic_cast<CExplosion*>(match.Model(61));  // the first free one
+  ASSERT_NE(blast, nullptr);
+  auto shown = [&] { return (blast->nFlags & 0x10) == 0; };
+  auto hit = [&] {
+    hit::LastVictimId = -1;
+    for (int i = 0; i < kFramesPerSecond && !blast->IsActive(); ++i) {
+      Vec3 at;
+      match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
+      match.Motion(0)->vPosition = at;
+      match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
+      match.Model(0)->UpdateTransforms();
+      match.Run(1);
+    }
+    SendAway(match, 0, -60.0f);
+    return blast->IsActive();
+  };
+  match.Run(2);
+  EXPECT_FALSE(shown());
+  ASSERT_TRUE(hit());
+  EXPECT_TRUE(shown());
+  EXPECT_LT(Vec3Length(match.Position(61) - match.Position(kTurnstile)), 10.0f);
+  match.Run(kFramesPerSecond / 2);
+  EXPECT_TRUE(blast->IsActive());
+  EXPECT_TRUE(shown());
+  match.Run(10 * kFramesPerSecond);
+  EXPECT_FALSE(blast->IsActive());
+  EXPECT_FALSE(shown());
+
+  // (The turnstile's touch is armed again by the restart of its plan.)
+  ASSERT_TRUE(match.RestartToFaceOff());
+  ASSERT_TRUE(hit());
+  match.Run(2);
+  ASSERT_TRUE(blast->IsActive());
+  match.scene.RestartPlay();
+  match.Run(2);
+  EXPECT_FALSE(blast->IsActive());
+  EXPECT_FALSE(shown());
+  ASSERT_TRUE(match.RestartToFaceOff());
+  EXPECT_TRUE(hit());
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 }  // namespace
