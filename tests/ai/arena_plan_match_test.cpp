@@ -158,21 +158,31 @@ TEST_F(ArenaMatch, TheMineAndTheSwarfArePickedUpAndDropped) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
-// A dromer that runs into a turnstile takes its hit.
+void SendAway(MatchFixture& match, int dromer, float y) {
+  match.Motion(dromer)->vPosition = {0.0f, y, ArenaBowl().HeightAt(0.0f, y)};
+  match.Model(dromer)->UpdateTransforms();
+}
+
+// A dromer that runs into a turnstile takes its hit, and again the next time it runs into it.
 TEST_F(ArenaMatch, ATurnstileHitsTheDromerThatRunsIntoIt) {
   constexpr int kTurnstile = 33;
   ASSERT_NE(match.Model(kTurnstile), nullptr);
-  hit::LastVictimId = -1;
-  for (int i = 0; i < kFramesPerSecond && hit::LastVictimId < 0; ++i) {
-    Vec3 at;
-    match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
-    match.Motion(0)->vPosition = at;
-    match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
-    match.Model(0)->UpdateTransforms();
-    match.Run(1);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    hit::LastVictimId = -1;
+    for (int i = 0; i < kFramesPerSecond && hit::LastVictimId < 0; ++i) {
+      Vec3 at;
+      match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
+      match.Motion(0)->vPosition = at;
+      match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
+      match.Model(0)->UpdateTransforms();
+      match.Run(1);
+    }
+    EXPECT_EQ(hit::LastVictimId, 0);
+    EXPECT_EQ(hit::LastOtherId, kTurnstile);
+    SendAway(match, 0, -60.0f);
+    match.Run(kFramesPerSecond);
   }
-  EXPECT_EQ(hit::LastVictimId, 0);
-  EXPECT_EQ(hit::LastOtherId, kTurnstile);
   EXPECT_EQ(match.Boxes(), "");
 }
 
@@ -301,10 +311,11 @@ float AboveIce(const MatchFixture& match, int dromer) {
   return p.z - ArenaBowl().HeightAt(p.x, p.y);
 }
 
-// The ramps stand on the ice, and a dromer that skates onto one is carried up its slope, off the ice.
+// The ramps stand on the ice, and a dromer that skates onto one is carried up its slope, off the ice,
+// each time (the first ramp twice).
 TEST_F(ArenaMatch, ADromerThatSkatesOntoARampIsCarriedUpIt) {
   ASSERT_TRUE(RunUntilClockRuns(5));
-  for (int ramp : {12, 13}) {
+  for (int ramp : {12, 13, 12}) {
     SCOPED_TRACE(ramp);
     ASSERT_NE(match.Model(ramp), nullptr);
     const Vec3 at = match.Position(ramp);
@@ -355,22 +366,21 @@ void BodyTo(MatchFixture& match, int dromer, int colObj) {
   match.Model(dromer)->UpdateTransforms();
 }
 
-void SendAway(MatchFixture& match, int dromer, float y) {
-  match.Motion(dromer)->vPosition = {0.0f, y, ArenaBowl().HeightAt(0.0f, y)};
-  match.Model(dromer)->UpdateTransforms();
-}
 
-// A laser hurdle does not let a dromer stand in its beam: one that is there is pushed out.
+// A laser hurdle does not let a dromer stand in its beam: one that is there is pushed out, each time.
 TEST_F(ArenaMatch, ALaserHurdlePushesOutADromerInItsBeam) {
   constexpr int kHurdle = 46;
   ASSERT_TRUE(RunUntilClockRuns(5));
   ASSERT_NE(match.Model(kHurdle), nullptr);
   ASSERT_TRUE(ReplaceCurrentPlan(match.Model(2), "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Stand\"\nEND_PLAN\n"));
   match.Run(1);
-  BodyTo(match, 2, kHurdle + 22);
-  const Vec3 start = match.Position(2);
-  match.Run(kFramesPerSecond);
-  EXPECT_GT(Vec3Length(match.Position(2) - start), 0.4f);
+  for (int pass = 1; pass <= 2; ++pass) {  // the second time too
+    SCOPED_TRACE(pass);
+    BodyTo(match, 2, kHurdle + 22);
+    const Vec3 start = match.Position(2);
+    match.Run(kFramesPerSecond);
+    EXPECT_GT(Vec3Length(match.Position(2) - start), 0.4f);
+  }
   EXPECT_EQ(match.Boxes(), "");
 }
 
