@@ -189,6 +189,39 @@ TEST_F(GoalieMatch, ACaughtRokIsClearedToATeamMate) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
+// After a clear by a pass, a goalie's next catch with no pass on (both team-mates out of reach at the far
+// end) is still cleared, by a throw up the ice.
+TEST_F(GoalieMatch, ACatchWithNoPassOnIsThrownClearEvenAfterAPass) {
+  for (int goalie : {4, 5}) {
+    SCOPED_TRACE(goalie);
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      if (round == 2) {
+        for (int mate : {goalie % 2, goalie % 2 + 2}) {
+          const float y = goalie == 4 ? -150.0f : 150.0f;
+          CSurfaceMotion* m = match.Motion(mate);
+          m->vPosition = m->vPrevPosition = Vec3{mate < 2 ? -10.0f : 10.0f, y, SurfaceZ(0.0f, y)};
+          match.Model(mate)->UpdateTransforms();
+        }
+      }
+      ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
+      match.Model(kRok)->PostMessage(21, goalie, goalie, 0);
+      match.Run(1);
+      ASSERT_EQ(RokHolder(), goalie);
+      const int passes = match.runner.Tally().aPasses[goalie];
+      int frames = 0;
+      while (RokHolder() == goalie && frames < 4 * kFramesPerSecond) {
+        match.Run(1);
+        ++frames;
+      }
+      ASSERT_NE(RokHolder(), goalie) << "still held after " << frames << " frames";
+      EXPECT_EQ(match.runner.Tally().aPasses[goalie] - passes, round == 1 ? 1 : 0);
+      ClearTheIce();
+    }
+  }
+  EXPECT_EQ(match.Boxes(), "");
+}
+
 // A goalie called back before it cleared comes to its post with the Rok still on its scoop: its stance
 // clears it, and the stance's own look (whose value is the Rok) is never taken for the pass's receiver.
 TEST_F(GoalieMatch, AGoalieCalledBackWithTheRokClearsItFromItsPost) {
