@@ -12,6 +12,7 @@
 #include "core/Vector.h"
 #include "support/match_fixture.h"
 #include "world/Dromer.h"
+#include "world/Gauntlet.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -212,6 +213,10 @@ TEST_F(SubstitutionMatch, APeriodThatEndsOnTheWayToTheBenchLeavesNoSubstitutePen
   for (f = 0; f < kFramesPerSecond && !match.runner.PeriodOver(); ++f) match.Run(1);
   ASSERT_TRUE(match.runner.PeriodOver());
   ASSERT_EQ(PlanName(match.Model(1)), "Sideln");
+  // The next period plays on with this match's teams and arena.
+  ChosenHomeTeam = match.scene.nHomeIndex;
+  ChosenVisitorTeam = match.scene.nAwayIndex;
+  ChosenArena = match.scene.nArenaIndex;
   std::string error;
   ASSERT_TRUE(match.runner.NextPeriod(&error)) << error;
 
