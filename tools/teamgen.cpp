@@ -208,9 +208,8 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
   out += Format("DefineTeam name = %s idlogo = %slogo tslogo = %ssel tstext = %stext tstitle = %stitle tsanim = %sanim "
                 "environment = %s dromext = %sext\n\n",
                 t.name, p.c_str(), p.c_str(), p.c_str(), p.c_str(), p.c_str(), arena.file, p.c_str());
-  // The home side guards the north goal. A team file does not know its side: teams at even catalogue
-  // indexes start on the north half, the others on the south half.
-  const float side = index % 2 ? -1.0f : 1.0f;
+  // The home side guards the north goal. A team file does not know its side: its spots are the home
+  // half's, and the loader mirrors them for the away side.
   // The goalie starts before the middle of its goal's mouth, on the end wall below it.
   const float spots[5][2] = {{-12, 40}, {12, 70}, {0, 182}, {12, 130}, {-12, 130}};
   const char* plans[5] = {"Striker Human Defense OffWing Defender Sideln", "Defender Human Defense OffWing Sideln",
@@ -224,7 +223,7 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
     // the air, where a pass to it would fly. Skaters cross the bowl in a few seconds (speed is units a
     // second, accel units a second squared); a goalie darts, quicker off the mark, and its leaps are
     // capped at its speed.
-    const double x = spots[r][0], y = side * spots[r][1];
+    const double x = spots[r][0], y = spots[r][1];
     if (role == kGoalie)
       out += Format("SetMotionParams pos = %.1f %.1f %.1f accel = 60.0 speed = 30.0 fric = 0.02 elas = 0.5\n", x, y,
                     BowlHeight(x, y));

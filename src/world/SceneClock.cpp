@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 #include "sound/SoundSystem.h"
 #include "world/MatchHooks.h"
+#include "world/Dromer.h"
 #include "world/Model.h"
 #include "world/PlayerStats.h"
 #include "world/Ratings.h"
@@ -180,6 +181,9 @@ void Sceneman::PrepareNextPeriod() {
     if (!ratings) continue;
     ratings->fEnergy = 100.0f;
     if (ratings->Get(id_RAT_Damage) > 0.0f) ratings->Set(id_RAT_Damage, 100.0f);  // knocked out stays 0
+    // A period starts with the line-up chosen below: a bench call still pending from the last one (the
+    // start plans have taken the dromer off its way to the bench) would keep its player from the partner.
+    if (auto* dromer = dynamic_cast<CDromer*>(apActive[i])) dromer->nPendingSubstitute = -1;
   }
   for (CTeam* team : {pHomeTeam.get(), pAwayTeam.get()}) {
     if (!team) continue;

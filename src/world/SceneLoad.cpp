@@ -198,7 +198,13 @@ std::unique_ptr<CTeam> Sceneman::LoadTeamFile(const char* name, int side) {
       ReportError(&GameApp, "Team definition file invalid %s!", name);
       return nullptr;
     }
-    if (side == 1) def->nAway = 1;
+    if (side == 1) {
+      def->nAway = 1;
+      // A team file places its players on the home half, whichever side the team plays: the away side
+      // starts on the other half, facing the other way.
+      def->vPos[1] = -def->vPos[1];
+      if (def->fAzim != 0.0f) def->fAzim = -def->fAzim;
+    }
     if (def->nKeywordIndex == kwDromer && dromers < 3) {
       ++dromers;
       nextDromer = static_cast<std::int16_t>(nextDromer + 2);

@@ -151,7 +151,8 @@ TEST_F(ArenaMatch, TheMineAndTheSwarfArePickedUpAndDropped) {
     // Another's scoop takes it up again.
     ASSERT_TRUE(PickUp(c.object, 3));
     match.Model(c.object)->PostMessage2(59, 0);
-    match.Motion(3)->vPosition = match.Position(c.object) + Vec3{0.0f, -40.0f, 0.0f};
+    // Toward the middle of the bowl, below it: nearer the end wall it would stand in the ice.
+    match.Motion(3)->vPosition = match.Position(c.object) + Vec3{0.0f, match.Position(c.object).y > 0.0f ? -40.0f : 40.0f, 0.0f};
     match.Model(3)->UpdateTransforms();
     match.Run(1);
   }

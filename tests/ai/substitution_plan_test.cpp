@@ -12,6 +12,7 @@
 #include "core/Vector.h"
 #include "support/match_fixture.h"
 #include "world/Dromer.h"
+#include "world/Gauntlet.h"
 #include "world/Model.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
@@ -189,6 +190,45 @@ TEST_F(SubstitutionMatch, APersonsDromerComesBackOnTheKeyboard) {
   EXPECT_NE(team->anOnIce[0], hurt);
   EXPECT_EQ(PlanName(match.Model(0)), "Human");
   EXPECT_EQ(match.scene.nControlledId, 0);
+  EXPECT_EQ(match.Boxes(), "");
+}
+
+// A period that ends while a hurt dromer is on its way to the bench: the next period starts with the
+// line-up rested and back, so the trip is dropped. The dromer plays its own plan again from the ice,
+// and no bench call is left pending to keep that bench player from its partner.
+TEST_F(SubstitutionMatch, APeriodThatEndsOnTheWayToTheBenchLeavesNoSubstitutePending) {
+  CTeam* team = TeamOf(1);
+  const int regular = team->anOnIce[0];
+  Hurt(1, match.Model(1)->GetRatings()->Get(id_RAT_SubOutDamage) - 5.0f);
+  int f = 0;
+  for (; f < 30 * kFramesPerSecond && (OnTheIce(match.Position(1)) || PlanName(match.Model(1)) != "Sideln"); ++f)
+    match.Run(1);
+  ASSERT_EQ(BehaviorName(match.Model(1)), "OnBench") << "not off the ice on the bench plan";
+  const int called = Dromer(1)->nPendingSubstitute;
+  ASSERT_GE(called, 0);
+  ASSERT_FALSE(match.scene.CanSendIn(3, called)) << "the partner may not call the same player";
+
+  // The period's time runs out now, and its pause: the front end leaves the match for the jumbotron.
+  match.scene.Timing.uPeriodStart = match.scene.Timing.uNow - static_cast<std::uint32_t>(match.scene.nPeriodLength) - 10000u;
+  for (f = 0; f < kFramesPerSecond && !match.runner.PeriodOver(); ++f) match.Run(1);
+  ASSERT_TRUE(match.runner.PeriodOver());
+  ASSERT_EQ(PlanName(match.Model(1)), "Sideln");
+  // The next period plays on with this match's teams and arena.
+  ChosenHomeTeam = match.scene.nHomeIndex;
+  ChosenVisitorTeam = match.scene.nAwayIndex;
+  ChosenArena = match.scene.nArenaIndex;
+  std::string error;
+  ASSERT_TRUE(match.runner.NextPeriod(&error)) << error;
+
+  EXPECT_EQ(PlanName(match.Model(1)), "Defense");
+  EXPECT_EQ(Dromer(1)->nPendingSubstitute, -1);
+  EXPECT_TRUE(match.scene.CanSendIn(3, called));
+  EXPECT_EQ(team->anOnIce[0], regular);
+  EXPECT_FLOAT_EQ(Damage(1), 100.0f);
+  // It skates back onto the ice for the faceoff.
+  for (f = 0; f < 5 * kFramesPerSecond && match.scene.Timing.nRunning != 1; ++f) match.Run(1);
+  EXPECT_EQ(match.scene.Timing.nRunning, 1);
+  EXPECT_TRUE(OnTheIce(match.Position(1)));
   EXPECT_EQ(match.Boxes(), "");
 }
 

@@ -435,8 +435,9 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     m.fAccelParam = match.Motion(0)->fAccelParam;
     m.fFriction = match.Motion(0)->fFriction;
     // The goalies start high on the end walls, where a push would carry them over the rim: they set
-    // off out in the bowl as the skaters do.
-    if (id >= 4) m.vPosition = {-12.0f, id == 4 ? 100.0f : -100.0f, ArenaBowl().HeightAt(-12.0f, 100.0f)};
+    // off out in the bowl as the skaters do, from rest (no sweep from where they were built), on paths
+    // that keep off the ramps.
+    if (id >= 4) m.vPosition = m.vPrevPosition = {12.0f, id == 4 ? 100.0f : -100.0f, ArenaBowl().HeightAt(12.0f, 100.0f)};
     m.InitOnSurfaceB();
     start[id] = m.vPosition;
     auto* glide = static_cast<CSurfaceGlide*>(ProcessPoolTable[CSurfaceGlide::kType]->Acquire());
@@ -458,6 +459,15 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
         m.vForce = {push * std::cos(heading), push * std::sin(heading), 0.0f};
       }
     }
+    // The top speed each may reach: the glide holds it to the one its rating gave when it moved, and a
+    // lane crossed in the frame changes the rating after that, for the next step.
+    auto topSpeed = [&match](int id) {
+      const CRatings* ratings = match.Model(id)->GetRatings();
+      const float R = ratings ? 0.65f + 0.05f * ratings->GetScaled(id_RAT_Speed) : 1.0f;
+      return match.scene.Timing.fFrameTime * match.Motion(id)->fSpeedParam * R * PhysicsTuning.MaxSpeed;
+    };
+    float topBefore[6];
+    for (int id = 0; id < 6; ++id) topBefore[id] = topSpeed(id);
     match.Run(1);
     for (int id = 0; id < 6; ++id) {
       const CSurfaceMotion& m = *match.Motion(id);
@@ -469,10 +479,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
       ASSERT_LT(p.x * p.x * bowl.fInvA2 + p.y * p.y * bowl.fInvB2, 1.0f);
       ASSERT_GE(p.z, ArenaBowl().HeightAt(p.x, p.y) - 0.01f);
       onIce += std::fabs(p.z - ArenaBowl().HeightAt(p.x, p.y)) < 0.01f;
-      const float S = match.scene.Timing.fFrameTime;
-      const CRatings* ratings = match.Model(id)->GetRatings();
-      const float R = ratings ? 0.65f + 0.05f * ratings->GetScaled(id_RAT_Speed) : 1.0f;
-      ASSERT_LE(m.fSpeed, S * m.fSpeedParam * R * PhysicsTuning.MaxSpeed * 1.001f);
+      ASSERT_LE(m.fSpeed, std::max(topBefore[id], topSpeed(id)) * 1.001f);
       fastest[id] = std::max(fastest[id], m.fSpeed);
     }
   }

@@ -475,12 +475,14 @@ TEST(world_CameraMatch, TheMainCameraShowsTheArenaAndItsModelsInDepthOrderFarOne
   match.UseFrame(640, 480);
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 1));
   {
-    // The skaters stand on the ice far below the camera: the home goalie comes half way up to it
-    // along its line of sight to the Rok (from its goal in the end wall it would leave the view).
+    // The skaters stand on the ice far below the camera: the goalie of the camera's end comes half way
+    // up to it along its line of sight to the Rok (from its goal in the end wall below the camera it
+    // would be out of the view).
     Vec3 eye;
     match.GetCamera(Sceneman::kMainCamera)->pView->GetViewpoint(eye);
-    match.Motion(4)->vPosition = (match.Position(6) + eye) * 0.5f;
-    match.Model(4)->UpdateTransforms();
+    const int goalie = eye.y > 0.0f ? 4 : 5;  // the home goal is at +y
+    match.Motion(goalie)->vPosition = (match.Position(6) + eye) * 0.5f;
+    match.Model(goalie)->UpdateTransforms();
   }
   ASSERT_TRUE(match.View(Sceneman::kMainCamera, 6, 3));  // the level of detail moves a step a view
 

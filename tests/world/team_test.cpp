@@ -17,6 +17,7 @@
 #include "world/ObjectIds.h"
 #include "world/Ratings.h"
 #include "world/Sceneman.h"
+#include "world/SurfaceMotion.h"
 #include "world/Team.h"
 #include "world/scene_support.h"
 
@@ -184,6 +185,35 @@ TEST_F(world_Team, TheRosterTakesTheRatingsOfTheDifficulty) {
     EXPECT_EQ(team.aRoster[3].Get(id_RAT_Speed), 7.0f);
     EXPECT_EQ(team.aRoster[3].Get(id_RAT_Damage), 100.0f);
   }
+}
+
+// A team file places its players for the home half: the away side stands mirrored across the centre
+// line, facing the mirrored way, and its substitutes' definitions come on there too.
+TEST_F(world_Team, TheAwaySideStartsOnTheOtherHalf) {
+  std::string text = "DefineTeam name = Kites idlogo = k environment = A.ENV\n";
+  for (int i = 0; i < 5; ++i)
+    text += Block("Dromer", "Kite_" + std::to_string(i),
+                  "SetMotionParams pos = " + std::to_string(10 + i) + ".0 " + std::to_string(40 + 20 * i) +
+                      ".0 -90.0 azim = 30.0\n");
+  for (int i = 0; i < 4; ++i) text += Block("BodyPart", "Part_" + std::to_string(i));
+  folder.Write("Kites.HTM", text + Block("Rok", "Kite_Rok"));
+  ASSERT_TRUE(scene.LoadHomeTeam("Kites.HTM"));
+  ASSERT_TRUE(scene.LoadAwayTeam("Kites.HTM"));
+  constexpr float kHalf = 0.5f;  // sin 30
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const float own = side ? -1.0f : 1.0f;
+    const CTeam* team = side ? scene.pAwayTeam.get() : scene.pHomeTeam.get();
+    for (int n = 0; n < 3; ++n) {
+      const CSurfaceMotion* motion = scene.GetModel(side + 2 * n)->GetMotion();
+      EXPECT_FLOAT_EQ(motion->vPosition.x, 10.0f + n) << n;
+      EXPECT_FLOAT_EQ(motion->vPosition.y, own * (40.0f + 20 * n)) << n;
+      EXPECT_FLOAT_EQ(motion->vPosition.z, -90.0f) << n;
+      EXPECT_NEAR(motion->vFacing.y, -own * kHalf, 1e-5f) << n;
+    }
+    for (int i : {3, 4}) EXPECT_FLOAT_EQ(team->apDefs[i]->vPos[1], own * (40.0f + 20 * i)) << i;
+  }
+  EXPECT_TRUE(platform::MessageBoxes().empty()) << LastBox();
 }
 
 TEST_F(world_Team, SwitchingTeamsLoadsOnlyWhatChanged) {
