@@ -72,7 +72,7 @@ struct SubstitutionMatch : ::testing::Test {
     int backFrame = -1;  // the first frame after the swap it was on the ice again
     Vec3 offAt{};        // where it stood off the ice
     std::string leftFrom;  // its plan on the last frame on the ice
-    bool rokLeftIce = false;
+    bool rokLeftIce = false;  // off the ice on the dromer's scoop
   };
   // Runs up to `seconds` of game time, until the substitute has been on the ice for a second.
   Seen Watch(int id, int seconds) {
@@ -83,7 +83,8 @@ struct SubstitutionMatch : ::testing::Test {
     for (int f = 0; f < seconds * kFramesPerSecond; ++f) {
       match.Run(1);
       const Vec3 at = match.Position(id);
-      if (!OnTheIce(match.Position(kRok))) seen.rokLeftIce = true;
+      // (A loose Rok may fly up over the rim in play; a held one never goes off with its holder.)
+      if (!OnTheIce(match.Position(kRok)) && HolderOf(kRok) == id) seen.rokLeftIce = true;
       if (OnTheIce(at)) {
         if (seen.offFrame < 0) seen.leftFrom = PlanName(match.Model(id));
         if (seen.swapFrame >= 0 && seen.backFrame < 0) seen.backFrame = f;
@@ -163,15 +164,22 @@ TEST_F(SubstitutionMatch, ARestedRegularComesBackOnForTheSubstitute) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
-// A hurt dromer that has the Rok gives it to its partner: the Rok stays on the ice.
+// A hurt dromer that has the Rok gives it to its partner: the Rok stays on the ice, also on a trip to the
+// bench after one without the Rok.
 TEST_F(SubstitutionMatch, AHurtCarrierLeavesTheRokOnTheIce) {
-  ASSERT_TRUE(PickUpBy(1));
-  const float out = match.Model(1)->GetRatings()->Get(id_RAT_SubOutDamage);
-  Hurt(1, out - 5.0f);
-  const Seen seen = Watch(1, 40);
-  ASSERT_GE(seen.offFrame, 0) << "never left the ice";
-  EXPECT_FALSE(seen.rokLeftIce);
-  EXPECT_NE(HolderOf(kRok), 1);
+  for (const bool carrying : {false, true}) {
+    SCOPED_TRACE(carrying ? "carrying" : "not carrying");
+    if (carrying) {
+      ASSERT_TRUE(PickUpBy(1));
+    } else if (HolderOf(kRok) == 1) {
+      match.Model(kRok)->PostMessage2(59, 0);
+    }
+    Hurt(1, match.Model(1)->GetRatings()->Get(id_RAT_SubOutDamage) - 5.0f);
+    const Seen seen = Watch(1, 40);
+    ASSERT_GE(seen.offFrame, 0) << "never left the ice";
+    EXPECT_FALSE(seen.rokLeftIce);
+    EXPECT_NE(HolderOf(kRok), 1);
+  }
   EXPECT_EQ(match.Boxes(), "");
 }
 
