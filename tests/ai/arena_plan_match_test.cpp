@@ -164,6 +164,20 @@ void SendAway(MatchFixture& match, int dromer, float y) {
   match.Model(dromer)->UpdateTransforms();
 }
 
+// Dromer 0 moving at the collision object's centre, frame after frame, for at most a second or until
+// `done`.
+template <typename Done>
+void RunInto(MatchFixture& match, int colObj, Done done) {
+  for (int i = 0; i < kFramesPerSecond && !done(); ++i) {
+    Vec3 at;
+    match.scene.GetColObj(colObj)->GetWorldCentre(at);
+    match.Motion(0)->vPosition = at;
+    match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
+    match.Model(0)->UpdateTransforms();
+    match.Run(1);
+  }
+}
+
 // A dromer that runs into a turnstile takes its hit, and again the next time it runs into it.
 TEST_F(ArenaMatch, ATurnstileHitsTheDromerThatRunsIntoIt) {
   constexpr int kTurnstile = 33;
@@ -171,14 +185,7 @@ TEST_F(ArenaMatch, ATurnstileHitsTheDromerThatRunsIntoIt) {
   for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE(pass);
     hit::LastVictimId = -1;
-    for (int i = 0; i < kFramesPerSecond && hit::LastVictimId < 0; ++i) {
-      Vec3 at;
-      match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
-      match.Motion(0)->vPosition = at;
-      match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
-      match.Model(0)->UpdateTransforms();
-      match.Run(1);
-    }
+    RunInto(match, kTurnstile + 22, [] { return hit::LastVictimId >= 0; });
     EXPECT_EQ(hit::LastVictimId, 0);
     EXPECT_EQ(hit::LastOtherId, kTurnstile);
     SendAway(match, 0, -60.0f);
@@ -640,14 +647,7 @@ TEST_F(ArenaMatch, AnExplosionShowsUntilItsParticlesDieAndARestartStopsIt) {
   auto shown = [&] { return (blast->nFlags & 0x10) == 0; };
   auto hit = [&] {
     hit::LastVictimId = -1;
-    for (int i = 0; i < kFramesPerSecond && !blast->IsActive(); ++i) {
-      Vec3 at;
-      match.scene.GetColObj(kTurnstile + 22)->GetWorldCentre(at);
-      match.Motion(0)->vPosition = at;
-      match.Model(0)->SetVelocity({1.0f, 0.0f, 0.0f});
-      match.Model(0)->UpdateTransforms();
-      match.Run(1);
-    }
+    RunInto(match, kTurnstile + 22, [&] { return blast->IsActive(); });
     SendAway(match, 0, -60.0f);
     return blast->IsActive();
   };

@@ -65,6 +65,19 @@ struct GoalieMatch : ::testing::Test {
     match.Run(3 * kFramesPerSecond);
   }
   int RokHolder() const { return match.HolderOf(kRok); }
+  // The goalie catches the Rok (the Rok hangs itself on its scoop, as at a catch); false when it did not.
+  bool Catch(int goalie) {
+    if (!GoTo(match.Model(kRok), "Loose")) return false;
+    match.Model(kRok)->PostMessage(21, goalie, goalie, 0);
+    match.Run(1);
+    return RokHolder() == goalie;
+  }
+  // Frames run while the goalie still holds the Rok, at most the seconds given.
+  int HeldFor(int goalie, int seconds) {
+    int frames = 0;
+    for (; RokHolder() == goalie && frames < seconds * kFramesPerSecond; ++frames) match.Run(1);
+    return frames;
+  }
   // Distance over the ice from the goalie to its post.
   float FromPost(int goalie) const {
     const Vec3 p = match.Position(goalie);
@@ -166,17 +179,10 @@ TEST_F(GoalieMatch, ACaughtRokIsClearedToATeamMate) {
   for (int goalie : {4, 5}) {
     SCOPED_TRACE(goalie);
     const int partner = goalie % 2;
-    ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
-    match.Model(kRok)->PostMessage(21, goalie, goalie, 0);
-    match.Run(1);
-    ASSERT_EQ(RokHolder(), goalie);
+    ASSERT_TRUE(Catch(goalie));
     EXPECT_EQ(BehaviorName(match.Model(goalie)), "Clear");
     const int passes = match.runner.Tally().aPasses[goalie];
-    int frames = 0;
-    while (RokHolder() == goalie && frames < 4 * kFramesPerSecond) {
-      match.Run(1);
-      ++frames;
-    }
+    const int frames = HeldFor(goalie, 4);
     ASSERT_NE(RokHolder(), goalie) << "still held after " << frames << " frames";
     EXPECT_EQ(match.runner.Tally().aPasses[goalie], passes + 1);
     const Vec3 toward = match.Position(partner) - match.Position(kRok);
@@ -204,16 +210,9 @@ TEST_F(GoalieMatch, ACatchWithNoPassOnIsThrownClearEvenAfterAPass) {
           match.Model(mate)->UpdateTransforms();
         }
       }
-      ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
-      match.Model(kRok)->PostMessage(21, goalie, goalie, 0);
-      match.Run(1);
-      ASSERT_EQ(RokHolder(), goalie);
+      ASSERT_TRUE(Catch(goalie));
       const int passes = match.runner.Tally().aPasses[goalie];
-      int frames = 0;
-      while (RokHolder() == goalie && frames < 4 * kFramesPerSecond) {
-        match.Run(1);
-        ++frames;
-      }
+      const int frames = HeldFor(goalie, 4);
       ASSERT_NE(RokHolder(), goalie) << "still held after " << frames << " frames";
       EXPECT_EQ(match.runner.Tally().aPasses[goalie] - passes, round == 1 ? 1 : 0);
       ClearTheIce();
@@ -227,18 +226,11 @@ TEST_F(GoalieMatch, ACatchWithNoPassOnIsThrownClearEvenAfterAPass) {
 TEST_F(GoalieMatch, AGoalieCalledBackWithTheRokClearsItFromItsPost) {
   for (int goalie : {4, 5}) {
     SCOPED_TRACE(goalie);
-    ASSERT_TRUE(GoTo(match.Model(kRok), "Loose"));
-    match.Model(kRok)->PostMessage(21, goalie, goalie, 0);
-    match.Run(1);
-    ASSERT_EQ(RokHolder(), goalie);
+    ASSERT_TRUE(Catch(goalie));
     match.Model(goalie)->PostMessage2(69, 0);  // the coach's call, before the clearing pass
     match.Run(1);
     ASSERT_NE(BehaviorName(match.Model(goalie)), "Clear");
-    int frames = 0;
-    while (RokHolder() == goalie && frames < 8 * kFramesPerSecond) {
-      match.Run(1);
-      ++frames;
-    }
+    const int frames = HeldFor(goalie, 8);
     ASSERT_NE(RokHolder(), goalie) << "still held after " << frames << " frames";
     ClearTheIce();
   }
