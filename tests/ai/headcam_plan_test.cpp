@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Vector.h"
+#include "core/ViewTransform.h"
 #include "input/KeyboardController.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
@@ -123,7 +124,13 @@ TEST_F(HeadCamPlan, WithoutTheRokOnThePersonsScoopTheHeadCameraDrawsNothing) {
   EXPECT_EQ(match.Boxes(), "");
 }
 
-TEST_F(HeadCamPlan, WhileThePersonCarriesTheRokTheHeadCameraRidesOnItsDromerLookingTheWayItSkates) {
+TEST_F(HeadCamPlan, WhileThePersonCarriesTheRokTheHeadCameraLooksFromItsHeadTheWayItSkates) {
+  // The shot-camera window as the panel HUD has it, so that the head camera has a lens and draws.
+  hud.nWidth = 124;
+  hud.nHeight = 84;
+  hud.nX = 491;
+  hud.nY = 25;
+  match.UseFrame(640, 480);
   for (int id : {1, 2, 3, 5}) ASSERT_TRUE(ReplaceCurrentPlan(match.Model(id), kIdlePlan)) << id;
   ASSERT_TRUE(RunUntilRokLoose(8));
   ASSERT_TRUE(SkateToRok(20));
@@ -133,24 +140,30 @@ TEST_F(HeadCamPlan, WhileThePersonCarriesTheRokTheHeadCameraRidesOnItsDromerLook
   EXPECT_TRUE(Draws());
   EXPECT_EQ(head->ModelToTrack, kPerson);
   EXPECT_EQ(head->ViewMode, 0) << "no reticle before Shoot";
+  ASSERT_NE(head->pView, nullptr);
 
-  // It follows the dromer as it skates and turns.
+  // It follows the dromer as it skates and turns. The view of a frame is drawn before the camera
+  // moves, from where the dromer was at the end of the frame before.
   const CModel* person = match.Model(kPerson);
   const CSurfaceMotion* m = match.Motion(kPerson);
-  const CSurfaceMotion* eye = match.Motion(Sceneman::kHeadCamera);
+  const CSurfaceMotion* camera = match.Motion(Sceneman::kHeadCamera);
   const Vec3 start = m->vPosition;
   for (int i = 0; i < 2 * kFramesPerSecond; ++i) {
     Hold(kForward, true);
     Hold(kRotateLeft, i >= kFramesPerSecond);
+    const Vec3 wasHead = PartPosition(person, kHead), wasFacing = Unit(m->vFacing);
     const int shown = FramesShown(1);
     SCOPED_TRACE(i);
     ASSERT_EQ(match.HolderOf(kRok), kPerson);
     EXPECT_EQ(shown, 1) << "the window shows each frame";
-    const Vec3 hand = PartPosition(person, kHand);
-    EXPECT_LT(Vec3Length(eye->vPosition - hand), 1e-3f) << "the eye rides on the hand that carries the Rok";
-    EXPECT_LT(Vec3Length(eye->vPosition - PartPosition(person, kHead)), 3.0f) << "beside the head";
-    EXPECT_GT(Vec3Dot(Unit(eye->vFacing), Unit(m->vFacing)), 0.999f) << "looking along it";
-    EXPECT_LT(Vec3Length(head->MeanPosition - eye->vPosition), 1e-3f) << "the picture does not lag";
+    EXPECT_LT(Vec3Length(camera->vPosition - PartPosition(person, kHand)), 1e-3f) << "the camera rides on the hand";
+    EXPECT_GT(Vec3Dot(Unit(camera->vFacing), Unit(m->vFacing)), 0.999f) << "looking along the dromer";
+    Vec3 eye;
+    head->pView->GetViewpoint(eye);
+    const Vec3 fromHead = eye - wasHead;
+    EXPECT_LT(Vec3Length(fromHead), 4.0f) << "the eye at the head";
+    EXPECT_GT(Vec3Dot(fromHead, wasFacing), 1.0f) << "in front of the face";
+    EXPECT_GT(Vec3Dot(Unit(head->MeanFacing), wasFacing), 0.99f) << "the view looks ahead";
   }
   ReleaseAll();
   EXPECT_GT(std::hypot(m->vPosition.x - start.x, m->vPosition.y - start.y), 20.0f) << "it skated";
