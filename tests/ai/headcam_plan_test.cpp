@@ -1,7 +1,7 @@
 // The head camera's plan in the shipped match: it draws the HUD's shot-camera window only while the
-// person's dromer carries the Rok, from that dromer with its eye on the Rok's hand and looking the way
-// it skates, and the meter and the reticle show there while Shoot is held. Checked through the camera's
-// place and facing, its agenda and what the HUD is asked to show.
+// person's dromer carries the Rok, riding on the hand that carries it with the eye at the head, looking
+// the way the dromer skates, and the meter and the reticle show there while Shoot is held. Checked
+// through the camera's place and facing, its agenda and what the HUD is asked to show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,11 +207,14 @@ TEST_F(HeadCamPlan, ShootHeldShowsTheReticleAndTheFillingMeterAndTheShotPutsTheC
   EXPECT_EQ(BehaviorName(head), "Waiting");
   EXPECT_FALSE(Draws());
   int off = 0;
-  for (; off < 3 * kFramesPerSecond && match.HolderOf(kRok) != kPerson; ++off)
+  for (; off < 3 * kFramesPerSecond && match.HolderOf(kRok) != kPerson; ++off) {
     EXPECT_EQ(FramesShown(1), 0) << off;
+  }
   EXPECT_GT(off, 0);
   // A new carry starts without the reticle, in the middle of the window.
-  if (match.HolderOf(kRok) != kPerson) ASSERT_TRUE(SkateToRok(20));
+  if (match.HolderOf(kRok) != kPerson) {
+    ASSERT_TRUE(SkateToRok(20));
+  }
   ReleaseAll();
   match.Run(kFramesPerSecond / 4);
   EXPECT_EQ(BehaviorName(head), "HeadView");
