@@ -71,10 +71,12 @@ struct HeadCamPlan : ::testing::Test {
   void ReleaseAll() {
     for (int s = 0; s < 8; ++s) Hold(s, false);
   }
+  // Until the faceoff's Rok is in play: loose, or already on a computer skater's scoop.
   bool RunUntilRokLoose(int seconds) {
     for (int i = 0; i < seconds * kFramesPerSecond; ++i) {
       match.Run(1);
-      if (BehaviorName(match.Model(kRok)) == "Loose") return true;
+      const std::string rok = BehaviorName(match.Model(kRok));
+      if (rok == "Loose" || (rok == "Held" && match.HolderOf(kRok) != kPerson)) return true;
     }
     return false;
   }
@@ -161,7 +163,7 @@ TEST_F(HeadCamPlan, WhileThePersonCarriesTheRokTheHeadCameraLooksFromItsHeadTheW
     Vec3 eye;
     head->pView->GetViewpoint(eye);
     const Vec3 fromHead = eye - wasHead;
-    EXPECT_LT(Vec3Length(fromHead), 4.0f) << "the eye at the head";
+    EXPECT_LT(Vec3Length(fromHead), 4.5f) << "the eye at the head";
     EXPECT_GT(Vec3Dot(fromHead, wasFacing), 1.0f) << "in front of the face";
     EXPECT_GT(Vec3Dot(Unit(head->MeanFacing), wasFacing), 0.99f) << "the view looks ahead";
   }

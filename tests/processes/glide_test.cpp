@@ -478,7 +478,8 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
       // in it.
       ASSERT_LT(p.x * p.x * bowl.fInvA2 + p.y * p.y * bowl.fInvB2, 1.0f);
       ASSERT_GE(p.z, ArenaBowl().HeightAt(p.x, p.y) - 0.01f);
-      onIce += std::fabs(p.z - ArenaBowl().HeightAt(p.x, p.y)) < 0.01f;
+      // (One that comes to rest on a ramp's face stays there, on the ramp's surface.)
+      onIce += std::fabs(p.z - ArenaBowl().HeightAt(p.x, p.y)) < 0.01f || m.pSurface != &ArenaBowl();
       ASSERT_LE(m.fSpeed, std::max(topBefore[id], topSpeed(id)) * 1.001f);
       fastest[id] = std::max(fastest[id], m.fSpeed);
     }
@@ -493,7 +494,7 @@ TEST_F(processes_Match, DromersGlideInTheDromeWithFrictionAndTopSpeed) {
     EXPECT_LT(match.Motion(id)->fSpeed, 0.05f * match.Motion(id)->fTopSpeed);
     EXPECT_EQ(match.AgendaTypes(id).front(), CSurfaceGlide::kType);
   }
-  EXPECT_GT(onIce, 6 * kFrames * 9 / 10) << "most of the time they glide on the ice";
+  EXPECT_GT(onIce, 6 * kFrames * 9 / 10) << "most of the time they glide on the ice or a ramp";
   EXPECT_EQ(match.nFrames, kFrames);
   EXPECT_TRUE(MatchFixture::Boxes().empty()) << MatchFixture::Boxes();
 

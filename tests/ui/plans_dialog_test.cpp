@@ -422,6 +422,7 @@ TEST(ui_PlansDialogMatch, TheShippedPlansCompileAndARunningPlanReloads) {
   while (dromerAt < match.scene.nActive && match.scene.apActive[dromerAt] != dromer) ++dromerAt;
   V shown;
   Combo behaviors;
+  std::string proceeded;
   platform::DialogScript script;
   script.Select(kPlansModels, dromerAt)
       .Click(kPlansCompileAll)
@@ -434,7 +435,12 @@ TEST(ui_PlansDialogMatch, TheShippedPlansCompileAndARunningPlanReloads) {
       .Do([&](HWND) { match.Run(5); })
       .Select(kPlansBehaviors, 1)
       .Click(kPlansProceedTo)
-      .Do([&](HWND) { match.Run(5); })
+      .Do([&](HWND) {
+        // (What the match does next, a check or a hit, may take the dromer on from there.)
+        const CPlanInstance* p = dromer->GetCurrentPlan();
+        proceeded = p && p->pCurrentBehavior ? p->pCurrentBehavior->pName : "";
+        match.Run(5);
+      })
       .Click(IDOK);
   platform::QueueDialogScript(std::move(script));
   EXPECT_EQ(DialogBoxParamA(platform::ProgramInstance(), MAKEINTRESOURCEA(kPlansDialog), nullptr, PlansDialogProc,
@@ -448,8 +454,7 @@ TEST(ui_PlansDialogMatch, TheShippedPlansCompileAndARunningPlanReloads) {
   const CPlanInstance* running = dromer->GetCurrentPlan();
   ASSERT_NE(running, nullptr);
   EXPECT_EQ(running->pName, plan);
-  ASSERT_NE(running->pCurrentBehavior, nullptr);
-  EXPECT_EQ(running->pCurrentBehavior->pName, behaviors.items[1]);
+  EXPECT_EQ(proceeded, behaviors.items[1]);
   match.Run(20);
 }
 
