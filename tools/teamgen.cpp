@@ -263,7 +263,7 @@ std::string TeamFile(const Team& t, int index, const Team& art, bool flat) {
 
 struct Gadget {
   const char* keyword;
-  float x, y, azim;
+  float x, y, azim;  // degrees, as the arena files hold it
 };
 
 
@@ -271,29 +271,29 @@ struct Gadget {
 std::vector<Gadget> Gadgets(int layout) {
   switch (layout) {
     case 1:  // Glacier: long lanes down the flanks, three ramps
-      return {{"Ramp", 55, 0, 1.5708f},          {"Ramp", -55, 0, -1.5708f},        {"Ramp", 0, 60, 0},
+      return {{"Ramp", 55, 0, 90.0f},            {"Ramp", -55, 0, -90.0f},          {"Ramp", 0, 60, 0},
               {"Multiplier", 0, -30, 0},         {"Multiplier", 30, 50, 0},         {"Turnstile", -30, 40, 0},
               {"GreenRandomizer", 40, -60, 0},   {"RedRandomizer", -40, 60, 0},     {"FastLane", 45, -30, 0},
-              {"FastLane", -45, 30, 0},          {"SlowLane", 0, 30, 1.5708f},      {"LaserHurdle", 0, -60, 0},
-              {"LimboPole", -20, -10, 1.5708f},  {"Mine", 25, 20, 0},               {"Swarf", -25, -20, 0},
+              {"FastLane", -45, 30, 0},          {"SlowLane", 0, 30, 90.0f},        {"LaserHurdle", 0, -60, 0},
+              {"LimboPole", -20, -10, 90.0f},    {"Mine", 25, 20, 0},               {"Swarf", -25, -20, 0},
               {"Armory", 60, 70, 0}};
     case 2:  // Ember: crowded centre, four ramps
-      return {{"Ramp", 50, 20, 1.5708f},         {"Ramp", -50, -20, -1.5708f},      {"Ramp", 50, -60, 1.5708f},
-              {"Ramp", -50, 60, -1.5708f},       {"Multiplier", 12, 12, 0},         {"Multiplier", -12, -12, 0},
+      return {{"Ramp", 50, 20, 90.0f},           {"Ramp", -50, -20, -90.0f},        {"Ramp", 50, -60, 90.0f},
+              {"Ramp", -50, 60, -90.0f},         {"Multiplier", 12, 12, 0},         {"Multiplier", -12, -12, 0},
               {"Multiplier", 0, 45, 0},          {"Turnstile", 20, -30, 0},         {"Turnstile", -20, 30, 0},
               {"GreenRandomizer", 30, 0, 0},     {"RedRandomizer", -30, 0, 0},      {"FastLane", 0, -40, 0},
               {"SlowLane", 0, 70, 0},            {"LaserHurdle", -25, -55, 0},      {"LaserHurdle", 25, 55, 0},
               {"LimboPole", 0, -75, 0},          {"Mine", 40, -20, 0},              {"Swarf", -40, 20, 0},
               {"Armory", -60, -80, 0}};
     case 3:  // Verdant: open ice, gadgets near the boards
-      return {{"Ramp", 60, 30, 1.5708f},         {"Ramp", -60, -30, -1.5708f},      {"Multiplier", 55, -50, 0},
+      return {{"Ramp", 60, 30, 90.0f},           {"Ramp", -60, -30, -90.0f},        {"Multiplier", 55, -50, 0},
               {"Turnstile", -55, 50, 0},         {"Turnstile", 55, 80, 0},          {"GreenRandomizer", -50, -70, 0},
               {"GreenRandomizer", 50, 70, 0},    {"RedRandomizer", 0, 50, 0},       {"FastLane", -35, 0, 0},
-              {"SlowLane", 35, 0, 0},            {"SlowLane", 0, -55, 1.5708f},     {"LaserHurdle", 30, -80, 0},
-              {"LimboPole", -30, 80, 0},         {"LimboPole", 0, -20, 1.5708f},    {"Mine", -20, 30, 0},
-              {"Swarf", 20, -30, 0},             {"Armory", 70, -10, 1.5708f},      {"Armory", -70, 10, -1.5708f}};
+              {"SlowLane", 35, 0, 0},            {"SlowLane", 0, -55, 90.0f},       {"LaserHurdle", 30, -80, 0},
+              {"LimboPole", -30, 80, 0},         {"LimboPole", 0, -20, 90.0f},      {"Mine", -20, 30, 0},
+              {"Swarf", 20, -30, 0},             {"Armory", 70, -10, 90.0f},        {"Armory", -70, 10, -90.0f}};
     case 4:  // Dusk: a gauntlet of hurdles and poles down the middle
-      return {{"Ramp", 55, -40, 1.5708f},        {"Ramp", -55, 40, -1.5708f},       {"Ramp", 0, 0, 1.5708f},
+      return {{"Ramp", 55, -40, 90.0f},          {"Ramp", -55, 40, -90.0f},         {"Ramp", 0, 0, 90.0f},
               {"Multiplier", 35, 30, 0},         {"Multiplier", -35, -30, 0},       {"Turnstile", 35, -70, 0},
               {"Turnstile", -35, 70, 0},         {"Turnstile", 0, 80, 0},           {"GreenRandomizer", 45, 60, 0},
               {"RedRandomizer", -45, -60, 0},    {"RedRandomizer", 45, -10, 0},     {"FastLane", -20, -50, 0},
@@ -301,10 +301,10 @@ std::vector<Gadget> Gadgets(int layout) {
               {"LimboPole", 0, -65, 0},          {"LimboPole", 0, 65, 0},           {"Mine", -25, 10, 0},
               {"Swarf", 25, -10, 0},             {"Armory", -65, -45, 0}};
     default:  // Basalt: the first arena, two ramps on the flanks
-      return {{"Ramp", 55, 0, 1.5708f},          {"Ramp", -55, 0, -1.5708f},        {"Multiplier", 30, 40, 0},
+      return {{"Ramp", 55, 0, 90.0f},            {"Ramp", -55, 0, -90.0f},          {"Multiplier", 30, 40, 0},
               {"Turnstile", -30, -40, 0},        {"GreenRandomizer", 35, -35, 0},   {"RedRandomizer", -35, 35, 0},
               {"FastLane", 20, -15, 0},          {"SlowLane", -20, 15, 0},          {"LaserHurdle", -20, 10, 0},
-              {"LimboPole", 20, 60, 1.5708f},    {"Mine", 10, 25, 0},               {"Swarf", -10, -25, 0},
+              {"LimboPole", 20, 60, 90.0f},      {"Mine", 10, 25, 0},               {"Swarf", -10, -25, 0},
               {"Armory", -60, -70, 0}};
   }
 }
@@ -361,7 +361,7 @@ std::string ArenaFile(const Arena& a) {
     // mouth, three out of it toward the centre, the zone before the mouth, the case in the goal, the
     // side at a post.
     out += Format("SetMotionParams pos = 0.0 %.1f %.1f%s\n", s * kGoalFootY, BowlHeight(0.0, kGoalFootY),
-                  north ? " azim = 3.14159" : "");
+                  north ? " azim = 180.0" : "");
     out += Format("SetCollisionObject type = GoalZoneBubble component = -1 radius = 9.0 centroid = 0.0 %.1f 3.5\n"
                   "SetCollisionObject type = GoalCaseBubble component = -1 radius = 7.0 centroid = 0.0 %.1f 3.5\n"
                   "SetCollisionObject type = GoalPortBubble component = -1 radius = 4.0 centroid = 0.0 %.1f 3.5\n"
