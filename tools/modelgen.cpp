@@ -20,6 +20,7 @@
 #include "assetlib/ModelWriter.h"
 #include "basepalette.h"
 #include "dromerframe.h"
+#include "drome_shape.h"
 #include "teamtable.h"
 #include "platform/platform.h"
 
@@ -503,18 +504,9 @@ ModelSpec TeamRok(const std::string& name) {
 
 // ---- the arena ----
 // The bowl the game skates on: the lower half of an ellipsoid (semi-axes below), rim at z = 0.
-constexpr double kBowlA = 105.0, kBowlB = 187.5, kBowlC = 105.0;
+using drome::BowlHeight, drome::kBowlA, drome::kBowlB, drome::kBowlC, drome::kGoalFootY, drome::kGoalHeight;
 constexpr double kBoardHeight = 8.0, kRoofHeight = 105.0;
 constexpr int kArenaSegments = 40;
-// The goals stand upright on the end walls at the bowl's ends, their feet this far out, so that the
-// middle of each mouth is about z = -10, where the computer's shots at the end of the bowl arrive (the
-// arena files place the goal objects and their ports from the same numbers).
-constexpr double kGoalFootY = 185.9, kGoalHeight = 7.0;
-
-double BowlHeight(double x, double y) {
-  const double v = 1 - x * x / (kBowlA * kBowlA) - y * y / (kBowlB * kBowlB);
-  return v < 0 ? 0 : -kBowlC * std::sqrt(v);
-}
 Vec3 BowlNormal(double x, double y) {  // pointing into the bowl
   const double z = BowlHeight(x, y);
   return Unit({Fl(-x / (kBowlA * kBowlA)), Fl(-y / (kBowlB * kBowlB)), Fl(-z / (kBowlC * kBowlC))});

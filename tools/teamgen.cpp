@@ -15,6 +15,7 @@
 #include "assetlib/assetlib.h"
 #include "assetlib/font5x7.h"
 #include "basepalette.h"
+#include "drome_shape.h"
 #include "teamtable.h"
 
 namespace {
@@ -38,14 +39,8 @@ std::string Format(const char* format, ...) {
 
 Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// The height of the ice at (x, y): the drome's bowl (modelgen's), the lower half of an ellipsoid with
-// its rim at z = 0. The dromers, the goals and the gadgets stand on it, where skaters and the Rok can
-// reach them.
-double BowlHeight(double x, double y) {
-  constexpr double kA = 105.0, kB = 187.5, kC = 105.0;
-  const double v = 1 - x * x / (kA * kA) - y * y / (kB * kB);
-  return v < 0 ? 0 : -kC * std::sqrt(v);
-}
+// The dromers, the goals and the gadgets stand on the ice, where skaters and the Rok can reach them.
+using drome::BowlHeight, drome::kGoalFootY;
 
 // ---- team files ----
 
@@ -335,10 +330,6 @@ const GadgetKind kGadgetKinds[] = {
     {"Armory", "armory", "ArmoryBubble", 3.5f, 1.0f, "Armory"},
 };
 
-// A goal stands on the end wall at the foot of its mouth, as tools/modelgen.cpp draws it in the drome:
-// the mouth, 7 high, faces the centre with its middle about z = -10, where the computer's shots at the
-// bowl's end (y = +-187.5) arrive.
-constexpr double kGoalFootY = 185.9;
 
 std::string ArenaFile(const Arena& a) {
   std::string out = Format("# %s: the %s arena: the bowl, the Rok, two goals, the start gun and the arena's gadgets.\n"

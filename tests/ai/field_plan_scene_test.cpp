@@ -12,6 +12,7 @@
 #include "ai/Behavior.h"
 #include "ai/Plan.h"
 #include "core/Vector.h"
+#include "processes/Timers.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
 #include "world/AnimController.h"
@@ -28,8 +29,7 @@ namespace {
 constexpr int kRok = 6;
 constexpr int kFramesPerSecond = 18;
 constexpr int kFighting0 = 47;  // the first of the five fighting ratings
-constexpr int kGoalieIntelligence = 6;
-constexpr int kTimerProcess = 18;  // how far from its goal the coach lets a goalie go
+constexpr int kGoalieIntelligence = 6;  // how far from its goal the coach lets a goalie go
 
 // Stands where it is and answers nothing: the scene's other players keep out of the way.
 const char* const kIdle = "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\nEND_PLAN\n";
@@ -283,7 +283,7 @@ TEST_F(FieldScene, TheAttackModeDecidesHowThePersonsGoalieChecks) {
 TEST_F(FieldScene, TheSkatersKeepLookingWhileAGoalieHoldsTheRok) {
   const auto looking = [&](int id) {
     const std::vector<int> types = match.AgendaTypes(id);
-    return std::find(types.begin(), types.end(), kTimerProcess) != types.end();
+    return std::find(types.begin(), types.end(), CTimer::kType) != types.end();
   };
   for (int goalie : {4, 5}) {
     SCOPED_TRACE(goalie);

@@ -11,6 +11,7 @@
 #include "core/Vector.h"
 #include "core/ViewTransform.h"
 #include "input/KeyboardController.h"
+#include "processes/CameraTracks.h"
 #include "support/compile_plan.h"
 #include "support/match_fixture.h"
 #include "support/recording_hud.h"
@@ -26,7 +27,6 @@ constexpr int kPerson = 0;  // the home striker, the controlled dromer
 constexpr int kHand = 9;    // the dromer's part that carries the Rok
 constexpr int kHead = 4;
 constexpr int kFramesPerSecond = 18;
-constexpr int kViewProcess = 23, kOffsetTrack = 25;
 enum Slot { kForward = 0, kRotateLeft = 2, kRotateRight = 3, kShoot = 6 };
 
 const char* const kIdlePlan =
@@ -97,8 +97,8 @@ struct HeadCamPlan : ::testing::Test {
   }
   bool Draws() const {
     const std::vector<int> agenda = match.AgendaTypes(Sceneman::kHeadCamera);
-    return std::count(agenda.begin(), agenda.end(), kViewProcess) == 1 &&
-           std::count(agenda.begin(), agenda.end(), kOffsetTrack) == 1;
+    return std::count(agenda.begin(), agenda.end(), CCameraView::kType) == 1 &&
+           std::count(agenda.begin(), agenda.end(), COffsetTrack::kType) == 1;
   }
   // Frames run while the window is shown (one ShowShotCamera a frame at most).
   int FramesShown(int frames) {

@@ -35,10 +35,6 @@ const char* const kIdlePlan =
     "DECLARE_BEHAVIOR _2_ id_BEH_SetInPlace \"Idle\"\n"
     "END_PLAN\n";
 
-std::string PlanName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pName ? plan->pName : "";
-}
 // Across the ice, whatever the heights.
 float Across(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

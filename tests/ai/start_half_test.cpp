@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kDromers = 6;
 constexpr int kGoalie[2] = {4, 5};
-constexpr float kGoalFootY = 185.9f, kGoalFootZ = -13.7f;
+constexpr int kGoal[2] = {7, 8};  // the goals the home and away sides defend
 constexpr float kAtGoal = 15.0f;  // a goalie at its post stands this near its goal's foot
 
 // Every dromer on the half its side defends, each goalie at its own goal; the first fault as text.
@@ -24,7 +24,8 @@ std::string WrongHalf(const MatchFixture& match) {
     const Vec3 p = match.Position(id);
     if (p.y * own <= 0.0f) return "dromer " + std::to_string(id) + " at y " + std::to_string(p.y);
     if (id == kGoalie[side]) {
-      const Vec3 goal{0.0f, own * kGoalFootY, kGoalFootZ};
+      const Vec3 goal = match.Position(kGoal[side]);
+      if (goal.y * own <= 0.0f) return "goal " + std::to_string(kGoal[side]) + " at y " + std::to_string(goal.y);
       if (Vec3Length(p - goal) > kAtGoal)
         return "goalie " + std::to_string(id) + " " + std::to_string(Vec3Length(p - goal)) + " from its goal";
     }

@@ -25,11 +25,6 @@ constexpr int kFramesPerSecond = 18;
 constexpr int kSubstitute = 87;
 constexpr float kBowlX = 105.0f, kBowlY = 187.5f;
 
-std::string PlanName(const CModel* model) {
-  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
-  return plan && plan->pName ? plan->pName : "";
-}
-
 // The number of the model's plan of that name, -1 when it has none (without FindPlan's message).
 std::int16_t PlanNumber(const CModel* model, const std::string& name) {
   for (int i = 0; model->ppPlanNames && i < model->nPlans; ++i)

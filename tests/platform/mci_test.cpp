@@ -83,7 +83,6 @@ class platform_Mci : public testwin::PlatformTest {
     EXPECT_EQ(mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)), 0u);
     return static_cast<DWORD>(status.dwReturn);
   }
-  // The MM_MCINOTIFY codes that have arrived, in order.
   // The CD line's two controls on an open mixer, in the line's order (its fader, then its mute).
   static void CdControls(HMIXEROBJ object, MIXERCONTROLA (&controls)[2]) {
     MIXERLINEA cd{};
@@ -101,6 +100,7 @@ class platform_Mci : public testwin::PlatformTest {
     ASSERT_EQ(mixerGetLineControlsA(object, &list, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL),
               MMSYSERR_NOERROR);
   }
+  // The MM_MCINOTIFY codes that have arrived, in order.
   std::vector<WPARAM> Notices(MCIDEVICEID id) {
     std::vector<WPARAM> codes;
     MSG msg;
@@ -112,7 +112,7 @@ class platform_Mci : public testwin::PlatformTest {
     }
     return codes;
   }
-  // What the output hears of the CD over ms milliseconds at rate Hz (left channel).
+  // What the output hears of the CD over `frames` frames at rate Hz (left channel).
   std::vector<std::int32_t> Mix(int frames, int rate = 1000) {
     std::vector<std::int32_t> stereo(static_cast<std::size_t>(frames) * 2, 0);
     platform::MixCdAudio(stereo.data(), frames, rate);

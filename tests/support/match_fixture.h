@@ -36,6 +36,11 @@ inline std::string BehaviorName(const CModel* model) {
   const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
   return plan && plan->pCurrentBehavior && plan->pCurrentBehavior->pName ? plan->pCurrentBehavior->pName : "";
 }
+// The name of the model's current plan; "" without a model or a plan.
+inline std::string PlanName(const CModel* model) {
+  const CPlanInstance* plan = model ? model->GetCurrentPlan() : nullptr;
+  return plan && plan->pName ? plan->pName : "";
+}
 
 class MatchFixture {
  public:

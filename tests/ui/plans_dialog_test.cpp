@@ -437,8 +437,7 @@ TEST(ui_PlansDialogMatch, TheShippedPlansCompileAndARunningPlanReloads) {
       .Click(kPlansProceedTo)
       .Do([&](HWND) {
         // (What the match does next, a check or a hit, may take the dromer on from there.)
-        const CPlanInstance* p = dromer->GetCurrentPlan();
-        proceeded = p && p->pCurrentBehavior ? p->pCurrentBehavior->pName : "";
+        proceeded = BehaviorName(dromer);
         match.Run(5);
       })
       .Click(IDOK);
